@@ -1,0 +1,47 @@
+// One tick with sixteen running programs, none of them launched or stopped,
+// over the fake desktop. The tick's budget is its 200 ms interval; the
+// target is under 20 us.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "desktop/fake_desktop.h"
+#include "text/int_text.h"
+#include "vcl/application.h"
+#include "window/form1.h"
+
+namespace {
+
+void BM_TickSixteenRunningPrograms(benchmark::State& state) {
+  desktop::FakeDesktop desk;
+  desk.recording = false;
+  ClockSeededRandom random;
+  TForm1 form(FormSeams{&desk, &random, [] { return std::time_t{0}; }, "."});
+  form.ProgramCount = 16;
+  for (int i = 1; i <= 16; ++i) {
+    form.ProgramSlots[i].LaunchCommand = "program" + IntToStr(i);
+    form.ProgramSlots[i].TicksStart = "299";
+  }
+  form.ProgressBar1->SetMax(100000000);
+  form.RunTicks = 100000000;
+  form.RunActive = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 1; i <= 16; ++i) form.ProgramSlots[i].TicksLeft = "250";
+    form.MouseOverPad = true;
+    state.ResumeTiming();
+    form.Timer1Timer(form.Timer1.get());
+  }
+}
+BENCHMARK(BM_TickSixteenRunningPrograms)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

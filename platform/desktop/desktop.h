@@ -1,0 +1,66 @@
+#pragma once
+// What the run engine needs of the desktop: launching a program, a pause, a
+// polite close request, synthetic keys and pointer moves, and the process
+// snapshot with which a program is killed by its executable's name. The
+// values that cross this interface have the widths of the Windows calls, so
+// that one engine serves the Windows and the Linux backend alike.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace desktop {
+
+using Handle = std::uintptr_t;  // 0 is no handle
+
+// Rights for OpenProcess.
+inline constexpr std::uint32_t kProcessTerminate = 0x0001;
+inline constexpr std::uint32_t kSynchronize = 0x00100000;
+
+// Platform identifiers.
+inline constexpr std::uint32_t kPlatformWin32Windows = 1;
+inline constexpr std::uint32_t kPlatformWin32NT = 2;
+
+// Launch results at or below this are failures.
+inline constexpr std::uint32_t kLaunchFailureLimit = 32;
+inline constexpr std::uint32_t kLaunchFileNotFound = 2;
+
+// One entry of a process snapshot.
+struct ProcessEntry {
+  static constexpr std::size_t kMaxName = 260;  // with the terminating zero
+  std::uint32_t processId = 0;
+  std::string exeFile;  // at most kMaxName - 1 bytes
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // Opens a file with the "open" verb; above 32 on success, else a failure code.
+  virtual std::uint32_t Launch(const std::string& file) = 0;
+  // Blocks the calling thread for the given time.
+  virtual void Pause(std::uint32_t milliseconds) = 0;
+  // Asks the program that a launch result names to close; no wait without bound.
+  virtual void CloseRequest(std::uint32_t launched) = 0;
+  // A virtual-key code pressed (keyUp false) or released (keyUp true).
+  virtual void KeyEvent(std::uint8_t virtualKey, bool keyUp) = 0;
+  // Moves the pointer relative to where it is.
+  virtual void PointerMove(std::int32_t dx, std::int32_t dy) = 0;
+
+  // A snapshot of all processes; 0 when the system has none to offer.
+  virtual Handle CreateProcessSnapshot() = 0;
+  virtual bool ProcessFirst(Handle snapshot, ProcessEntry& entry) = 0;
+  virtual bool ProcessNext(Handle snapshot, ProcessEntry& entry) = 0;
+
+  virtual Handle OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) = 0;
+  virtual bool GetExitCodeProcess(Handle process, std::uint32_t& exitCode) = 0;
+  virtual bool TerminateProcess(Handle process, std::uint32_t exitCode) = 0;
+  virtual bool CloseHandle(Handle handle) = 0;
+
+  // 1 for the Windows 95 family, 2 for the NT family, 0 when unknown.
+  virtual std::uint32_t PlatformId() = 0;
+};
+
+// The desktop of the system the program runs on.
+std::unique_ptr<Desktop> CreateSystemDesktop();
+
+}  // namespace desktop

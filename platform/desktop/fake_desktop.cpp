@@ -1,0 +1,106 @@
+#include "desktop/fake_desktop.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace desktop {
+
+void FakeDesktop::Record(std::string line) {
+  if (recording) calls.push_back(std::move(line));
+}
+
+std::uint32_t FakeDesktop::Launch(const std::string& file) {
+  Record("launch " + file);
+  if (launchFailure != 0) return launchFailure;
+  const std::uint32_t id = nextProcessId++;
+  std::string name = file.substr(file.find_last_of("/\\") + 1);
+  processes.push_back({id, name.substr(0, ProcessEntry::kMaxName - 1)});
+  return id;
+}
+
+void FakeDesktop::Pause(std::uint32_t milliseconds) { Record("pause " + std::to_string(milliseconds)); }
+
+void FakeDesktop::CloseRequest(std::uint32_t launched) { Record("close " + std::to_string(launched)); }
+
+void FakeDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {
+  if (!recording) return;
+  char line[32];
+  std::snprintf(line, sizeof line, "key 0x%02X %s", virtualKey, keyUp ? "up" : "down");
+  Record(line);
+}
+
+void FakeDesktop::PointerMove(std::int32_t dx, std::int32_t dy) {
+  Record("pointer " + std::to_string(dx) + " " + std::to_string(dy));
+}
+
+Handle FakeDesktop::CreateProcessSnapshot() {
+  if (!snapshotsAvailable) {
+    Record("snapshot 0");
+    return 0;
+  }
+  const Handle handle = nextHandle_++;
+  snapshots_[handle] = Walk{processes, 0};
+  Record("snapshot " + std::to_string(handle));
+  return handle;
+}
+
+bool FakeDesktop::ProcessFirst(Handle snapshot, ProcessEntry& entry) {
+  auto it = snapshots_.find(snapshot);
+  if (it == snapshots_.end()) return false;
+  it->second.next = 0;
+  return ProcessNext(snapshot, entry);
+}
+
+bool FakeDesktop::ProcessNext(Handle snapshot, ProcessEntry& entry) {
+  auto it = snapshots_.find(snapshot);
+  if (it == snapshots_.end() || it->second.next >= it->second.entries.size()) return false;
+  entry = it->second.entries[it->second.next++];
+  return true;
+}
+
+Handle FakeDesktop::OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) {
+  char line[64];
+  std::snprintf(line, sizeof line, "open 0x%X%s %u", access, inherit ? " inherit" : "", processId);
+  Record(line);
+  const bool alive = std::any_of(processes.begin(), processes.end(),
+                                 [&](const ProcessEntry& p) { return p.processId == processId; });
+  if (!alive || protectedProcesses.count(processId) != 0) return 0;
+  const Handle handle = nextHandle_++;
+  openProcesses_[handle] = processId;
+  return handle;
+}
+
+bool FakeDesktop::GetExitCodeProcess(Handle process, std::uint32_t& exitCode) {
+  auto it = openProcesses_.find(process);
+  Record("exitcode " + (it == openProcesses_.end() ? std::string("none") : std::to_string(it->second)));
+  if (it == openProcesses_.end()) return false;
+  exitCode = 259;  // still active
+  return true;
+}
+
+bool FakeDesktop::TerminateProcess(Handle process, std::uint32_t exitCode) {
+  auto it = openProcesses_.find(process);
+  Record("terminate " + (it == openProcesses_.end() ? std::string("none") : std::to_string(it->second)) + " " +
+         std::to_string(exitCode));
+  if (it == openProcesses_.end()) return false;
+  const std::uint32_t id = it->second;
+  std::erase_if(processes, [&](const ProcessEntry& p) { return p.processId == id; });
+  return true;
+}
+
+bool FakeDesktop::CloseHandle(Handle handle) {
+  Record("closehandle " + std::to_string(handle));
+  return snapshots_.erase(handle) + openProcesses_.erase(handle) > 0;
+}
+
+std::uint32_t FakeDesktop::PlatformId() { return platformId; }
+
+std::vector<std::uint32_t> FakeDesktop::ProcessesNamed(const std::string& name) const {
+  std::vector<std::uint32_t> ids;
+  for (const auto& p : processes) {
+    if (p.exeFile == name) ids.push_back(p.processId);
+  }
+  return ids;
+}
+
+}  // namespace desktop

@@ -1,0 +1,63 @@
+#pragma once
+// A desktop that keeps its own process table and records every call, for
+// tests. Launching adds a process, terminating removes it.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop.h"
+
+namespace desktop {
+
+class FakeDesktop : public Desktop {
+ public:
+  // Every call in order, as one line each: "launch xterm", "pause 3000",
+  // "close 101", "key 0x41 down", "pointer 4 -4", "snapshot 1",
+  // "open 0x1 1001", "exitcode 1001", "terminate 1001 0", "closehandle 1".
+  std::vector<std::string> calls;
+
+  // The process table that the next snapshot copies.
+  std::vector<ProcessEntry> processes;
+  bool snapshotsAvailable = true;
+  std::uint32_t platformId = kPlatformWin32NT;
+  // Processes that OpenProcess refuses.
+  std::set<std::uint32_t> protectedProcesses;
+  // The identifier that the next launch gives its process; also its result.
+  std::uint32_t nextProcessId = 1001;
+  // When set, launches fail with this code and start nothing.
+  std::uint32_t launchFailure = 0;
+  // Whether each call is recorded; a benchmark switches recording off.
+  bool recording = true;
+
+  std::uint32_t Launch(const std::string& file) override;
+  void Pause(std::uint32_t milliseconds) override;
+  void CloseRequest(std::uint32_t launched) override;
+  void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
+  void PointerMove(std::int32_t dx, std::int32_t dy) override;
+  Handle CreateProcessSnapshot() override;
+  bool ProcessFirst(Handle snapshot, ProcessEntry& entry) override;
+  bool ProcessNext(Handle snapshot, ProcessEntry& entry) override;
+  Handle OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) override;
+  bool GetExitCodeProcess(Handle process, std::uint32_t& exitCode) override;
+  bool TerminateProcess(Handle process, std::uint32_t exitCode) override;
+  bool CloseHandle(Handle handle) override;
+  std::uint32_t PlatformId() override;
+
+  // Handles still open: snapshots and processes not yet closed.
+  std::size_t OpenHandles() const { return snapshots_.size() + openProcesses_.size(); }
+  // The identifiers of the live processes named so.
+  std::vector<std::uint32_t> ProcessesNamed(const std::string& name) const;
+
+ private:
+  void Record(std::string line);
+  struct Walk {
+    std::vector<ProcessEntry> entries;
+    std::size_t next = 0;
+  };
+  Handle nextHandle_ = 1;
+  std::map<Handle, Walk> snapshots_;
+  std::map<Handle, std::uint32_t> openProcesses_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,78 @@
+#pragma once
+// The failures the system raises. Handlers throw them and never catch them;
+// the application's guard at the event boundary shows their messages.
+#include <stdexcept>
+#include <string>
+
+#include "text/ansi_string.h"
+
+// A failure whose message is a text in code page 1251.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const AnsiString& message) : std::runtime_error(message) {}
+  AnsiString Message() const { return what(); }
+};
+
+// A text that is not an integer.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// An operation that a component refuses, such as a property out of range.
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A grid asked for something its rules do not allow.
+class EInvalidGridOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Text files of the memo: opening, creating and writing.
+class EFOpenError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EFCreateError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EWriteError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EOutOfResources : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A failure of a text file, with the system's error code.
+class EInOutError : public Exception {
+ public:
+  explicit EInOutError(int code);
+  int ErrorCode() const { return code_; }
+
+  // The message that belongs to a code.
+  static AnsiString MessageFor(int code);
+
+ private:
+  int code_;
+};
+
+// Error codes of the text files, as the Windows system gives them.
+namespace io_code {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kDiskFull = 112;
+inline constexpr int kInvalidNumericInput = 106;
+
+// The Windows code of a POSIX errno value, so that messages read the same
+// on every system.
+int FromErrno(int err);
+}  // namespace io_code

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/ansi_string.h"
+
+namespace cp1251 {
+
+// The Unicode code point of one byte. The one byte the code page leaves
+// undefined (0x98) maps to U+0098, so that every byte survives a round trip.
+char32_t ToUnicode(unsigned char byte);
+
+// The byte of a code point, or '?' for a code point outside the code page.
+unsigned char FromUnicode(char32_t code);
+
+// The code page's upper case of one byte: Latin and Cyrillic letters alike.
+unsigned char UpperCase(unsigned char byte);
+
+// UTF-8 to and from code page 1251.
+std::string ToUtf8(std::string_view ansi);
+AnsiString FromUtf8(std::string_view utf8);
+
+}  // namespace cp1251
+
+// Upper case for file names: every letter by the code page's rules.
+AnsiString AnsiUpperCaseFileName(std::string_view text);
+
+// Upper case of the Latin letters a to z only; every other byte unchanged.
+AnsiString AsciiUpperCase(std::string_view text);
+
+// A literal written in the source's UTF-8, as a text of code page 1251:
+// "Запуск "_ansi.
+inline AnsiString operator""_ansi(const char* text, std::size_t length) {
+  return cp1251::FromUtf8(std::string_view(text, length));
+}

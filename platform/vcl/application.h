@@ -1,0 +1,53 @@
+#pragma once
+// The application object: its title, its message boxes and its error box.
+#include <functional>
+
+#include "text/ansi_string.h"
+
+class TForm;
+
+// One message box as the program asks for it.
+struct MessageBoxRequest {
+  enum class Icon { None, Stop };
+  AnsiString caption;
+  AnsiString text;
+  Icon icon = Icon::None;
+};
+
+// Shows a box and returns when it is closed. The real one is a modal Qt
+// message box with one "OK" button, centred on the screen; tests put a
+// recording one here.
+using MessageBoxPresenter = std::function<void(const MessageBoxRequest&)>;
+
+class TApplication {
+ public:
+  TApplication();
+
+  // The title: the executable's file name without its directory and without
+  // everything from its first full stop, the first letter upper case and
+  // every letter after it lower case.
+  const AnsiString& Title() const { return title_; }
+  void SetTitleFromExecutable(const AnsiString& path);
+
+  // The program's own box: the text, one "OK" button, the title as caption.
+  void MessageBox(const AnsiString& text);
+  // The error box: the message with a full stop added when its last
+  // character sorts after the full stop, the stop icon, one "OK" button.
+  void ShowException(const AnsiString& message);
+
+  void SetPresenter(MessageBoxPresenter presenter) { presenter_ = std::move(presenter); }
+
+  // The text of the error box for a message.
+  static AnsiString ErrorBoxText(const AnsiString& message);
+  static AnsiString TitleOf(const AnsiString& executablePath);
+
+ private:
+  AnsiString title_;
+  MessageBoxPresenter presenter_;
+};
+
+// The one application object.
+TApplication& Application();
+
+// The real presenter: a modal Qt message box.
+void ShowQtMessageBox(const MessageBoxRequest& request);

@@ -1,0 +1,20 @@
+#pragma once
+#include <QLabel>
+
+#include "text/ansi_string.h"
+#include "vcl/control.h"
+
+// A text on the window. A label of fixed size keeps its size whatever its
+// text; the others size themselves to their caption.
+class TLabel : public TControl {
+ public:
+  explicit TLabel(QWidget* parent);
+  const AnsiString& Caption() const { return caption_; }
+  void SetCaption(const AnsiString& caption);
+  void SetAutoSize(bool autoSize);
+
+ private:
+  QLabel* label() const { return static_cast<QLabel*>(widget_); }
+  AnsiString caption_;
+  bool autoSize_ = true;
+};

@@ -1,0 +1,51 @@
+#include "vcl/memo.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "vcl/screen_text.h"
+
+TMemo::TMemo(QWidget* parent) : TControl(new QPlainTextEdit(parent)) {
+  edit()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  edit()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit()->setUndoRedoEnabled(false);
+}
+
+AnsiString TMemo::Text() const {
+  const AnsiString plain = FromScreen(edit()->toPlainText());
+  AnsiString out;
+  out.reserve(plain.size() + plain.size() / 16);
+  for (char c : plain) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+void TMemo::SetText(const AnsiString& text) {
+  AnsiString plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      plain += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      plain += text[i];
+    }
+  }
+  edit()->setPlainText(ToScreen(plain));
+}
+
+void TMemo::Clear() { edit()->clear(); }
+
+void TMemo::AddLine(const AnsiString& line) {
+  QTextDocument* doc = edit()->document();
+  const int count = doc->characterCount();  // with the document's own final separator
+  const bool endsWithBreak = count <= 1 || doc->characterAt(count - 2) == QChar::ParagraphSeparator;
+  QTextCursor cursor(doc);
+  cursor.movePosition(QTextCursor::End);
+  const QString added = ToScreen(line);
+  cursor.insertText(endsWithBreak ? added + '\n' : '\n' + added);
+  edit()->setTextCursor(cursor);
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QProgressBar>
+
+#include "vcl/control.h"
+
+// A progress bar with a range and a position. A maximum below the minimum is
+// refused; a position outside the range is held at its nearest end.
+class TProgressBar : public TControl {
+ public:
+  explicit TProgressBar(QWidget* parent);
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Position() const { return position_; }
+  void SetMin(int min);
+  void SetMax(int max);
+  void SetPosition(int position);
+
+ private:
+  QProgressBar* bar() const { return static_cast<QProgressBar*>(widget_); }
+  void Update();
+  int min_ = 0;
+  int max_ = 100;
+  int position_ = 0;
+};

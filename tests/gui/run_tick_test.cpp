@@ -1,0 +1,238 @@
+#include "form_fixture.h"
+#include "text/int_text.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+
+class RunTickTest : public FormFixture {
+ protected:
+  // A run of the given programs, each with its TicksLeft and TicksStart.
+  void Program(int slot, const std::string& command, const std::string& left, const std::string& start) {
+    auto& s = form->ProgramSlots[slot];
+    s.LaunchCommand = command;
+    s.ImageName = command + ".exe";
+    s.AllowedKeys = "K" + std::to_string(slot);
+    s.TicksLeft = left;
+    s.TicksStart = start;
+    form->ProgramCount = std::max(form->ProgramCount, slot);
+  }
+  void Tick() { Fire(form->Timer1->OnTimer, form->Timer1.get()); }
+
+  void SetUp() override {
+    form->RunActive = true;
+    form->RunTicks = 1000;
+    form->KeyPool = "";
+  }
+};
+
+TEST_F(RunTickTest, DueProgramIsStoppedThenLaunchedInOneTick) {
+  Program(1, "calc", "0", "150");
+  form->SlotHandles[1] = 555;
+  desk.processes = {{4, "System"}, {77, "calc.exe"}};
+  random.numbers = {50};  // the new life: 150
+  Tick();
+
+  EXPECT_EQ(CallsWithout({"key"}),
+            (Calls{"time", "random 200", "close 555", "snapshot 1", "closehandle 1", "open 0x1 77", "exitcode 77",
+                   "terminate 77 259", "closehandle 2", "time", "launch calc", "pause 3000", "random 2"}));
+  EXPECT_EQ(MemoLines(), (Lines{"Остановка calc 00:00:00", "Запуск calc 00:00:00"}));
+  EXPECT_EQ(form->ProgramSlots[1].TicksLeft, "149");
+  EXPECT_EQ(form->ProgramSlots[1].TicksStart, "150");
+  EXPECT_EQ(form->SlotHandles[1], 1001u);
+  EXPECT_EQ(form->KeyPool, "K1") << "the pool of the program just launched";
+  EXPECT_TRUE(form->Timer1->Enabled());
+}
+
+TEST_F(RunTickTest, GraceRuleReachesSlotsAfterTheStoppedOne) {
+  // Slot 1 due, slot 2 at 7: slot 2 is raised to 17, then counted down.
+  Program(1, "a", "0", "100");
+  Program(2, "b", "7", "120");
+  // Slot 3 due after the stopped slot 1 is raised to 10, and not stopped.
+  Program(3, "c", "0", "100");
+  Tick();
+  EXPECT_EQ(form->ProgramSlots[2].TicksLeft, "16");
+  EXPECT_EQ(form->ProgramSlots[2].TicksStart, "120") << "the raise leaves TicksStart alone";
+  EXPECT_EQ(form->ProgramSlots[3].TicksLeft, "9");
+  EXPECT_EQ(MemoLines(), (Lines{"Остановка a 00:00:00", "Запуск a 00:00:00"}));
+}
+
+TEST_F(RunTickTest, GraceRuleReachesSlotsBeforeTheStoppedOne) {
+  // Slot 1 at 7 is counted down to 6, then raised to 16 when slot 2 stops.
+  Program(1, "a", "7", "120");
+  Program(2, "b", "0", "100");
+  Tick();
+  EXPECT_EQ(form->ProgramSlots[1].TicksLeft, "16");
+  EXPECT_EQ(form->ProgramSlots[2].TicksLeft, "99");
+  EXPECT_EQ(MemoLines(), (Lines{"Остановка b 00:00:00", "Запуск b 00:00:00"}));
+}
+
+TEST_F(RunTickTest, FreshProgramsLaunchInSlotOrderWithAPauseEach) {
+  Program(1, "one", "120", "120");
+  Program(2, "two", "130", "130");
+  form->SwitchDelayMs = 0;
+  Tick();
+  EXPECT_EQ(CallsWithout({"key", "random"}),
+            (Calls{"time", "launch one", "pause 0", "time", "launch two", "pause 0"}));
+  EXPECT_EQ(form->KeyPool, "K2") << "the pool of the last slot";
+  EXPECT_EQ(form->ProgramSlots[1].TicksLeft, "119");
+  EXPECT_EQ(form->ProgramSlots[2].TicksLeft, "129");
+}
+
+struct PayCase {
+  friend void PrintTo(const PayCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::int32_t delayMs;
+  std::int32_t runTicks;
+  std::int32_t after;  // RunTicks after the tick
+};
+
+class RunClockPays : public RunTickTest, public testing::WithParamInterface<PayCase> {};
+
+TEST_P(RunClockPays, FiveTicksASecondHalvesToEven) {
+  Program(1, "one", "120", "120");
+  form->SwitchDelayMs = GetParam().delayMs;
+  form->RunTicks = GetParam().runTicks;
+  Tick();
+  EXPECT_EQ(form->RunTicks, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunClockPays,
+                         testing::Values(PayCase{"ThreeSeconds", 3000, 1000, 984},
+                                         PayCase{"TwoAndAHalfGoesDownToTwo", 2500, 1000, 989},
+                                         PayCase{"ThreeAndAHalfGoesUpToFour", 3500, 1000, 979},
+                                         PayCase{"HalfGoesToZero", 500, 1000, 999},
+                                         PayCase{"NeverBelowZeroBeforeTheTickItself", 3000, 10, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTickTest, LaunchThatUsesUpTheRunEndsItInTheSameTick) {
+  Program(1, "one", "120", "120");
+  form->RunTicks = 10;
+  form->Label8->SetCaption("-00:00:00");
+  Tick();
+  EXPECT_EQ(MemoLines(), (Lines{"Запуск one 00:00:00", "Окончание работы 00:00:00"}));
+  EXPECT_FALSE(form->RunActive);
+  EXPECT_FALSE(form->Timer1->Enabled());
+  EXPECT_EQ(cp1251::ToUtf8(form->Label7->Caption()), " РАБОТА ЗАКОНЧЕНА");
+  EXPECT_EQ(form->Label8->Caption(), "-00:00:00-00:00:00");
+}
+
+TEST_F(RunTickTest, LastTickStillWorksThenLeavesTheProgramsOpen) {
+  Program(1, "one", "0", "100");
+  form->RunTicks = 1;
+  form->KeyPool = "";
+  form->MouseOverPad = true;
+  desk.processes = {{4, "System"}, {1, "other"}};
+  Tick();
+  EXPECT_EQ(MemoLines(), (Lines{"Остановка one 00:00:00", "Запуск one 00:00:00", "Окончание работы 00:00:00"}));
+  EXPECT_EQ(desk.ProcessesNamed("one").size(), 1u) << "the relaunched program stays open";
+  EXPECT_FALSE(form->Timer1->Enabled());
+  EXPECT_TRUE(std::any_of(desk.calls.begin(), desk.calls.end(), [](auto& c) { return c.starts_with("pointer"); }));
+}
+
+TEST_F(RunTickTest, StatusLineShowsSecondsOfTheRunAndOfEveryProgram) {
+  Program(1, "one", "153", "200");
+  Program(2, "two", "154", "200");
+  form->RunTicks = 1498;
+  Tick();
+  EXPECT_EQ(form->Label7->Caption(), "299 :: 30  31  ");
+}
+
+TEST_F(RunTickTest, StatusLineListsEverySlotOfTheSixteen) {
+  form->ProgramSlots[9].TicksLeft = "50";
+  Tick();
+  EXPECT_EQ(form->Label7->Caption(), "200 :: 10  ") << "slots above the count are shown, not counted down";
+  EXPECT_EQ(form->ProgramSlots[9].TicksLeft, "50");
+
+  form->ProgramSlots[9].TicksLeft = "";
+  Tick();
+  EXPECT_EQ(form->Label7->Caption(), "200 :: ");
+}
+
+TEST_F(RunTickTest, ProgressFollowsTheRunClock) {
+  form->ProgressBar1->SetMax(1000);
+  form->RunTicks = 900;
+  Tick();
+  EXPECT_EQ(form->ProgressBar1->Position(), 101);
+}
+
+TEST_F(RunTickTest, PressesAndReleasesOneRandomKey) {
+  form->KeyPool = "QWE";
+  random.numbers = {1};
+  Tick();
+  EXPECT_EQ(CallsWithout({"time", "random"}), (Calls{"key 0x57 down", "key 0x57 up"}));
+}
+
+struct SweepCase {
+  friend void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  int x, y, dx, dy;
+  std::string move;
+  int afterX, afterY;
+};
+
+class PadSweep : public RunTickTest, public testing::WithParamInterface<SweepCase> {};
+
+TEST_P(PadSweep, TurnsAtTheEdgesOfThePad) {
+  ASSERT_EQ(form->Panel4->Width(), 89);
+  ASSERT_EQ(form->Panel4->Height(), 97);
+  form->Panel4MouseMove(form->Panel4.get(), {}, GetParam().x, GetParam().y);
+  form->MouseDX = GetParam().dx;
+  form->MouseDY = GetParam().dy;
+  Tick();
+  EXPECT_EQ(CallsWithout({"time", "random", "key"}), Calls{GetParam().move});
+  EXPECT_EQ(form->MouseX, GetParam().afterX);
+  EXPECT_EQ(form->MouseY, GetParam().afterY);
+  EXPECT_FALSE(form->MouseOverPad);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PadSweep,
+                         testing::Values(SweepCase{"Inside", 40, 40, 4, -4, "pointer 4 -4", 44, 36},
+                                         SweepCase{"RightEdge", 84, 40, 4, -4, "pointer -4 -4", 88, 36},
+                                         SweepCase{"LeftEdge", 5, 40, -4, -4, "pointer 4 -4", 1, 36},
+                                         SweepCase{"BottomEdge", 40, 92, 4, 4, "pointer 4 -4", 44, 96},
+                                         SweepCase{"TopEdge", 40, 5, 4, -4, "pointer 4 4", 44, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTickTest, NoMoveOverThePadNoSweep) {
+  form->MouseOverPad = false;
+  Tick();
+  EXPECT_EQ(CallsWithout({"time", "random", "key"}), Calls{});
+}
+
+TEST_F(RunTickTest, TicksLeftThatIsNoNumberHaltsTheRun) {
+  Program(1, "one", "50", "100");
+  form->ProgramCount = 2;  // slot 2 is empty
+  form->Timer1->SetEnabled(true);
+  Tick();
+  EXPECT_EQ(BoxTexts(), (Lines{"'' is not a valid integer value."}));
+  EXPECT_EQ(boxes.at(0).icon, MessageBoxRequest::Icon::Stop);
+  EXPECT_EQ(boxes.at(0).caption, "Tessarin");
+  EXPECT_FALSE(form->Timer1->Enabled()) << "no further tick comes";
+  EXPECT_TRUE(form->RunActive);
+  EXPECT_EQ(form->ProgramSlots[1].TicksLeft, "49");
+}
+
+TEST_F(RunTickTest, TooLongCommandIsNotCutToAnotherName) {
+  Program(1, std::string(300, 'a'), "120", "120");
+  Tick();
+  EXPECT_EQ(form->SlotHandles[1], 2u);
+  EXPECT_EQ(CallsWithout({"time", "random", "key", "pause"}), Calls{});
+  EXPECT_EQ(MemoLines().size(), 1u) << "the launch line is written all the same";
+}
+
+TEST_F(RunTickTest, TheTimerDrivesTheTicks) {
+  Program(1, "one", "120", "120");
+  form->SwitchDelayMs = 0;
+  form->Timer1->SetEnabled(true);
+  QElapsedTimer clock;
+  clock.start();
+  while (form->ProgramSlots[1].TicksLeft != "118" && clock.elapsed() < 5000) QApplication::processEvents();
+  EXPECT_EQ(form->ProgramSlots[1].TicksLeft, "118");
+  EXPECT_TRUE(form->Timer1->Enabled());
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "desktop/fake_desktop.h"
+#include "desktop/terminate_by_image_name.h"
+#include "text/cp1251.h"
+
+namespace {
+
+using desktop::FakeDesktop;
+using desktop::ProcessEntry;
+
+struct KillCase {
+  friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::uint32_t platform;
+  std::vector<ProcessEntry> table;
+  std::string imageName;
+  std::vector<std::uint32_t> killed;  // the processes gone afterwards
+};
+
+class TerminateByImageNameTest : public testing::TestWithParam<KillCase> {};
+
+TEST_P(TerminateByImageNameTest, KillsWhatTheRulesChoose) {
+  FakeDesktop desk;
+  desk.platformId = GetParam().platform;
+  desk.processes = GetParam().table;
+  TerminateByImageName(desk, GetParam().imageName);
+  std::vector<std::uint32_t> gone;
+  for (const auto& p : GetParam().table) {
+    if (std::none_of(desk.processes.begin(), desk.processes.end(),
+                     [&](const ProcessEntry& q) { return q.processId == p.processId; }))
+      gone.push_back(p.processId);
+  }
+  EXPECT_EQ(gone, GetParam().killed);
+  EXPECT_EQ(desk.OpenHandles(), 0u) << "every handle is closed";
+}
+
+const std::vector<ProcessEntry> kDesk = {
+    {4, "System"}, {10, "NOTEPAD.EXE"}, {11, "calc.exe"}, {12, "C:\\WINDOWS\\NOTEPAD.EXE"},
+    {13, "БЛОКНОТ.EXE"}, {14, "блокнот.exe"}, {15, "notepad.exe"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminateByImageNameTest,
+    testing::Values(
+        KillCase{"NtIgnoresCase", 2, {{4, "System"}, {10, "Notepad.exe"}}, "notepad.exe", {10}},
+        KillCase{"NtCyrillicNameUpperCasedEntryOnlyAscii", 2, {{4, "System"}, {14, "блокнот.exe"_ansi}, {13, "БЛОКНОТ.EXE"_ansi}},
+                 "блокнот.exe"_ansi, {13}},
+        KillCase{"NtLowerCaseCyrillicEntryNeverMatches", 2, {{4, "System"}, {14, "блокнот.exe"_ansi}},
+                 "блокнот.exe"_ansi, {}},
+        KillCase{"NtComparesTheWholeEntryName", 2, {{4, "System"}, {12, "C:\\WINDOWS\\NOTEPAD.EXE"}}, "notepad.exe", {}},
+        KillCase{"NtPathMatchesTheSamePath", 2, {{4, "System"}, {12, "C:\\WINDOWS\\NOTEPAD.EXE"}},
+                 "c:\\windows\\notepad.exe", {12}},
+        KillCase{"NtFirstMatchAfterTheFirstEntry", 2, kDesk, "notepad.exe", {10}},
+        KillCase{"NtFirstEntryWhenOnlyItMatches", 2, {{10, "a.exe"}, {11, "b.exe"}}, "A.EXE", {10}},
+        KillCase{"NtFirstEntryLosesToALaterMatch", 2, {{10, "a.exe"}, {11, "b.exe"}, {12, "a.exe"}, {13, "a.exe"}},
+                 "a.exe", {12}},
+        KillCase{"NtEmptyNameMatchesOnlyEmptyEntry", 2, {{4, "System"}, {9, ""}, {10, "a.exe"}}, "", {9}},
+        KillCase{"NtNoMatchKillsNothing", 2, kDesk, "word.exe", {}},
+        KillCase{"W95TakesTheFileNamePart", 1, {{4, "System"}, {12, "C:\\WINDOWS\\NOTEPAD.EXE"}}, "notepad.exe", {12}},
+        KillCase{"W95ColonEndsThePathToo", 1, {{4, "System"}, {12, "C:NOTEPAD.EXE"}}, "notepad.exe", {12}},
+        KillCase{"W95LowerCaseEntryNeverMatches", 1, {{4, "System"}, {15, "notepad.exe"}}, "notepad.exe", {}},
+        KillCase{"W95NameWithPathNeverMatches", 1, {{4, "System"}, {12, "C:\\WINDOWS\\NOTEPAD.EXE"}},
+                 "c:\\windows\\notepad.exe", {}},
+        KillCase{"W95UpperCasesCyrillicName", 1, {{4, "System"}, {13, "БЛОКНОТ.EXE"_ansi}}, "блокнот.exe"_ansi, {13}},
+        KillCase{"W95FirstMatchAfterTheFirstEntry", 1, {{10, "A.EXE"}, {11, "A.EXE"}, {12, "A.EXE"}}, "a.exe", {11}},
+        KillCase{"W95EmptyNameMatchesEmptyFileNamePart", 1, {{4, "System"}, {9, "C:\\DIR\\"}}, "", {9}},
+        KillCase{"PlatformZeroKillsNothing", 0, kDesk, "notepad.exe", {}},
+        KillCase{"PlatformThreeKillsNothing", 3, kDesk, "notepad.exe", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminateByImageName, NtCallsInOrder) {
+  FakeDesktop desk;
+  desk.processes = {{4, "System"}, {10, "a.exe"}};
+  TerminateByImageName(desk, "a.exe");
+  EXPECT_EQ(desk.calls, (std::vector<std::string>{"snapshot 1", "closehandle 1", "open 0x1 10", "exitcode 10",
+                                                  "terminate 10 259", "closehandle 2"}));
+}
+
+TEST(TerminateByImageName, W95OpensWithSynchronizeAndTerminatesWithZero) {
+  FakeDesktop desk;
+  desk.platformId = 1;
+  desk.processes = {{4, "System"}, {10, "A.EXE"}};
+  TerminateByImageName(desk, "a.exe");
+  EXPECT_EQ(desk.calls, (std::vector<std::string>{"snapshot 1", "closehandle 1", "open 0x100001 10",
+                                                  "terminate 10 0", "closehandle 2"}));
+}
+
+TEST(TerminateByImageName, NoSnapshotKillsNothing) {
+  for (std::uint32_t platform : {1u, 2u}) {
+    FakeDesktop desk;
+    desk.platformId = platform;
+    desk.snapshotsAvailable = false;
+    desk.processes = {{4, "System"}, {10, "A.EXE"}};
+    TerminateByImageName(desk, "a.exe");
+    EXPECT_EQ(desk.processes.size(), 2u);
+    EXPECT_TRUE(std::none_of(desk.calls.begin(), desk.calls.end(),
+                             [](const std::string& c) { return c.starts_with("open"); }));
+  }
+}
+
+TEST(TerminateByImageName, RefusedOpenKillsNothingAndGoesOn) {
+  for (std::uint32_t platform : {1u, 2u}) {
+    FakeDesktop desk;
+    desk.platformId = platform;
+    desk.processes = {{4, "System"}, {10, "A.EXE"}};
+    desk.protectedProcesses = {10};
+    TerminateByImageName(desk, "a.exe");
+    EXPECT_EQ(desk.processes.size(), 2u);
+  }
+}
+
+TEST(TerminateByImageName, TwoProcessesOfOneNameNeedTwoCalls) {
+  FakeDesktop desk;
+  desk.processes = {{4, "System"}, {10, "a.exe"}, {11, "a.exe"}};
+  TerminateByImageName(desk, "a.exe");
+  EXPECT_EQ(desk.ProcessesNamed("a.exe"), std::vector<std::uint32_t>{11});
+  TerminateByImageName(desk, "a.exe");
+  EXPECT_TRUE(desk.ProcessesNamed("a.exe").empty());
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+# The Debian packages that building and testing need, installed only when
+# one is missing.
+required_packages=(
+  cmake ninja-build g++ clang libgtest-dev libbenchmark-dev
+  qt6-base-dev libxtst-dev libx11-dev
+  xvfb xdotool x11-apps xterm imagemagick
+)
+
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "${required_packages[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}" >&2
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
