@@ -8,6 +8,8 @@ TForm1* Form1 = nullptr;
 TForm1::TForm1(FormSeams seams) : seams_(std::move(seams)) {
   Form1 = this;
   SetCaption("Tessarin (версия для XP)"_ansi);
+  SetBounds(429, 531, 586, 198);
+  SetStayOnTop(true);
   CreateStatusLabels();
   CreateTextPanel();
   CreateTimer();

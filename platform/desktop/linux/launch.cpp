@@ -1,0 +1,113 @@
+#include "desktop/linux/launch.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "desktop/desktop.h"
+
+extern char** environ;
+
+namespace desktop::linux_impl {
+namespace {
+
+// Failure codes of the "open" verb.
+constexpr std::uint32_t kOutOfResources = 0;
+constexpr std::uint32_t kFileNotFound = 2;
+constexpr std::uint32_t kPathNotFound = 3;
+constexpr std::uint32_t kAccessDenied = 5;
+constexpr std::uint32_t kNoAssociation = 31;
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The executable that a name without a slash stands for, searched on PATH.
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+    const std::string candidate = dir + "/" + name;
+    if (IsExecutableFile(candidate)) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+std::uint32_t CodeOfErrno(int err) {
+  switch (err) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return kPathNotFound;
+    case EACCES:
+    case EPERM: return kAccessDenied;
+    default: return kOutOfResources;
+  }
+}
+
+// Starts the program detached and returns its identifier, or a failure.
+std::uint32_t Spawn(const std::string& program, const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  for (int fd = 0; fd <= 2; ++fd) {
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int err = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (err != 0) return CodeOfErrno(err);
+
+  // The program is reaped when it ends, so that no zombie is left behind.
+  std::thread([pid] {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return static_cast<std::uint32_t>(pid);
+}
+
+}  // namespace
+
+std::uint32_t OpenFile(const std::string& file) {
+  if (file.empty()) return kFileNotFound;
+  if (file.find('/') == std::string::npos) {
+    const std::string found = FindOnPath(file);
+    if (!found.empty()) return Spawn(found, {file});
+  } else if (IsExecutableFile(file)) {
+    return Spawn(file, {file});
+  }
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return CodeOfErrno(errno);
+  const std::string opener = FindOnPath("xdg-open");
+  if (opener.empty()) return kNoAssociation;
+  // A name that starts with a dash is never taken for an option.
+  return Spawn(opener, {"xdg-open", file.front() == '-' ? "./" + file : file});
+}
+
+}  // namespace desktop::linux_impl

@@ -1,0 +1,90 @@
+#include "desktop/linux/linux_desktop.h"
+
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "desktop/linux/launch.h"
+#include "desktop/linux/process_table.h"
+
+namespace desktop {
+
+LinuxDesktop::LinuxDesktop() = default;
+
+LinuxDesktop::~LinuxDesktop() {
+  for (auto& [handle, fd] : processes_) close(fd);
+}
+
+std::uint32_t LinuxDesktop::Launch(const std::string& file) { return linux_impl::OpenFile(file); }
+
+void LinuxDesktop::Pause(std::uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void LinuxDesktop::CloseRequest(std::uint32_t launched) { x11_.CloseWindowsOf(launched); }
+
+void LinuxDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) { x11_.Key(virtualKey, keyUp); }
+
+void LinuxDesktop::PointerMove(std::int32_t dx, std::int32_t dy) { x11_.MovePointer(dx, dy); }
+
+Handle LinuxDesktop::CreateProcessSnapshot() {
+  const Handle handle = nextHandle_++;
+  snapshots_[handle] = Snapshot{linux_impl::ListProcesses(), 0};
+  return handle;
+}
+
+bool LinuxDesktop::ProcessFirst(Handle snapshot, ProcessEntry& entry) {
+  auto it = snapshots_.find(snapshot);
+  if (it == snapshots_.end()) return false;
+  it->second.next = 0;
+  return ProcessNext(snapshot, entry);
+}
+
+bool LinuxDesktop::ProcessNext(Handle snapshot, ProcessEntry& entry) {
+  auto it = snapshots_.find(snapshot);
+  if (it == snapshots_.end() || it->second.next >= it->second.entries.size()) return false;
+  entry = it->second.entries[it->second.next++];
+  return true;
+}
+
+// Like Windows for an ordinary user, the process may be opened only when it
+// is one's own; the simulator itself and process 1 are never opened.
+Handle LinuxDesktop::OpenProcess(std::uint32_t access, bool, std::uint32_t processId) {
+  if ((access & kProcessTerminate) == 0) return 0;
+  const auto pid = static_cast<pid_t>(processId);
+  if (pid <= 1 || pid == getpid()) return 0;
+  const auto owner = linux_impl::OwnerOf(pid);
+  if (!owner || *owner != geteuid()) return 0;
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return 0;
+  const Handle handle = nextHandle_++;
+  processes_[handle] = fd;
+  return handle;
+}
+
+// The terminate right alone does not allow reading the exit code.
+bool LinuxDesktop::GetExitCodeProcess(Handle, std::uint32_t&) { return false; }
+
+bool LinuxDesktop::TerminateProcess(Handle process, std::uint32_t) {
+  auto it = processes_.find(process);
+  if (it == processes_.end()) return false;
+  return syscall(SYS_pidfd_send_signal, it->second, SIGKILL, nullptr, 0) == 0;
+}
+
+bool LinuxDesktop::CloseHandle(Handle handle) {
+  if (snapshots_.erase(handle) > 0) return true;
+  auto it = processes_.find(handle);
+  if (it == processes_.end()) return false;
+  close(it->second);
+  processes_.erase(it);
+  return true;
+}
+
+std::uint32_t LinuxDesktop::PlatformId() { return kPlatformWin32NT; }
+
+std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<LinuxDesktop>(); }
+
+}  // namespace desktop

@@ -1,0 +1,100 @@
+#include "desktop/linux/process_table.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace desktop::linux_impl {
+namespace {
+
+std::string BaseName(std::string path) {
+  constexpr const char kDeleted[] = " (deleted)";
+  if (path.size() > sizeof kDeleted - 1 && path.ends_with(kDeleted)) path.resize(path.size() - (sizeof kDeleted - 1));
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+// The state letter and the kernel's short name from /proc/PID/stat.
+bool ReadStat(const char* pidDir, char& state, std::string& comm) {
+  char path[300];
+  std::snprintf(path, sizeof path, "/proc/%s/stat", pidDir);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[512];
+  const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  if (n <= 0) return false;
+  buffer[n] = 0;
+  const char* open = std::strchr(buffer, '(');
+  const char* close = std::strrchr(buffer, ')');
+  if (!open || !close || close < open || close[1] == 0 || close[2] == 0) return false;
+  comm.assign(open + 1, close);
+  state = close[2];
+  return true;
+}
+
+bool IsPidName(const char* name) {
+  if (*name == 0) return false;
+  for (const char* p = name; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<ProcessEntry> ListProcesses() {
+  std::vector<ProcessEntry> entries;
+  DIR* proc = opendir("/proc");
+  if (!proc) return entries;
+  char link[300];
+  char target[4096];
+  while (dirent* d = readdir(proc)) {
+    if (!IsPidName(d->d_name)) continue;
+    ProcessEntry entry;
+    entry.processId = static_cast<std::uint32_t>(std::strtoul(d->d_name, nullptr, 10));
+    std::snprintf(link, sizeof link, "/proc/%s/exe", d->d_name);
+    const ssize_t n = readlink(link, target, sizeof target);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof target) {
+      entry.exeFile = BaseName(std::string(target, static_cast<std::size_t>(n)));
+    } else {
+      // A zombie, a kernel thread or a process whose executable may not be
+      // read: the kernel's short name stands in, and zombies are left out.
+      char state = 0;
+      std::string comm;
+      if (!ReadStat(d->d_name, state, comm) || state == 'Z' || state == 'X') continue;
+      entry.exeFile = comm;
+    }
+    if (entry.exeFile.size() > ProcessEntry::kMaxName - 1) entry.exeFile.resize(ProcessEntry::kMaxName - 1);
+    entries.push_back(std::move(entry));
+  }
+  closedir(proc);
+  return entries;
+}
+
+std::optional<uid_t> OwnerOf(pid_t pid) {
+  const std::string dir = std::to_string(pid);
+  char state = 0;
+  std::string comm;
+  if (!ReadStat(dir.c_str(), state, comm) || state == 'Z' || state == 'X') return std::nullopt;
+  // The real user from the status file; /proc/PID itself may show root.
+  FILE* status = std::fopen(("/proc/" + dir + "/status").c_str(), "re");
+  if (!status) return std::nullopt;
+  std::optional<uid_t> owner;
+  char line[256];
+  while (std::fgets(line, sizeof line, status)) {
+    unsigned long uid = 0;
+    if (std::sscanf(line, "Uid: %lu", &uid) == 1) {
+      owner = static_cast<uid_t>(uid);
+      break;
+    }
+  }
+  std::fclose(status);
+  return owner;
+}
+
+}  // namespace desktop::linux_impl

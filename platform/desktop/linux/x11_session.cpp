@@ -1,0 +1,161 @@
+#include "desktop/linux/x11_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <vector>
+
+#include "desktop/linux/virtual_keys.h"
+
+namespace desktop {
+namespace {
+
+// A window that vanished while it was looked at is no failure here.
+int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
+int IgnoreIoError(Display*) { return 0; }
+
+// Instead of ending the program when the server goes away, the connection
+// is marked dead and opened anew at the next use.
+void MarkDead(Display*, void* data) { *static_cast<bool*>(data) = true; }
+
+bool g_connectionDead = false;
+
+// A keycode that carries no keysym, for a key missing from the map.
+KeyCode SpareKeycode(Display* d) {
+  int minCode = 0, maxCode = 0, perCode = 0;
+  XDisplayKeycodes(d, &minCode, &maxCode);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+  if (!map) return 0;
+  KeyCode spare = 0;
+  for (int code = maxCode; code >= minCode && spare == 0; --code) {
+    bool empty = true;
+    for (int k = 0; k < perCode; ++k) empty = empty && map[(code - minCode) * perCode + k] == NoSymbol;
+    if (empty) spare = static_cast<KeyCode>(code);
+  }
+  XFree(map);
+  return spare;
+}
+
+void Bind(Display* d, KeyCode code, KeySym sym) {
+  KeySym syms[2] = {sym, sym};
+  XChangeKeyboardMapping(d, code, 2, syms, 1);
+  XSync(d, False);
+}
+
+}  // namespace
+
+X11Session::~X11Session() {
+  if (display_ && !g_connectionDead) XCloseDisplay(display_);
+}
+
+Display* X11Session::Connection() {
+  if (display_ && !g_connectionDead) return display_;
+  // A dead connection is left as it is: closing it would touch the server again.
+  display_ = nullptr;
+  g_connectionDead = false;
+  XSetErrorHandler(IgnoreProtocolError);
+  XSetIOErrorHandler(IgnoreIoError);
+  display_ = XOpenDisplay(nullptr);
+  if (!display_) return nullptr;
+  XSetIOErrorExitHandler(display_, MarkDead, &g_connectionDead);
+  int event = 0, error = 0, major = 0, minor = 0;
+  xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
+  return display_;
+}
+
+void X11Session::Key(std::uint8_t virtualKey, bool keyUp) {
+  const KeySym sym = linux_impl::KeysymOfVirtualKey(virtualKey);
+  if (sym == 0) return;
+  Display* d = Connection();
+  if (!d || !xtest_) return;
+  KeyCode code = XKeysymToKeycode(d, sym);
+  bool bound = false;
+  if (code == 0) {
+    code = SpareKeycode(d);
+    if (code == 0) return;
+    Bind(d, code, sym);
+    bound = true;
+  }
+  XTestFakeKeyEvent(d, code, keyUp ? False : True, CurrentTime);
+  XSync(d, False);
+  if (bound) {
+    Bind(d, code, NoSymbol);
+  }
+}
+
+void X11Session::MovePointer(int dx, int dy) {
+  Display* d = Connection();
+  if (!d || !xtest_) return;
+  XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
+  XFlush(d);
+}
+
+void X11Session::CloseWindowsOf(std::uint32_t processId) {
+  if (processId <= 32) return;  // a failed launch names no program
+  Display* d = Connection();
+  if (!d) return;
+  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+
+  auto pidOf = [&](Window w) -> unsigned long {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long pid = 0;
+    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+      if (type == XA_CARDINAL && format == 32 && count == 1) pid = *reinterpret_cast<unsigned long*>(data);
+      XFree(data);
+    }
+    return pid;
+  };
+  auto children = [&](Window w) {
+    std::vector<Window> out;
+    Window root = 0, parent = 0;
+    Window* list = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(d, w, &root, &parent, &list, &n) && list) {
+      out.assign(list, list + n);
+      XFree(list);
+    }
+    return out;
+  };
+  auto politeClose = [&](Window w) {
+    Atom* atoms = nullptr;
+    int n = 0;
+    bool understands = false;
+    if (XGetWMProtocols(d, w, &atoms, &n) && atoms) {
+      for (int i = 0; i < n; ++i) understands = understands || atoms[i] == deleteWindow;
+      XFree(atoms);
+    }
+    if (!understands) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &event);
+  };
+
+  // Top-level windows are the root's children, or their children under a
+  // window manager that frames them.
+  for (Window top : children(DefaultRootWindow(d))) {
+    if (pidOf(top) == processId) {
+      politeClose(top);
+      continue;
+    }
+    for (Window client : children(top)) {
+      if (pidOf(client) == processId) politeClose(client);
+    }
+  }
+  XFlush(d);
+}
+
+}  // namespace desktop

@@ -1,0 +1,30 @@
+#pragma once
+// One connection to the X server, opened at first use and opened anew
+// after the server went away. Without a display every call does nothing.
+#include <cstdint>
+
+typedef struct _XDisplay Display;
+
+namespace desktop {
+
+class X11Session {
+ public:
+  X11Session() = default;
+  ~X11Session();
+  X11Session(const X11Session&) = delete;
+  X11Session& operator=(const X11Session&) = delete;
+
+  // Presses or releases the key of a Windows virtual-key code.
+  void Key(std::uint8_t virtualKey, bool keyUp);
+  // Moves the pointer relative to where it is.
+  void MovePointer(int dx, int dy);
+  // Sends WM_DELETE_WINDOW to each top-level window of the process.
+  void CloseWindowsOf(std::uint32_t processId);
+
+ private:
+  Display* Connection();
+  Display* display_ = nullptr;
+  bool xtest_ = false;
+};
+
+}  // namespace desktop
