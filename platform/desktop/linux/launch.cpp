@@ -103,7 +103,15 @@ std::uint32_t OpenFile(const std::string& file) {
     return Spawn(file, {file});
   }
   struct stat st {};
-  if (stat(file.c_str(), &st) != 0) return CodeOfErrno(errno);
+  if (stat(file.c_str(), &st) != 0) {
+    const int err = errno;
+    // A missing directory is a path not found, as the Windows shell says.
+    const auto slash = file.find_last_of('/');
+    struct stat dir {};
+    if (err == ENOENT && slash != std::string::npos && slash > 0 && stat(file.substr(0, slash).c_str(), &dir) != 0)
+      return kPathNotFound;
+    return CodeOfErrno(err);
+  }
   const std::string opener = FindOnPath("xdg-open");
   if (opener.empty()) return kNoAssociation;
   // A name that starts with a dash is never taken for an option.

@@ -47,13 +47,16 @@ void Bind(Display* d, KeyCode code, KeySym sym) {
 }  // namespace
 
 X11Session::~X11Session() {
-  if (display_ && !g_connectionDead) XCloseDisplay(display_);
+  if (!display_ || g_connectionDead) return;
+  for (const auto& [sym, code] : spares_) Bind(display_, code, NoSymbol);
+  XCloseDisplay(display_);
 }
 
 Display* X11Session::Connection() {
   if (display_ && !g_connectionDead) return display_;
   // A dead connection is left as it is: closing it would touch the server again.
   display_ = nullptr;
+  spares_.clear();
   g_connectionDead = false;
   XSetErrorHandler(IgnoreProtocolError);
   XSetIOErrorHandler(IgnoreIoError);
@@ -70,19 +73,31 @@ void X11Session::Key(std::uint8_t virtualKey, bool keyUp) {
   if (sym == 0) return;
   Display* d = Connection();
   if (!d || !xtest_) return;
-  KeyCode code = XKeysymToKeycode(d, sym);
-  bool bound = false;
-  if (code == 0) {
-    code = SpareKeycode(d);
-    if (code == 0) return;
-    Bind(d, code, sym);
-    bound = true;
-  }
+  const KeyCode code = KeycodeFor(d, sym);
+  if (code == 0) return;
   XTestFakeKeyEvent(d, code, keyUp ? False : True, CurrentTime);
   XSync(d, False);
-  if (bound) {
-    Bind(d, code, NoSymbol);
+}
+
+// A keysym missing from the keyboard map is bound to a spare keycode. The
+// binding stays until the spare is needed for another keysym or the session
+// ends: a client reads the map only when it handles the key, so a binding
+// undone at once would reach it as no key at all.
+KeyCode X11Session::KeycodeFor(Display* d, unsigned long sym) {
+  for (const auto& [bound, code] : spares_) {
+    if (bound == sym) return code;
   }
+  const KeyCode mapped = XKeysymToKeycode(d, sym);
+  if (mapped != 0) return mapped;
+  KeyCode code = SpareKeycode(d);
+  if (code == 0) {
+    if (spares_.empty()) return 0;
+    code = spares_.front().second;
+    spares_.erase(spares_.begin());
+  }
+  Bind(d, code, sym);
+  spares_.emplace_back(sym, code);
+  return code;
 }
 
 void X11Session::MovePointer(int dx, int dy) {

@@ -2,6 +2,8 @@
 // One connection to the X server, opened at first use and opened anew
 // after the server went away. Without a display every call does nothing.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -23,8 +25,10 @@ class X11Session {
 
  private:
   Display* Connection();
+  unsigned char KeycodeFor(Display* d, unsigned long sym);
   Display* display_ = nullptr;
   bool xtest_ = false;
+  std::vector<std::pair<unsigned long, unsigned char>> spares_;  // keysym, keycode
 };
 
 }  // namespace desktop

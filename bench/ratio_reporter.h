@@ -1,0 +1,46 @@
+#pragma once
+// Prints the usual table, keeps each benchmark's real time, and prints the
+// ratios between benchmarks with their targets at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  struct Ratio {
+    std::string name;
+    std::string numerator;
+    std::string denominator;
+    double target;  // the ratio must stay at or below it
+  };
+
+  explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+  }
+
+  // Prints "ratio NAME VALUE target TARGET ok|MISSED" lines; false when one missed.
+  bool PrintRatios() const {
+    bool all = true;
+    for (const auto& r : ratios_) {
+      auto n = times_.find(r.numerator), d = times_.find(r.denominator);
+      if (n == times_.end() || d == times_.end() || d->second <= 0) continue;
+      const double value = n->second / d->second;
+      const bool ok = value <= r.target;
+      all = all && ok;
+      std::printf("ratio %-40s %8.3f  target <= %.2f  %s\n", r.name.c_str(), value, r.target, ok ? "ok" : "MISSED");
+    }
+    return all;
+  }
+
+ private:
+  std::vector<Ratio> ratios_;
+  std::map<std::string, double> times_;
+};

@@ -1,0 +1,260 @@
+// The Linux desktop against real things: an X server of the test's own, a
+// small X program that logs what it receives, real processes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "desktop/linux/linux_desktop.h"
+#include "desktop/linux/process_table.h"
+#include "desktop/terminate_by_image_name.h"
+#include "xvfb_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::LinuxDesktop;
+using desktop::ProcessEntry;
+
+std::vector<ProcessEntry> Snapshot(LinuxDesktop& desk) {
+  std::vector<ProcessEntry> out;
+  const auto snap = desk.CreateProcessSnapshot();
+  ProcessEntry e;
+  for (bool more = desk.ProcessFirst(snap, e); more; more = desk.ProcessNext(snap, e)) out.push_back(e);
+  desk.CloseHandle(snap);
+  return out;
+}
+
+std::optional<std::string> NameInSnapshot(LinuxDesktop& desk, std::uint32_t pid) {
+  for (const auto& e : Snapshot(desk)) {
+    if (e.processId == pid) return e.exeFile;
+  }
+  return std::nullopt;
+}
+
+// The state letter of a process, or 0 when it is gone.
+char StateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const auto close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+template <class Done>
+bool WaitFor(Done done, int milliseconds = 5000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+class LinuxDesktopTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tessarin-desktop-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    logPath = dir / "xkeylog.log";
+    setenv("XKEYLOG_FILE", logPath.c_str(), 1);
+    oldPath = std::getenv("PATH");
+    setenv("PATH", (std::string(XKEYLOG_DIR) + ":" + oldPath).c_str(), 1);
+  }
+  void TearDown() override {
+    for (auto pid : started) kill(static_cast<pid_t>(pid), SIGKILL);
+    setenv("PATH", oldPath.c_str(), 1);
+    fs::remove_all(dir);
+  }
+
+  std::vector<std::string> Log() {
+    std::ifstream in(logPath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool Logged(const std::string& line) {
+    return WaitFor([&] {
+      auto lines = Log();
+      return std::find(lines.begin(), lines.end(), line) != lines.end();
+    });
+  }
+  std::uint32_t StartLogger() {
+    const std::uint32_t pid = desk.Launch("xkeylog");
+    EXPECT_GT(pid, 32u);
+    started.push_back(pid);
+    return pid;
+  }
+
+  XvfbServer x;
+  LinuxDesktop desk;
+  fs::path dir;
+  fs::path logPath;
+  std::string oldPath;
+  std::vector<std::uint32_t> started;
+};
+
+TEST_F(LinuxDesktopTest, LaunchedByNameAndSeenInTheSnapshot) {
+  const auto pid = StartLogger();
+  EXPECT_EQ(NameInSnapshot(desk, pid), "xkeylog");
+  EXPECT_TRUE(Logged("ready"));
+  EXPECT_EQ(getsid(static_cast<pid_t>(pid)), static_cast<pid_t>(pid)) << "a session of its own";
+}
+
+struct KeyCase {
+  std::uint8_t vk;
+  const char* keysym;
+};
+
+TEST_F(LinuxDesktopTest, KeysReachTheFocusedWindowAsTheirKeysyms) {
+  StartLogger();
+  ASSERT_TRUE(Logged("ready"));
+  const KeyCase keys[] = {
+      {'1', "1"},          {'Q', "q"},           {' ', "space"},        {0x0D, "Return"},   {0x08, "BackSpace"},
+      {0x09, "Tab"},       {0x1B, "Escape"},     {0x21, "Prior"},       {0x28, "Down"},     {0x2D, "Insert"},
+      {0x2E, "Delete"},    {0x61, "KP_1"},       {0x6A, "KP_Multiply"}, {0x6F, "KP_Divide"}, {0x70, "F1"},
+      {0x79, "F10"},       {0x83, "F20"},        {0x91, "Scroll_Lock"}, {0x2C, "Print"},
+  };
+  for (const auto& k : keys) {
+    desk.KeyEvent(k.vk, false);
+    desk.KeyEvent(k.vk, true);
+  }
+  desk.KeyEvent(0x07, false);  // a code with no key
+  desk.KeyEvent(0x07, true);
+  desk.KeyEvent('Z', false);
+  desk.KeyEvent('Z', true);
+  ASSERT_TRUE(Logged("key z Z"));
+  std::vector<std::string> pressed;
+  for (const auto& line : Log()) {
+    if (line.starts_with("key ")) pressed.push_back(line);
+  }
+  ASSERT_EQ(pressed.size(), std::size(keys) + 1);
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    // Either keysym of the key counts: the numeric pad's keys carry two.
+    std::istringstream words(pressed[i].substr(4));
+    std::string plain, shifted;
+    words >> plain >> shifted;
+    EXPECT_TRUE(plain == keys[i].keysym || shifted == keys[i].keysym)
+        << "code " << int(keys[i].vk) << " gave " << pressed[i];
+  }
+}
+
+TEST_F(LinuxDesktopTest, PointerMovesRelativeToWhereItIs) {
+  StartLogger();
+  ASSERT_TRUE(Logged("ready"));
+  desk.PointerMove(10, 10);
+  ASSERT_TRUE(WaitFor([&] { return !Log().empty() && Log().back().starts_with("motion"); }));
+  const std::string first = Log().back();
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(first.c_str(), "motion %d %d", &x, &y), 2);
+  desk.PointerMove(-4, 7);
+  EXPECT_TRUE(Logged("motion " + std::to_string(x - 4) + " " + std::to_string(y + 7)));
+}
+
+TEST_F(LinuxDesktopTest, CloseRequestIsLoggedAndNoZombieIsLeft) {
+  const auto pid = StartLogger();
+  ASSERT_TRUE(Logged("ready"));
+  desk.CloseRequest(pid);
+  EXPECT_TRUE(Logged("close"));
+  EXPECT_TRUE(WaitFor([&] { return StateOf(static_cast<pid_t>(pid)) == 0; })) << "reaped, not a zombie";
+}
+
+TEST_F(LinuxDesktopTest, CloseRequestToNoWindowDoesNothing) {
+  desk.CloseRequest(0);
+  desk.CloseRequest(2);
+  desk.CloseRequest(0x7FFFFFF0);
+}
+
+TEST_F(LinuxDesktopTest, TwoCallsKillTwoInstancesOneEach) {
+  const auto a = StartLogger();
+  const auto b = StartLogger();
+  ASSERT_TRUE(WaitFor([&] { return NameInSnapshot(desk, a) && NameInSnapshot(desk, b); }));
+  TerminateByImageName(desk, "xkeylog");
+  ASSERT_TRUE(WaitFor([&] { return !NameInSnapshot(desk, a) || !NameInSnapshot(desk, b); }));
+  EXPECT_TRUE(NameInSnapshot(desk, a) || NameInSnapshot(desk, b)) << "one call kills one";
+  TerminateByImageName(desk, "xkeylog");
+  EXPECT_TRUE(WaitFor([&] { return StateOf(static_cast<pid_t>(a)) == 0 && StateOf(static_cast<pid_t>(b)) == 0; }))
+      << "both gone and reaped";
+}
+
+TEST_F(LinuxDesktopTest, ShellMetacharactersRunNothing) {
+  const fs::path marker = dir / "ran";
+  for (const std::string& command :
+       {"touch " + marker.string(), "true; touch " + marker.string(), "$(touch " + marker.string() + ")",
+        "`touch " + marker.string() + "`", "xkeylog && touch " + marker.string(), "| touch " + marker.string()}) {
+    EXPECT_LE(desk.Launch(command), 32u) << command;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(LinuxDesktopTest, LaunchFailuresCarryTheirCodes) {
+  EXPECT_EQ(desk.Launch("no-such-program-anywhere"), 2u);
+  EXPECT_EQ(desk.Launch("/no/such/dir/program"), 3u);
+  EXPECT_EQ(desk.Launch(""), 2u);
+}
+
+TEST_F(LinuxDesktopTest, NeverOpensItselfProcessOneOrAnotherUsersProcess) {
+  EXPECT_EQ(desk.OpenProcess(desktop::kProcessTerminate, false, static_cast<std::uint32_t>(getpid())), 0u);
+  EXPECT_EQ(desk.OpenProcess(desktop::kProcessTerminate, false, 1), 0u);
+  if (geteuid() == 0 && access("/usr/sbin/runuser", X_OK) == 0) {
+    const pid_t other = fork();
+    if (other == 0) {
+      execl("/usr/sbin/runuser", "runuser", "-u", "nobody", "--", "sleep", "30", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::optional<std::uint32_t> sleeper;
+    WaitFor([&] {
+      for (const auto& e : Snapshot(desk)) {
+        if (e.exeFile == "sleep" && desktop::linux_impl::OwnerOf(static_cast<pid_t>(e.processId)) != geteuid())
+          sleeper = e.processId;
+      }
+      return sleeper.has_value();
+    });
+    ASSERT_TRUE(sleeper);
+    EXPECT_EQ(desk.OpenProcess(desktop::kProcessTerminate, false, *sleeper), 0u);
+    kill(static_cast<pid_t>(*sleeper), SIGKILL);
+    waitpid(other, nullptr, 0);
+  }
+}
+
+TEST_F(LinuxDesktopTest, ZombiesAreNoLiveProcesses) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_TRUE(WaitFor([&] { return StateOf(child) == 'Z'; }));
+  EXPECT_FALSE(NameInSnapshot(desk, static_cast<std::uint32_t>(child)));
+  waitpid(child, nullptr, 0);
+}
+
+TEST_F(LinuxDesktopTest, SnapshotNamesTheExecutableNotTheShortKernelName) {
+  const fs::path longName = dir / "a-program-with-a-long-name";
+  fs::copy_file(XKEYLOG_DIR "/xkeylog", longName);
+  const auto pid = desk.Launch(longName.string());
+  started.push_back(pid);
+  EXPECT_EQ(NameInSnapshot(desk, pid), "a-program-with-a-long-name");
+}
+
+TEST(LinuxDesktopWithoutDisplay, KeysAndPointerDoNothingLaunchAndKillStillWork) {
+  XvfbServer x;
+  LinuxDesktop desk;
+  desk.KeyEvent('A', false);  // connects
+  desk.KeyEvent('A', true);
+  x.Stop();                   // the server goes away
+  desk.KeyEvent('A', false);
+  desk.PointerMove(1, 1);
+  desk.CloseRequest(12345);
+  unsetenv("DISPLAY");
+  LinuxDesktop none;
+  none.KeyEvent('A', false);
+  none.PointerMove(1, 1);
+  const auto pid = none.Launch("sleep");  // no arguments: sleep fails at once
+  EXPECT_GT(pid, 32u);
+  EXPECT_TRUE(WaitFor([&] { return StateOf(static_cast<pid_t>(pid)) == 0; }));
+}
+
+}  // namespace
