@@ -1,16 +1,21 @@
-// Starts the program: the application object, the one window Form1 and the
-// message loop.
+// Project1: the application object, the one window Form1 and the message
+// loop. Closing Form1 ends the loop and the program.
 #include <QApplication>
 #include <clocale>
 #include <filesystem>
 
+#include "desktop/desktop.h"
+#include "random/random_source.h"
+#include "text/cp1251.h"
 #include "vcl/application.h"
 #include "window/form1.h"
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_TIME, "");
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");  // pixel values are screen pixels
   QApplication qt(argc, argv);
   Application().SetTitleFromExecutable(argv[0]);
+  QApplication::setApplicationName(QString::fromStdString(cp1251::ToUtf8(Application().Title())));
 
   auto desk = desktop::CreateSystemDesktop();
   ClockSeededRandom random;

@@ -1,5 +1,6 @@
 #include "window/form1.h"
 
+#include "files/file_names.h"
 #include "text/cp1251.h"
 #include "text/time_text.h"
 
@@ -10,9 +11,14 @@ TForm1::TForm1(FormSeams seams) : seams_(std::move(seams)) {
   SetCaption("Tessarin (версия для XP)"_ansi);
   SetBounds(429, 531, 586, 198);
   SetStayOnTop(true);
+  SetFontPixels(11);
   CreateStatusLabels();
+  CreateEditorPanel();
   CreateTextPanel();
+  CreateParametersPanel();
+  CreateMainMenu();
   CreateTimer();
+  SetTabOrder();
   BindEvents();
   FormCreate(this);
 }
@@ -22,3 +28,5 @@ TForm1::~TForm1() {
 }
 
 AnsiString TForm1::TimeText() const { return FormatLongTime(seams_.clock()); }
+
+std::filesystem::path TForm1::FileIn(const AnsiString& name) const { return ResolveFileName(seams_.workDir, name); }

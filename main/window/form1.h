@@ -1,15 +1,20 @@
 #pragma once
-// The system's one window, with every control, the run timer and the run
-// state. Each subsystem's directory defines its handlers as methods here.
+// The system's one window, with every control, the main menu, the run timer
+// and the run state. Each subsystem's directory defines its handlers as
+// methods here.
 #include <memory>
 
 #include "run/run_state.h"
+#include "vcl/button.h"
+#include "vcl/edit.h"
 #include "vcl/form.h"
 #include "vcl/label.h"
 #include "vcl/memo.h"
+#include "vcl/menu.h"
 #include "vcl/panel.h"
 #include "vcl/progress_bar.h"
 #include "vcl/timer.h"
+#include "vcl/track_bar.h"
 #include "window/form_seams.h"
 
 class TForm1 : public TForm, public RunState {
@@ -17,36 +22,82 @@ class TForm1 : public TForm, public RunState {
   explicit TForm1(FormSeams seams);
   ~TForm1() override;
 
-  // Status line and start and stop times.
+  // Status line of the run, and its start and stop times.
   std::unique_ptr<TLabel> Label7;
   std::unique_ptr<TLabel> Label8;
-  // The text panel with the report, the progress bar and the mouse pad.
+
+  // The program list editor.
+  std::unique_ptr<TPanel> Panel1;
+  std::unique_ptr<TLabel> Label1;
+  std::unique_ptr<TButton> Button1;
+  std::unique_ptr<TButton> Button3;
+  std::unique_ptr<TButton> Button4;
+  std::unique_ptr<TButton> Button5;
+
+  // The text panel: report, help or about text, progress and mouse pad.
   std::unique_ptr<TPanel> Panel2;
+  std::unique_ptr<TLabel> Label2;
   std::unique_ptr<TMemo> Memo1;
+  std::unique_ptr<TButton> Button2;
   std::unique_ptr<TProgressBar> ProgressBar1;
   std::unique_ptr<TPanel> Panel4;
+
+  // The start parameters.
+  std::unique_ptr<TPanel> Panel3;
+  std::unique_ptr<TLabel> Label3;
+  std::unique_ptr<TLabel> Label4;
+  std::unique_ptr<TLabel> Label5;
+  std::unique_ptr<TLabel> Label6;
+  std::unique_ptr<TMaskEdit> MaskEdit1;
+  std::unique_ptr<TButton> Button6;
+  std::unique_ptr<TTrackBar> TrackBar1;
+
+  // The main menu, in display order.
+  QMenuBar* MainMenu1 = nullptr;
+  std::unique_ptr<TMenuItem> N1, N2, N3, N4;  // Файл
+  std::unique_ptr<TMenuItem> N5, N12, N11;    // Запуск
+  std::unique_ptr<TMenuItem> N15;             // Остановка
+  std::unique_ptr<TMenuItem> N6, N9, N10;     // Сервис
+  std::unique_ptr<TMenuItem> N7, N13, N14;    // Помощь
+  std::unique_ptr<TMenuItem> N8;              // Выход
+
   std::unique_ptr<TTimer> Timer1;
 
-  // Creation.
+  // Creation and closing.
   void FormCreate(TObject* Sender);
+  void FormClose(TObject* Sender);
+  void N8Click(TObject* Sender);
 
   // The run: one tick, and the pointer on the mouse pad.
   void Timer1Timer(TObject* Sender);
   void Panel4MouseMove(TObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
   void BuildKeyPool(int slot);
   std::optional<std::uint8_t> PickRandomKey();
+  // Stopping a run.
+  void N15Click(TObject* Sender);
 
   // Desktop control.
   void TerminateByImageName(const AnsiString& name);
   void TerminateByImageNameNT(const AnsiString& upperName);
+
+  // The text panel.
+  void N2Click(TObject* Sender);
+  void N3Click(TObject* Sender);
+  void N13Click(TObject* Sender);
+  void N14Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
 
   // The current time in the system's long time format.
   AnsiString TimeText() const;
 
  private:
   void CreateStatusLabels();
+  void CreateEditorPanel();
   void CreateTextPanel();
+  void CreateParametersPanel();
+  void CreateMainMenu();
   void CreateTimer();
+  void SetTabOrder();
   void BindEvents();
 
   // The tick's steps.
@@ -56,6 +107,12 @@ class TForm1 : public TForm, public RunState {
   void UpdateStatusLine();
   void PressRandomKey();
   void SweepPointer();
+
+  // Stop and window close: each program is killed, then asked to close.
+  void KillLoop();
+  // Shows the text panel titled so, with the file's text in the memo.
+  void ShowTextFile(const AnsiString& title, const AnsiString& fileName);
+  std::filesystem::path FileIn(const AnsiString& name) const;
 
   FormSeams seams_;
 };

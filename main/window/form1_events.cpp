@@ -1,9 +1,26 @@
 // Which handler each event of the window runs.
 #include "window/form1.h"
 
+namespace {
+template <class Method>
+TNotifyEvent Bind(TForm1* form, Method method) {
+  return [form, method](TObject* sender) { (form->*method)(sender); };
+}
+}  // namespace
+
 void TForm1::BindEvents() {
-  Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
+  OnClose = Bind(this, &TForm1::FormClose);
+  Timer1->OnTimer = Bind(this, &TForm1::Timer1Timer);
   Panel4->OnMouseMove = [this](TObject* sender, Qt::KeyboardModifiers shift, int x, int y) {
     Panel4MouseMove(sender, shift, x, y);
   };
+
+  N2->OnClick = Bind(this, &TForm1::N2Click);
+  N3->OnClick = Bind(this, &TForm1::N3Click);
+  N4->OnClick = Bind(this, &TForm1::N8Click);
+  N15->OnClick = Bind(this, &TForm1::N15Click);
+  N13->OnClick = Bind(this, &TForm1::N13Click);
+  N14->OnClick = Bind(this, &TForm1::N14Click);
+  N8->OnClick = Bind(this, &TForm1::N8Click);
+  Button2->OnClick = Bind(this, &TForm1::Button2Click);
 }

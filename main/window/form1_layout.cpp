@@ -1,36 +1,103 @@
 // The controls of the window, in creation order: of two siblings that
-// overlap, the one created later lies above.
+// overlap, the one created later lies above. No control is anchored but at
+// its top-left corner, so resizing the window moves nothing.
 #include "text/cp1251.h"
 #include "window/form1.h"
 
+namespace {
+
+std::unique_ptr<TLabel> FixedLabel(QWidget* parent, int left, int top, int width, int height) {
+  auto label = std::make_unique<TLabel>(parent);
+  label->SetAutoSize(false);
+  label->SetBounds(left, top, width, height);
+  return label;
+}
+
+std::unique_ptr<TLabel> CaptionLabel(QWidget* parent, int left, int top, const AnsiString& caption) {
+  auto label = std::make_unique<TLabel>(parent);
+  label->SetBounds(left, top, 0, 13);
+  label->SetCaption(caption);
+  return label;
+}
+
+std::unique_ptr<TButton> Button(QWidget* parent, int left, int top, int width, int height, const AnsiString& caption) {
+  auto button = std::make_unique<TButton>(parent);
+  button->SetBounds(left, top, width, height);
+  button->SetCaption(caption);
+  return button;
+}
+
+std::unique_ptr<TPanel> Panel(QWidget* parent, int left, int top, int width, int height, const AnsiString& caption) {
+  auto panel = std::make_unique<TPanel>(parent);
+  panel->SetBounds(left, top, width, height);
+  panel->SetCaption(caption);
+  return panel;
+}
+
+}  // namespace
+
 void TForm1::CreateStatusLabels() {
-  Label7 = std::make_unique<TLabel>(Client());
-  Label7->SetAutoSize(false);
-  Label7->SetBounds(0, 131, 473, 17);
-  Label8 = std::make_unique<TLabel>(Client());
-  Label8->SetAutoSize(false);
-  Label8->SetBounds(480, 131, 97, 17);
+  Label7 = FixedLabel(Client(), 0, 131, 473, 17);
+  Label8 = FixedLabel(Client(), 480, 131, 97, 17);
+}
+
+void TForm1::CreateEditorPanel() {
+  Panel1 = Panel(Client(), 0, 0, 577, 129, "Panel1");
+  Panel1->Hide();
+  QWidget* p = Panel1->Widget();
+  Label1 = FixedLabel(p, 8, 5, 89, 13);
+  Label1->SetCaption("Программы"_ansi);
+  Button1 = Button(p, 556, 4, 17, 17, "X");
+  Button1->SetBold(true);
+  Button3 = Button(p, 304, 4, 81, 17, "Добавить"_ansi);
+  Button4 = Button(p, 384, 4, 81, 17, "Удалить"_ansi);
+  Button5 = Button(p, 464, 4, 81, 17, "По умолчанию"_ansi);
 }
 
 void TForm1::CreateTextPanel() {
-  Panel2 = std::make_unique<TPanel>(Client());
-  Panel2->SetBounds(0, 0, 577, 129);
-  Panel2->SetCaption("Panel2");
+  Panel2 = Panel(Client(), 0, 0, 577, 129, "Panel2");
   Panel2->Hide();
-
-  Memo1 = std::make_unique<TMemo>(Panel2->Widget());
+  QWidget* p = Panel2->Widget();
+  Label2 = FixedLabel(p, 8, 5, 105, 13);
+  Memo1 = std::make_unique<TMemo>(p);
   Memo1->SetBounds(0, 24, 473, 105);
-
-  ProgressBar1 = std::make_unique<TProgressBar>(Panel2->Widget());
+  Button2 = Button(p, 557, 4, 17, 17, "X");
+  Button2->SetBold(true);
+  ProgressBar1 = std::make_unique<TProgressBar>(p);
   ProgressBar1->SetBounds(208, 4, 337, 17);
+  Panel4 = Panel(p, 480, 26, 89, 97, "Для Мыши"_ansi);
+}
 
-  Panel4 = std::make_unique<TPanel>(Panel2->Widget());
-  Panel4->SetBounds(480, 26, 89, 97);
-  Panel4->SetCaption("Для Мыши"_ansi);
+void TForm1::CreateParametersPanel() {
+  Panel3 = Panel(Client(), 192, 8, 161, 129, "");
+  Panel3->Hide();
+  QWidget* p = Panel3->Widget();
+  Label3 = CaptionLabel(p, 16, 11, "Выполнять (мин)"_ansi);
+  Label4 = CaptionLabel(p, 8, 40, "Задержка переключения (c)"_ansi);  // the last letter is a Latin c
+  Label5 = CaptionLabel(p, 8, 80, "0");
+  Label6 = CaptionLabel(p, 144, 80, "25");
+  MaskEdit1 = std::make_unique<TMaskEdit>(p);
+  MaskEdit1->SetBounds(112, 8, 33, 21);
+  Button6 = Button(p, 40, 96, 81, 25, "OK");
+  TrackBar1 = std::make_unique<TTrackBar>(p);
+  TrackBar1->SetBounds(2, 56, 157, 25);
+  TrackBar1->SetRange(0, 25);
+  TrackBar1->SetPosition(3);
 }
 
 void TForm1::CreateTimer() {
   Timer1 = std::make_unique<TTimer>();
   Timer1->SetInterval(200);
   Timer1->SetEnabled(false);
+}
+
+void TForm1::SetTabOrder() {
+  QWidget::setTabOrder(Panel1->Widget(), Panel2->Widget());
+  QWidget::setTabOrder(Panel2->Widget(), Panel3->Widget());
+  QWidget::setTabOrder(Button1->Widget(), Button3->Widget());
+  QWidget::setTabOrder(Button3->Widget(), Button4->Widget());
+  QWidget::setTabOrder(Button4->Widget(), Button5->Widget());
+  QWidget::setTabOrder(Memo1->Widget(), Button2->Widget());
+  QWidget::setTabOrder(MaskEdit1->Widget(), Button6->Widget());
+  QWidget::setTabOrder(Button6->Widget(), TrackBar1->Widget());
 }

@@ -45,9 +45,17 @@ void TForm::FitFrame() {
 
 void TForm::SetStayOnTop(bool onTop) { window_->setWindowFlag(Qt::WindowStaysOnTopHint, onTop); }
 
+void TForm::SetFontPixels(int pixels) {
+  QFont font("DejaVu Sans");
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixels);
+  window_->setFont(font);
+}
+
 void TForm::Show() {
   window_->show();
   FitFrame();
+  window_->activateWindow();
 }
 
 void TForm::Close() { window_->close(); }

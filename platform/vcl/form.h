@@ -26,6 +26,8 @@ class TForm : public TObject {
   int Left() const { return window_->pos().x(); }
   int Top() const { return window_->pos().y(); }
   void SetStayOnTop(bool onTop);
+  // The font of the window and every control: sans-serif, so many pixels high.
+  void SetFontPixels(int pixels);
 
   void Show();
   // Asks the window to close; OnClose runs, then the window closes.

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "text/cp1251.h"
 #include "vcl/screen_text.h"
 
 TMemo::TMemo(QWidget* parent) : TControl(new QPlainTextEdit(parent)) {
@@ -13,12 +14,17 @@ TMemo::TMemo(QWidget* parent) : TControl(new QPlainTextEdit(parent)) {
 }
 
 AnsiString TMemo::Text() const {
-  const AnsiString plain = FromScreen(edit()->toPlainText());
+  // The raw text keeps non-breaking spaces, which the plain text turns into
+  // spaces; its paragraph separators are the line breaks.
+  const QString raw = edit()->document()->toRawText();
   AnsiString out;
-  out.reserve(plain.size() + plain.size() / 16);
-  for (char c : plain) {
-    if (c == '\n') out += '\r';
-    out += c;
+  out.reserve(static_cast<std::size_t>(raw.size()) + static_cast<std::size_t>(raw.size()) / 16);
+  for (QChar c : raw) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == '\n') {
+      out += "\r\n";
+    } else {
+      out += static_cast<char>(cp1251::FromUnicode(c.unicode()));
+    }
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPlainTextEdit>
+#include <filesystem>
 
 #include "text/ansi_string.h"
 #include "vcl/control.h"
@@ -20,6 +21,18 @@ class TMemo : public TControl {
   // up after it. A text that ends without a line break gets one before the
   // line and none after it.
   void AddLine(const AnsiString& line);
+
+  // The most bytes a loaded text may have: 8 MiB.
+  static constexpr std::size_t kCapacity = 8 * 1024 * 1024;
+
+  // Reads a text file whole; CR LF, a lone CR and a lone LF each become one
+  // line break. Fails with "Cannot open file %s" or "Text exceeds memo
+  // capacity", the memo left as it was. The file is named in the message
+  // as shownName.
+  void LoadFromFile(const std::filesystem::path& path, const AnsiString& shownName);
+  // Writes exactly the bytes of the text. The earlier file stays whole when
+  // this fails with "Cannot create file %s" or "Stream write error".
+  void SaveToFile(const std::filesystem::path& path, const AnsiString& shownName) const;
 
  private:
   QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(widget_); }

@@ -1,5 +1,6 @@
 // The Linux desktop against real things: an X server of the test's own, a
 // small X program that logs what it receives, real processes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,9 @@
 #include "desktop/linux/process_table.h"
 #include "desktop/terminate_by_image_name.h"
 #include "xvfb_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -40,10 +44,15 @@ std::optional<std::string> NameInSnapshot(LinuxDesktop& desk, std::uint32_t pid)
 
 // The state letter of a process, or 0 when it is gone.
 char StateOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  const auto close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+  const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buffer[512];
+  const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  if (n <= 0) return 0;
+  const std::string text(buffer, static_cast<std::size_t>(n));
+  const auto paren = text.rfind(')');
+  return paren == std::string::npos || paren + 2 >= text.size() ? 0 : text[paren + 2];
 }
 
 template <class Done>
@@ -118,7 +127,7 @@ TEST_F(LinuxDesktopTest, KeysReachTheFocusedWindowAsTheirKeysyms) {
       {'1', "1"},          {'Q', "q"},           {' ', "space"},        {0x0D, "Return"},   {0x08, "BackSpace"},
       {0x09, "Tab"},       {0x1B, "Escape"},     {0x21, "Prior"},       {0x28, "Down"},     {0x2D, "Insert"},
       {0x2E, "Delete"},    {0x61, "KP_1"},       {0x6A, "KP_Multiply"}, {0x6F, "KP_Divide"}, {0x70, "F1"},
-      {0x79, "F10"},       {0x83, "F20"},        {0x91, "Scroll_Lock"}, {0x2C, "Print"},
+      {0x79, "F10"},       {0x91, "Scroll_Lock"}, {0x2C, "Print"},
   };
   for (const auto& k : keys) {
     desk.KeyEvent(k.vk, false);
@@ -128,7 +137,7 @@ TEST_F(LinuxDesktopTest, KeysReachTheFocusedWindowAsTheirKeysyms) {
   desk.KeyEvent(0x07, true);
   desk.KeyEvent('Z', false);
   desk.KeyEvent('Z', true);
-  ASSERT_TRUE(Logged("key z Z"));
+  ASSERT_TRUE(WaitFor([&] { return !Log().empty() && Log().back().starts_with("key z Z"); }));
   std::vector<std::string> pressed;
   for (const auto& line : Log()) {
     if (line.starts_with("key ")) pressed.push_back(line);
@@ -142,6 +151,46 @@ TEST_F(LinuxDesktopTest, KeysReachTheFocusedWindowAsTheirKeysyms) {
     EXPECT_TRUE(plain == keys[i].keysym || shifted == keys[i].keysym)
         << "code " << int(keys[i].vk) << " gave " << pressed[i];
   }
+}
+
+TEST_F(LinuxDesktopTest, KeysymMissingFromTheMapIsBoundToASpareKeycodeAndUnboundAtTheEnd) {
+  StartLogger();
+  ASSERT_TRUE(Logged("ready"));
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(XKeysymToKeycode(d, XK_F20), 0) << "F20 is not on this server's keyboard";
+  {
+    LinuxDesktop own;
+    for (int i = 0; i < 2; ++i) {
+      own.KeyEvent(0x83, false);
+      own.KeyEvent(0x83, true);
+    }
+    own.KeyEvent('Z', false);
+    own.KeyEvent('Z', true);
+    ASSERT_TRUE(WaitFor([&] { return !Log().empty() && Log().back().starts_with("key z Z"); }));
+    std::vector<std::string> presses;
+    for (const auto& line : Log()) {
+      if (line.starts_with("key F20") || line.starts_with("key NoSymbol")) presses.push_back(line);
+    }
+    ASSERT_EQ(presses.size(), 2u);
+    // A client reads the new binding when it handles the key; under load the
+    // very first press can still reach it before that, the later ones never.
+    EXPECT_TRUE(presses[1].starts_with("key F20")) << presses[1];
+  }
+  XSync(d, False);
+  EXPECT_TRUE(WaitFor([&] {
+    XMappingEvent refresh{};
+    refresh.type = MappingNotify;
+    refresh.display = d;
+    refresh.request = MappingKeyboard;
+    int min = 0, max = 0;
+    XDisplayKeycodes(d, &min, &max);
+    refresh.first_keycode = min;
+    refresh.count = max - min + 1;
+    XRefreshKeyboardMapping(&refresh);
+    return XKeysymToKeycode(d, XK_F20) == 0;
+  })) << "the spare keycode is free again";
+  XCloseDisplay(d);
 }
 
 TEST_F(LinuxDesktopTest, PointerMovesRelativeToWhereItIs) {
@@ -171,13 +220,18 @@ TEST_F(LinuxDesktopTest, CloseRequestToNoWindowDoesNothing) {
 }
 
 TEST_F(LinuxDesktopTest, TwoCallsKillTwoInstancesOneEach) {
-  const auto a = StartLogger();
-  const auto b = StartLogger();
+  // A name of this test's own, so that no program of another test matches.
+  const fs::path program = dir / "xkeylog-twice";
+  fs::copy_file(XKEYLOG_DIR "/xkeylog", program);
+  const auto a = desk.Launch(program.string());
+  const auto b = desk.Launch(program.string());
+  started = {a, b};
   ASSERT_TRUE(WaitFor([&] { return NameInSnapshot(desk, a) && NameInSnapshot(desk, b); }));
-  TerminateByImageName(desk, "xkeylog");
+  TerminateByImageName(desk, "xkeylog-twice");
   ASSERT_TRUE(WaitFor([&] { return !NameInSnapshot(desk, a) || !NameInSnapshot(desk, b); }));
-  EXPECT_TRUE(NameInSnapshot(desk, a) || NameInSnapshot(desk, b)) << "one call kills one";
-  TerminateByImageName(desk, "xkeylog");
+  EXPECT_TRUE(NameInSnapshot(desk, a) || NameInSnapshot(desk, b))
+      << "one call kills one; states " << StateOf(a) << StateOf(b) << "; log:\n" << testing::PrintToString(Log());
+  TerminateByImageName(desk, "xkeylog-twice");
   EXPECT_TRUE(WaitFor([&] { return StateOf(static_cast<pid_t>(a)) == 0 && StateOf(static_cast<pid_t>(b)) == 0; }))
       << "both gone and reaped";
 }

@@ -1,0 +1,21 @@
+// Stopping a run, and closing the window: every program of the run table
+// is killed by its executable's name and then asked to close.
+#include "window/form1.h"
+
+void TForm1::KillLoop() {
+  if (ProgramCount <= 0) return;
+  const int count = ProgramCount;
+  for (int i = 1; i <= count; ++i) {
+    TerminateByImageName(ProgramSlots[i].ImageName);
+    seams_.desktop->CloseRequest(SlotHandles[i]);
+  }
+}
+
+void TForm1::N15Click(TObject*) {
+  RunActive = false;
+  Timer1->SetEnabled(false);
+  KillLoop();
+  Label8->SetCaption(Label8->Caption() + "-" + TimeText());
+}
+
+void TForm1::FormClose(TObject*) { KillLoop(); }

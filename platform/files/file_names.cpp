@@ -1,0 +1,23 @@
+#include "files/file_names.h"
+
+#include <system_error>
+
+#include "text/cp1251.h"
+
+namespace fs = std::filesystem;
+
+fs::path ResolveFileName(const fs::path& dir, const std::string& name) {
+  const fs::path exact = dir / name;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(exact, ec))) return exact;
+  const AnsiString wanted = AnsiUpperCaseFileName(name);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (AnsiUpperCaseFileName(it->path().filename().string()) == wanted) return it->path();
+  }
+  return exact;
+}
+
+bool FileExists(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  return fs::is_regular_file(ResolveFileName(dir, name), ec);
+}

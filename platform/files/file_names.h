@@ -1,0 +1,12 @@
+#pragma once
+// File names are fixed, relative to the working directory and matched
+// without regard to case.
+#include <filesystem>
+#include <string>
+
+// The file that a name stands for in a directory: the entry of exactly that
+// name, else one whose name differs only in case, else the name as given.
+std::filesystem::path ResolveFileName(const std::filesystem::path& dir, const std::string& name);
+
+// Whether a file of that name exists; a directory does not count.
+bool FileExists(const std::filesystem::path& dir, const std::string& name);

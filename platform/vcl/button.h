@@ -1,0 +1,22 @@
+#pragma once
+#include <QPushButton>
+
+#include "text/ansi_string.h"
+#include "vcl/control.h"
+
+class TButton : public TControl {
+ public:
+  explicit TButton(QWidget* parent);
+  const AnsiString& Caption() const { return caption_; }
+  void SetCaption(const AnsiString& caption);
+  void SetBold(bool bold);
+
+  // Performs the click from code: the handler runs as if the button had
+  // been pressed, shown or not, and its failures go to the caller.
+  void Click();
+
+  TNotifyEvent OnClick;
+
+ private:
+  AnsiString caption_;
+};

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWidget>
+
+#include "errors/exceptions.h"
+#include "text/cp1251.h"
+#include "vcl/application.h"
+#include "vcl/button.h"
+#include "vcl/label.h"
+#include "vcl/memo.h"
+#include "vcl/menu.h"
+#include "vcl/progress_bar.h"
+#include "vcl/timer.h"
+
+namespace {
+
+void RunEventsFor(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(ProgressBar, RefusesAMaximumBelowTheMinimum) {
+  QWidget parent;
+  TProgressBar bar(&parent);
+  bar.SetMax(0);
+  try {
+    bar.SetMax(-1500);
+    FAIL();
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), "TProgressBar property out of range");
+  }
+  EXPECT_EQ(bar.Max(), 0) << "nothing changes";
+}
+
+TEST(ProgressBar, HoldsThePositionInsideTheRange) {
+  QWidget parent;
+  TProgressBar bar(&parent);
+  bar.SetMax(1000);
+  bar.SetPosition(1200);
+  EXPECT_EQ(bar.Position(), 1000);
+  bar.SetPosition(-3);
+  EXPECT_EQ(bar.Position(), 0);
+  bar.SetPosition(400);
+  bar.SetMax(300);
+  EXPECT_EQ(bar.Position(), 300);
+}
+
+TEST(Timer, FiresOnlyWhileSwitchedOn) {
+  TTimer timer;
+  timer.SetInterval(20);
+  int ticks = 0;
+  timer.OnTimer = [&](TObject*) { ++ticks; };
+  timer.SetEnabled(false);
+  RunEventsFor(100);
+  EXPECT_EQ(ticks, 0);
+  timer.SetEnabled(true);
+  RunEventsFor(100);
+  EXPECT_GT(ticks, 0);
+  timer.SetEnabled(false);
+  const int stopped = ticks;
+  RunEventsFor(100);
+  EXPECT_EQ(ticks, stopped);
+}
+
+struct AddLineCase {
+  friend void PrintTo(const AddLineCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::string before;
+  std::string after;
+};
+
+class MemoAddLine : public testing::TestWithParam<AddLineCase> {};
+
+TEST_P(MemoAddLine, GoesAfterTheLastLine) {
+  QWidget parent;
+  TMemo memo(&parent);
+  memo.SetText(GetParam().before);
+  memo.AddLine("new");
+  EXPECT_EQ(memo.Text(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemoAddLine,
+                         testing::Values(AddLineCase{"Empty", "", "new\r\n"},
+                                         AddLineCase{"EndsWithBreak", "old\r\n", "old\r\nnew\r\n"},
+                                         AddLineCase{"EndsWithoutBreak", "old", "old\r\nnew"},
+                                         AddLineCase{"EmptyLastLine", "old\r\n\r\n", "old\r\n\r\nnew\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Memo, AddedLineLandsAtTheEndNotAtTheCaret) {
+  QWidget parent;
+  TMemo memo(&parent);
+  memo.SetText("first\r\nsecond\r\n");
+  auto* edit = static_cast<QPlainTextEdit*>(memo.Widget());
+  QTextCursor cursor = edit->textCursor();
+  cursor.setPosition(2);
+  edit->setTextCursor(cursor);
+  memo.AddLine("Старт 10:00:00"_ansi);
+  EXPECT_EQ(memo.Text(), "first\r\nsecond\r\nСтарт 10:00:00\r\n"_ansi);
+  EXPECT_EQ(edit->textCursor().position(), edit->document()->characterCount() - 1) << "the caret after the text";
+}
+
+TEST(Memo, TextKeepsEveryByteOfTheCodePage) {
+  QWidget parent;
+  TMemo memo(&parent);
+  std::string all;
+  for (int b = 0x20; b < 256; ++b) all += static_cast<char>(b);
+  memo.SetText(all);
+  EXPECT_EQ(memo.Text(), all);
+}
+
+TEST(Label, FixedSizeKeepsItsSize) {
+  QWidget parent;
+  TLabel fixed(&parent);
+  fixed.SetAutoSize(false);
+  fixed.SetBounds(0, 0, 40, 17);
+  fixed.SetCaption("a much longer caption than forty pixels");
+  EXPECT_EQ(fixed.Width(), 40);
+  TLabel sized(&parent);
+  sized.SetCaption("a much longer caption than forty pixels");
+  EXPECT_GT(sized.Width(), 40);
+}
+
+TEST(Button, ClickFromCodeHandsFailuresToTheCaller) {
+  QWidget parent;
+  TButton button(&parent);
+  button.OnClick = [](TObject*) { throw Exception("boom"); };
+  EXPECT_THROW(button.Click(), Exception);
+}
+
+TEST(Button, PressedButtonShowsItsFailureInTheErrorBox) {
+  std::vector<MessageBoxRequest> boxes;
+  Application().SetPresenter([&](const MessageBoxRequest& b) { boxes.push_back(b); });
+  QWidget parent;
+  TButton button(&parent);
+  button.OnClick = [](TObject*) { throw EConvertError("'x' is not a valid integer value"); };
+  static_cast<QPushButton*>(button.Widget())->click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value.");
+  EXPECT_EQ(boxes[0].icon, MessageBoxRequest::Icon::Stop);
+}
+
+TEST(Menu, CaptionsTakeTheirFirstLetterAsAccessKey) {
+  EXPECT_EQ(MenuText("Файл"_ansi), QString::fromUtf8("&Файл"));
+  EXPECT_EQ(MenuText("A&B"), QString("&A&&B"));
+}
+
+TEST(Menu, ItemsRunTheirHandlersAndADisabledEntryOpensNothing) {
+  QMenuBar bar;
+  auto list = TMenuItem::DropDown(&bar, "File");
+  auto item = TMenuItem::Item(*list, "Save");
+  int clicks = 0;
+  item->OnClick = [&](TObject* sender) {
+    EXPECT_EQ(sender, item.get());
+    ++clicks;
+  };
+  item->Action()->trigger();
+  EXPECT_EQ(clicks, 1);
+  list->SetEnabled(false);
+  EXPECT_FALSE(list->List()->menuAction()->isEnabled());
+}
+
+struct ErrorTextCase {
+  friend void PrintTo(const ErrorTextCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::string message;
+  std::string shown;
+};
+
+class ErrorBoxText : public testing::TestWithParam<ErrorTextCase> {};
+
+TEST_P(ErrorBoxText, AddsAFullStopWhenTheLastCharacterSortsAfterIt) {
+  EXPECT_EQ(TApplication::ErrorBoxText(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorBoxText,
+    testing::Values(ErrorTextCase{"Letter", "File not found", "File not found."},
+                    ErrorTextCase{"Quote", "'' is not a valid integer value", "'' is not a valid integer value."},
+                    ErrorTextCase{"Digit", "I/O error 112", "I/O error 112."},
+                    ErrorTextCase{"FullStop", "Done.", "Done."},
+                    ErrorTextCase{"Bang", "Stop!", "Stop!"},
+                    ErrorTextCase{"Parenthesis", "(see above)", "(see above)"},
+                    ErrorTextCase{"Cyrillic", "Файл не найден"_ansi, "Файл не найден."_ansi},
+                    ErrorTextCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ApplicationTitle, IsTheExecutableNameCapitalised) {
+  EXPECT_EQ(TApplication::TitleOf("/usr/local/bin/tessarin"), "Tessarin");
+  EXPECT_EQ(TApplication::TitleOf("C:\\TOOLS\\PROJECT1.EXE"), "Project1");
+  EXPECT_EQ(TApplication::TitleOf("my.tool.exe"), "My");
+  EXPECT_EQ(TApplication::TitleOf("ТЕСТ.exe"_ansi), "Тест"_ansi);
+}
+
+TEST(MessageBox, ARunKeepsTickingUnderneath) {
+  Application().SetPresenter(ShowQtMessageBox);
+  TTimer timer;
+  timer.SetInterval(20);
+  int ticks = 0;
+  timer.OnTimer = [&](TObject*) { ++ticks; };
+  timer.SetEnabled(true);
+  QTimer::singleShot(300, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  Application().MessageBox("Отчет сохранен"_ansi);
+  EXPECT_GE(ticks, 5);
+}
+
+}  // namespace

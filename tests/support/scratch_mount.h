@@ -1,0 +1,26 @@
+#pragma once
+// A small tmpfs that a test mounts over a directory of its own, to make a
+// disk that fills up or turns read-only. Tests run as root here; where the
+// mount is not allowed, Mounted() is false and the test skips.
+#include <sys/mount.h>
+
+#include <filesystem>
+#include <string>
+
+class ScratchMount {
+ public:
+  ScratchMount(const std::filesystem::path& dir, const std::string& options) : dir_(dir) {
+    std::filesystem::create_directories(dir);
+    mounted_ = mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~ScratchMount() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  // Turns the mount read-only, keeping what it holds.
+  bool MakeReadOnly() { return mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+ private:
+  std::filesystem::path dir_;
+  bool mounted_ = false;
+};
