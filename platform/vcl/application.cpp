@@ -1,6 +1,8 @@
 #include "vcl/application.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <new>
 
 #include "errors/exceptions.h"
@@ -56,7 +58,11 @@ void ShowQtMessageBox(const MessageBoxRequest& request) {
   QMessageBox box(request.icon == MessageBoxRequest::Icon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
                   ToScreen(request.caption), ToScreen(request.text), QMessageBox::Ok);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  // The keyboard goes back to the window that had it, with a window
+  // manager or without one.
+  QPointer<QWidget> previous = QApplication::activeWindow();
   box.exec();
+  if (previous) previous->activateWindow();
 }
 
 void Guarded(const std::function<void()>& handler) {
