@@ -13,6 +13,7 @@
 #include "vcl/menu.h"
 #include "vcl/panel.h"
 #include "vcl/progress_bar.h"
+#include "vcl/string_grid.h"
 #include "vcl/timer.h"
 #include "vcl/track_bar.h"
 #include "window/form_seams.h"
@@ -29,6 +30,7 @@ class TForm1 : public TForm, public RunState {
   // The program list editor.
   std::unique_ptr<TPanel> Panel1;
   std::unique_ptr<TLabel> Label1;
+  std::unique_ptr<TStringGrid> StringGrid1;
   std::unique_ptr<TButton> Button1;
   std::unique_ptr<TButton> Button3;
   std::unique_ptr<TButton> Button4;
@@ -80,6 +82,12 @@ class TForm1 : public TForm, public RunState {
   void TerminateByImageName(const AnsiString& name);
   void TerminateByImageNameNT(const AnsiString& upperName);
 
+  // The program list editor.
+  void N9Click(TObject* Sender);
+  void Button1Click(TObject* Sender);
+  void Button3Click(TObject* Sender);
+  void Button4Click(TObject* Sender);
+
   // The text panel.
   void N2Click(TObject* Sender);
   void N3Click(TObject* Sender);
@@ -107,6 +115,9 @@ class TForm1 : public TForm, public RunState {
   void UpdateStatusLine();
   void PressRandomKey();
   void SweepPointer();
+
+  // Reads a list file into the editor's grid.
+  void LoadListIntoGrid(const AnsiString& fileName);
 
   // Stop and window close: each program is killed, then asked to close.
   void KillLoop();

@@ -23,4 +23,9 @@ void TForm1::BindEvents() {
   N14->OnClick = Bind(this, &TForm1::N14Click);
   N8->OnClick = Bind(this, &TForm1::N8Click);
   Button2->OnClick = Bind(this, &TForm1::Button2Click);
+  N9->OnClick = Bind(this, &TForm1::N9Click);
+  Button5->OnClick = Bind(this, &TForm1::N9Click);
+  Button1->OnClick = Bind(this, &TForm1::Button1Click);
+  Button3->OnClick = Bind(this, &TForm1::Button3Click);
+  Button4->OnClick = Bind(this, &TForm1::Button4Click);
 }

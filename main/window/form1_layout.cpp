@@ -47,6 +47,11 @@ void TForm1::CreateEditorPanel() {
   QWidget* p = Panel1->Widget();
   Label1 = FixedLabel(p, 8, 5, 89, 13);
   Label1->SetCaption("Программы"_ansi);
+  StringGrid1 = std::make_unique<TStringGrid>(p, 5);
+  StringGrid1->SetBounds(0, 24, 577, 105);
+  StringGrid1->SetDefaultSizes(110, 16);
+  StringGrid1->SetRowCount(5);
+  StringGrid1->SetFixedRows(1);
   Button1 = Button(p, 556, 4, 17, 17, "X");
   Button1->SetBold(true);
   Button3 = Button(p, 304, 4, 81, 17, "Добавить"_ansi);
@@ -94,6 +99,7 @@ void TForm1::CreateTimer() {
 void TForm1::SetTabOrder() {
   QWidget::setTabOrder(Panel1->Widget(), Panel2->Widget());
   QWidget::setTabOrder(Panel2->Widget(), Panel3->Widget());
+  QWidget::setTabOrder(StringGrid1->Widget(), Button1->Widget());
   QWidget::setTabOrder(Button1->Widget(), Button3->Widget());
   QWidget::setTabOrder(Button3->Widget(), Button4->Widget());
   QWidget::setTabOrder(Button4->Widget(), Button5->Widget());

@@ -1,0 +1,110 @@
+#include "lists/program_list.h"
+
+#include <cerrno>
+
+#include "errors/exceptions.h"
+#include "files/safe_write.h"
+#include "text/int_text.h"
+
+namespace {
+constexpr unsigned char kEndOfText = 26;
+constexpr std::size_t kMaxCountText = 32;
+}  // namespace
+
+AnsiString& ProgramListEntry::Text(int i) {
+  switch (i) {
+    case 0: return LaunchCommand;
+    case 1: return AllowedKeys;
+    case 2: return ExtraKeys;
+    case 3: return AllowedCommands;
+    default: return ImageName;
+  }
+}
+
+const AnsiString& ProgramListEntry::Text(int i) const { return const_cast<ProgramListEntry*>(this)->Text(i); }
+
+ProgramListReader::~ProgramListReader() { Close(); }
+
+void ProgramListReader::Open(const std::filesystem::path& path) {
+  Close();
+  file_ = std::fopen(path.string().c_str(), "rb");
+  if (!file_) {
+    const int err = errno;
+    std::error_code ec;
+    const bool noFolder = err == ENOENT && !std::filesystem::is_directory(path.parent_path(), ec);
+    throw EInOutError(noFolder ? io_code::kPathNotFound : io_code::FromErrno(err));
+  }
+  pos_ = size_ = 0;
+  ended_ = false;
+}
+
+void ProgramListReader::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+int ProgramListReader::Peek() {
+  if (ended_) return -1;
+  if (pos_ == size_) {
+    if (!file_) throw EInOutError(103);  // a file that is not open
+    size_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    pos_ = 0;
+    if (size_ == 0) {
+      if (std::ferror(file_)) throw EInOutError(io_code::FromErrno(errno));
+      ended_ = true;
+      return -1;
+    }
+  }
+  if (buffer_[pos_] == kEndOfText) {
+    ended_ = true;
+    return -1;
+  }
+  return buffer_[pos_];
+}
+
+std::int32_t ProgramListReader::ReadCount() {
+  int c = Peek();
+  while (c >= 0 && c <= ' ') {
+    Skip();
+    c = Peek();
+  }
+  if (c < 0) return 0;
+  AnsiString number;
+  while (c > ' ' && number.size() < kMaxCountText) {
+    number += static_cast<char>(c);
+    Skip();
+    c = Peek();
+  }
+  const auto value = ParseInteger(number);
+  if (!value) throw EInOutError(io_code::kInvalidNumericInput);
+  while (c >= 0 && c != '\n') {
+    Skip();
+    c = Peek();
+  }
+  if (c == '\n') Skip();
+  return *value;
+}
+
+AnsiString ProgramListReader::ReadLine() {
+  AnsiString line;
+  for (int c = Peek(); c >= 0; c = Peek()) {
+    Skip();
+    if (c == '\n') break;
+    if (c != '\r') line += static_cast<char>(c);
+  }
+  return line;
+}
+
+ProgramListEntry ProgramListReader::ReadEntry() {
+  ProgramListEntry entry;
+  for (int i = 0; i < ProgramListEntry::kTexts; ++i) entry.Text(i) = ReadLine();
+  return entry;
+}
+
+void WriteProgramList(const std::filesystem::path& path, const std::vector<ProgramListEntry>& rows) {
+  AnsiString text = IntToStr(static_cast<std::int64_t>(rows.size())) + "\r\n";
+  for (const auto& row : rows) {
+    for (int i = 0; i < ProgramListEntry::kTexts; ++i) text += row.Text(i) + "\r\n";
+  }
+  if (auto failure = ReplaceFileContents(path, text)) throw EInOutError(io_code::FromErrno(failure->error));
+}

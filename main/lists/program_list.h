@@ -1,0 +1,59 @@
+#pragma once
+// The program list file: a count line, then five lines for each program.
+// Texts are stored as they are held, in code page 1251; lines are written
+// with CR LF. Failures carry the Windows error codes of the text files.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "text/ansi_string.h"
+
+struct ProgramListEntry {
+  AnsiString LaunchCommand;
+  AnsiString AllowedKeys;
+  AnsiString ExtraKeys;
+  AnsiString AllowedCommands;
+  AnsiString ImageName;
+
+  static constexpr int kTexts = 5;
+  // The texts in the order of the file, 0 to 4.
+  AnsiString& Text(int i);
+  const AnsiString& Text(int i) const;
+};
+
+// Reads one list file from front to back. The text ends at the end of the
+// file or at its first byte 26; a LF ends a line, a CR before it belongs to
+// the line end and any other CR is dropped.
+class ProgramListReader {
+ public:
+  ProgramListReader() = default;
+  ~ProgramListReader();
+  ProgramListReader(const ProgramListReader&) = delete;
+  ProgramListReader& operator=(const ProgramListReader&) = delete;
+
+  void Open(const std::filesystem::path& path);
+  // The count: blanks and control bytes before it are skipped, at most 32
+  // bytes are its text, the rest of its line is ignored. 0 at the end of the
+  // text; "Invalid numeric input" (106) for anything but an integer.
+  std::int32_t ReadCount();
+  // The next entry; missing lines read as empty texts.
+  ProgramListEntry ReadEntry();
+  void Close();
+
+ private:
+  int Peek();  // the next byte, or -1 at the end of the text
+  void Skip() { ++pos_; }
+  AnsiString ReadLine();
+
+  std::FILE* file_ = nullptr;
+  std::vector<unsigned char> buffer_ = std::vector<unsigned char>(65536);
+  std::size_t pos_ = 0;
+  std::size_t size_ = 0;
+  bool ended_ = false;
+};
+
+// Writes the count and the five texts of every row. The earlier file stays
+// whole when writing fails; the failure carries its error code.
+void WriteProgramList(const std::filesystem::path& path, const std::vector<ProgramListEntry>& rows);

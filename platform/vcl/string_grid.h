@@ -1,0 +1,48 @@
+#pragma once
+// A grid of texts. Its rules: the row count is at least 1; the fixed rows
+// stay fewer than the rows; when the fixed rows change, the current cell
+// moves to column 0 of the first row that is not fixed; the texts of rows
+// beyond the row count are kept. A fixed row 0 is drawn as the header and
+// cannot be edited; the other cells are edited in place.
+#include <QTableWidget>
+#include <vector>
+
+#include "text/ansi_string.h"
+#include "vcl/control.h"
+
+class TStringGrid : public TControl {
+ public:
+  TStringGrid(QWidget* parent, int colCount);
+
+  int ColCount() const { return colCount_; }
+  int RowCount() const { return rowCount_; }
+  void SetRowCount(int rows);
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedRows(int fixed);
+
+  // The text of a cell, also of a row beyond the row count.
+  AnsiString Cell(int col, int row) const;
+  void SetCell(int col, int row, const AnsiString& text);
+
+  // The current cell.
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  // Makes a cell current; the selection shrinks to it and the view shows it.
+  void SetCurrent(int col, int row);
+
+  void SetDefaultSizes(int colWidth, int rowHeight);
+
+ private:
+  QTableWidget* table() const { return static_cast<QTableWidget*>(widget_); }
+  void Show();  // puts the model on the screen
+  void TakeTypedText(int visualRow, int col);
+  void TakeCurrentCell(int visualRow, int col);
+
+  int colCount_;
+  int rowCount_ = 1;
+  int fixedRows_ = 0;
+  int row_ = 0;
+  int col_ = 0;
+  std::vector<std::vector<AnsiString>> cells_;  // by row, then column; only grows
+  bool updating_ = false;
+};
