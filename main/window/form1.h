@@ -75,7 +75,11 @@ class TForm1 : public TForm, public RunState {
   void Panel4MouseMove(TObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
   void BuildKeyPool(int slot);
   std::optional<std::uint8_t> PickRandomKey();
-  // Stopping a run.
+  // Starting and stopping a run.
+  void Button6Click(TObject* Sender);
+  void MaskEdit1KeyDown(TObject* Sender, unsigned short& Key, Qt::KeyboardModifiers Shift);
+  void N12Click(TObject* Sender);
+  void N11Click(TObject* Sender);
   void N15Click(TObject* Sender);
 
   // Desktop control.

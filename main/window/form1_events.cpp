@@ -23,6 +23,12 @@ void TForm1::BindEvents() {
   N14->OnClick = Bind(this, &TForm1::N14Click);
   N8->OnClick = Bind(this, &TForm1::N8Click);
   Button2->OnClick = Bind(this, &TForm1::Button2Click);
+  Button6->OnClick = Bind(this, &TForm1::Button6Click);
+  MaskEdit1->OnKeyDown = [this](TObject* sender, unsigned short& key, Qt::KeyboardModifiers shift) {
+    MaskEdit1KeyDown(sender, key, shift);
+  };
+  N12->OnClick = Bind(this, &TForm1::N12Click);
+  N11->OnClick = Bind(this, &TForm1::N11Click);
   N9->OnClick = Bind(this, &TForm1::N9Click);
   Button5->OnClick = Bind(this, &TForm1::N9Click);
   Button1->OnClick = Bind(this, &TForm1::Button1Click);

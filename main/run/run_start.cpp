@@ -1,0 +1,85 @@
+// Starting a run: the earlier run is stopped, the parameters become the
+// run's clock and switching delay, the report gets its start line, and the
+// programs of "programs.sps" fill the run table with a life each.
+#include <algorithm>
+
+#include "errors/exceptions.h"
+#include "files/file_names.h"
+#include "lists/program_list.h"
+#include "text/cp1251.h"
+#include "text/int_text.h"
+#include "window/form1.h"
+
+namespace {
+
+constexpr std::int32_t kTicksPerMinute = 300;
+constexpr std::int32_t kUnlimitedRunTicks = 100000;
+constexpr std::int32_t kLongestRunMinutes = INT32_MAX / kTicksPerMinute;  // 7158278
+
+}  // namespace
+
+void TForm1::Button6Click(TObject*) {
+  Label7->SetCaption("");
+  Label8->SetCaption("");
+  N6->SetEnabled(false);
+  N15->Click();
+  SwitchDelayMs = TrackBar1->Position() * 1000;
+
+  const AnsiString minutesText = MaskEdit1->Text();
+  if (minutesText.empty()) {
+    RunTicks = kUnlimitedRunTicks;
+  } else {
+    const std::int32_t minutes = StrToInt(minutesText);
+    if (minutes > kLongestRunMinutes || minutes < -kLongestRunMinutes) {
+      throw EInvalidOperation("A run of " + minutesText + " minutes is too long: at most " +
+                              IntToStr(kLongestRunMinutes) + " minutes");
+    }
+    RunTicks = minutes * kTicksPerMinute;
+  }
+  ProgressBar1->SetMax(RunTicks);
+
+  Panel3->Hide();
+  Panel2->Show();
+  Label2->SetCaption("Отчет"_ansi);
+  Memo1->AddLine("Старт "_ansi + TimeText());
+  for (int i = 1; i <= kSlotCount; ++i) ProgramSlots[i] = TProgramSlot{};
+
+  if (!FileExists(seams_.workDir, "programs.sps")) return;
+  ProgramListReader reader;
+  reader.Open(FileIn("programs.sps"));
+  // A count that fails to read leaves no programs to stop later.
+  ProgramCount = 0;
+  // The run table has sixteen slots: a longer list runs its first sixteen.
+  ProgramCount = std::min(reader.ReadCount(), kSlotCount);
+  if (ProgramCount > 0) {
+    for (int i = 1; i <= ProgramCount; ++i) {
+      const ProgramListEntry entry = reader.ReadEntry();
+      TProgramSlot& slot = ProgramSlots[i];
+      slot.LaunchCommand = entry.LaunchCommand;
+      slot.AllowedKeys = entry.AllowedKeys;
+      slot.ExtraKeys = entry.ExtraKeys;
+      slot.AllowedCommands = entry.AllowedCommands;
+      slot.ImageName = entry.ImageName;
+      const AnsiString life = IntToStr(DrawLife(*seams_.random));
+      slot.TicksLeft = life;
+      slot.TicksStart = life;
+    }
+    RunActive = true;
+    Timer1->SetEnabled(true);
+  }
+  reader.Close();
+}
+
+// Enter in the minutes field starts the run as "OK" does.
+void TForm1::MaskEdit1KeyDown(TObject*, unsigned short& Key, Qt::KeyboardModifiers) {
+  if (Key == 13) Button6->Click();
+}
+
+// "Быстрый запуск": whatever the two parameter controls hold.
+void TForm1::N12Click(TObject*) { Button6->Click(); }
+
+// "Запуск с параметрами" only shows the parameters.
+void TForm1::N11Click(TObject*) {
+  Panel3->Show();
+  MaskEdit1->SetFocus();
+}
