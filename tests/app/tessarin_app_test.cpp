@@ -6,6 +6,7 @@
 
 #include "child_process.h"
 #include "file_bytes.h"
+#include "proc_scan.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -28,6 +29,33 @@ class TessarinApp : public testing::Test {
     const std::string out =
         CommandOutput("timeout 10 xdotool search --sync --onlyvisible --name 'Tessarin \\(' 2>/dev/null | head -1");
     return out.substr(0, out.find('\n'));
+  }
+  // Gives the program's window the keyboard, as a click on it would.
+  void Focus(const std::string& window) {
+    CommandOutput("xdotool windowfocus --sync " + window + " 2>/dev/null");
+  }
+  template <class Done>
+  static bool WaitFor(Done done, int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+  }
+  // A list of the X test fixture, which logs the keys it receives, and xlogo.
+  void WriteListOfTwo() {
+    fs::copy_file(XKEYLOG_EXE, work / "xkeylog");
+    setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+    setenv("XKEYLOG_SIZE", "400x300", 1);  // beside the program's window, not over it
+    WriteBytes(work / "Programs.sps", "2\r\n" + (work / "xkeylog").string() +
+                                          "\r\nABC\r\n\r\n\r\nxkeylog\r\nxlogo\r\nABC\r\n\r\n\r\nxlogo\r\n");
+  }
+  std::string SavedReport(const std::string& window) {
+    Focus(window);
+    Keys("alt+Cyrillic_ef Cyrillic_es");
+    Keys("Return");
+    return ReadBytes(work / "log.txx");
   }
   void Keys(const std::string& keys) {
     CommandOutput("xdotool key --delay 150 " + keys);
@@ -68,6 +96,69 @@ TEST_F(TessarinApp, ExitUnderFileEndsTheProgramToo) {
   ASSERT_FALSE(WaitForWindow().empty());
   Keys("alt+Cyrillic_ef Cyrillic_ve");
   EXPECT_EQ(app.WaitExit(5000), 0);
+}
+
+TEST_F(TessarinApp, QuickStartRunsTypesAndStopKillsEveryProgram) {
+  WriteListOfTwo();
+  ChildProcess app(TESSARIN_EXE, {}, work);
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty());
+  // Запуск, then Быстрый запуск.
+  Keys("alt+Cyrillic_ze Cyrillic_be");
+  ASSERT_TRUE(WaitFor([] { return !LiveProcessesNamed("xkeylog").empty() && !LiveProcessesNamed("xlogo").empty(); },
+                      20000))
+      << "both programs come up";
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const std::string keys = ReadBytes(work / "keys.log");
+        return keys.find("key a") != std::string::npos || keys.find("key b") != std::string::npos ||
+               keys.find("key c") != std::string::npos;
+      },
+      10000))
+      << "random keys of the list reach the test program";
+  Screenshot("tessarin-run.png");
+
+  // Остановка on the menu bar.
+  Focus(window);
+  Keys("alt+Cyrillic_o");
+  EXPECT_TRUE(WaitFor([] { return LiveProcessesNamed("xkeylog").empty() && LiveProcessesNamed("xlogo").empty(); },
+                      10000))
+      << "both programs are killed";
+  EXPECT_TRUE(WaitFor([&] { return ZombieChildrenOf(app.Pid()).empty(); }, 5000)) << "and no zombie is left";
+
+  const std::string report = SavedReport(window);
+  EXPECT_NE(report.find("\xD1\xF2\xE0\xF0\xF2 "), std::string::npos) << "the start line, in code page 1251";
+  EXPECT_NE(report.find("\xC7\xE0\xEF\xF3\xF1\xEA " + (work / "xkeylog").string() + " "), std::string::npos);
+  EXPECT_NE(report.find("\xC7\xE0\xEF\xF3\xF1\xEA xlogo "), std::string::npos);
+
+  Focus(window);
+  Keys("alt+Cyrillic_ve");
+  EXPECT_EQ(app.WaitExit(5000), 0);
+}
+
+TEST_F(TessarinApp, OneMinuteRunEndsByItselfAndClosingTheWindowKillsItsPrograms) {
+  WriteListOfTwo();
+  ChildProcess app(TESSARIN_EXE, {}, work);
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty());
+  // Запуск с параметрами: 1 minute, the delay down to 0, then OK.
+  Keys("alt+Cyrillic_ze Cyrillic_ze");
+  Keys("1 Tab Tab Home shift+Tab space");
+  ASSERT_TRUE(WaitFor([] { return !LiveProcessesNamed("xkeylog").empty() && !LiveProcessesNamed("xlogo").empty(); },
+                      10000));
+  std::this_thread::sleep_for(std::chrono::seconds(62));
+  const std::string report = SavedReport(window);
+  EXPECT_NE(report.find("\xCE\xEA\xEE\xED\xF7\xE0\xED\xE8\xE5 \xF0\xE0\xE1\xEE\xF2\xFB "), std::string::npos)
+      << "the end line";
+  EXPECT_FALSE(LiveProcessesNamed("xkeylog").empty() || LiveProcessesNamed("xlogo").empty())
+      << "the end of the run leaves the programs open";
+
+  Focus(window);
+  Keys("alt+Cyrillic_ve");
+  EXPECT_EQ(app.WaitExit(5000), 0);
+  EXPECT_TRUE(WaitFor([] { return LiveProcessesNamed("xkeylog").empty() && LiveProcessesNamed("xlogo").empty(); },
+                      5000))
+      << "closing the window kills them";
 }
 
 }  // namespace
