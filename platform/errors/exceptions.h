@@ -9,8 +9,12 @@
 // A failure whose message is a text in code page 1251.
 class Exception : public std::runtime_error {
  public:
-  explicit Exception(const AnsiString& message) : std::runtime_error(message) {}
-  AnsiString Message() const { return what(); }
+  explicit Exception(const AnsiString& message) : std::runtime_error(message), message_(message) {}
+  // The whole message, also when it holds a zero byte.
+  const AnsiString& Message() const { return message_; }
+
+ private:
+  AnsiString message_;
 };
 
 // A text that is not an integer.

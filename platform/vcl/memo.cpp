@@ -4,6 +4,7 @@
 #include <QTextBlock>
 
 #include "text/cp1251.h"
+#include "text/line_breaks.h"
 #include "vcl/screen_text.h"
 
 TMemo::TMemo(QWidget* parent) : TControl(new QPlainTextEdit(parent)) {
@@ -30,17 +31,10 @@ AnsiString TMemo::Text() const {
 }
 
 void TMemo::SetText(const AnsiString& text) {
-  AnsiString plain;
-  plain.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      plain += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      plain += text[i];
-    }
-  }
-  edit()->setPlainText(ToScreen(plain));
+  // On the screen a line break is one LF.
+  AnsiString lines = NormalizeLineBreaks(text);
+  std::erase(lines, '\r');
+  edit()->setPlainText(ToScreen(lines));
 }
 
 void TMemo::Clear() { edit()->clear(); }

@@ -61,3 +61,15 @@ TEST(IntToStr, CanonicalDecimal) {
 }
 
 }  // namespace
+
+namespace {
+TEST(StrToInt, MessageKeepsAZeroByteOfTheText) {
+  const std::string text("$\0", 2);
+  try {
+    StrToInt(text);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'" + text + "' is not a valid integer value");
+  }
+}
+}  // namespace
