@@ -226,11 +226,15 @@ TEST_F(LinuxDesktopTest, TwoCallsKillTwoInstancesOneEach) {
   const auto a = desk.Launch(program.string());
   const auto b = desk.Launch(program.string());
   started = {a, b};
-  ASSERT_TRUE(WaitFor([&] { return NameInSnapshot(desk, a) && NameInSnapshot(desk, b); }));
+  // Both on the display before the first goes.
+  ASSERT_TRUE(WaitFor([&] {
+    const auto lines = Log();
+    return std::count(lines.begin(), lines.end(), "ready") == 2;
+  }));
   TerminateByImageName(desk, "xkeylog-twice");
   ASSERT_TRUE(WaitFor([&] { return !NameInSnapshot(desk, a) || !NameInSnapshot(desk, b); }));
   EXPECT_TRUE(NameInSnapshot(desk, a) || NameInSnapshot(desk, b))
-      << "one call kills one; states " << StateOf(a) << StateOf(b) << "; log:\n" << testing::PrintToString(Log());
+      << "one call kills one";
   TerminateByImageName(desk, "xkeylog-twice");
   EXPECT_TRUE(WaitFor([&] { return StateOf(static_cast<pid_t>(a)) == 0 && StateOf(static_cast<pid_t>(b)) == 0; }))
       << "both gone and reaped";
