@@ -2,7 +2,8 @@
 
 TTimer::TTimer() {
   timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Fire(OnTimer, this); });
+  timer_.setSingleShot(true);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Expire(); });
   Update();
 }
 
@@ -19,6 +20,24 @@ void TTimer::SetInterval(int milliseconds) {
 }
 
 void TTimer::Update() {
+  if (inHandler_) return;  // the expiry decides once its handler is done
   timer_.stop();
-  if (enabled_ && interval_ > 0) timer_.start(interval_);
+  if (enabled_ && interval_ > 0) Arm(Clock::now() + std::chrono::milliseconds(interval_));
+}
+
+void TTimer::Arm(Clock::time_point due) {
+  due_ = due;
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
+  timer_.start(std::max(wait, std::chrono::milliseconds(0)));
+}
+
+void TTimer::Expire() {
+  const auto late = Clock::now() - due_;
+  inHandler_ = true;
+  Fire(OnTimer, this);
+  inHandler_ = false;
+  if (!enabled_ || interval_ <= 0) return;
+  // The next interval counts from the end of the handler, less the lateness
+  // of this expiry.
+  Arm(Clock::now() + std::chrono::milliseconds(interval_) - late);
 }
