@@ -1,7 +1,13 @@
 // Project1: the application object, the one window Form1 and the message
 // loop. Closing Form1 ends the loop and the program.
+//
+//   tessarin                     the program
+//   tessarin --quit-when-shown   starts, shows the window and quits at once
+//                                (for measuring start-up)
 #include <QApplication>
+#include <QTimer>
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 
 #include "desktop/desktop.h"
@@ -21,5 +27,6 @@ int main(int argc, char* argv[]) {
   ClockSeededRandom random;
   TForm1 form(FormSeams{desk.get(), &random, SystemClock(), std::filesystem::current_path()});
   form.Show();
+  if (argc > 1 && std::strcmp(argv[1], "--quit-when-shown") == 0) QTimer::singleShot(0, &qt, &QApplication::quit);
   return QApplication::exec();
 }

@@ -13,16 +13,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   struct Ratio {
     std::string name;
     std::string numerator;
-    std::string denominator;
-    double target;  // the ratio must stay at or below it
+    std::string denominator;  // a benchmark, or empty for a fixed budget
+    double target;            // the ratio must stay at or below it
+    double budgetNs = 0;      // the fixed budget when there is no denominator
   };
 
-  explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
+  explicit RatioReporter(std::vector<Ratio> ratios) : ConsoleReporter(OO_Tabular), ratios_(std::move(ratios)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      // Real time in nanoseconds, whatever unit the benchmark prints in.
+      if (run.run_type == Run::RT_Iteration) {
+        times_[run.benchmark_name()] = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+      }
     }
   }
 
@@ -30,9 +34,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   bool PrintRatios() const {
     bool all = true;
     for (const auto& r : ratios_) {
-      auto n = times_.find(r.numerator), d = times_.find(r.denominator);
-      if (n == times_.end() || d == times_.end() || d->second <= 0) continue;
-      const double value = n->second / d->second;
+      auto n = times_.find(r.numerator);
+      if (n == times_.end()) continue;
+      double denominator = r.budgetNs;
+      if (!r.denominator.empty()) {
+        auto d = times_.find(r.denominator);
+        if (d == times_.end()) continue;
+        denominator = d->second;
+      }
+      if (denominator <= 0) continue;
+      const double value = n->second / denominator;
       const bool ok = value <= r.target;
       all = all && ok;
       std::printf("ratio %-40s %8.3f  target <= %.2f  %s\n", r.name.c_str(), value, r.target, ok ? "ok" : "MISSED");

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "desktop/fake_desktop.h"
+#include "ratio_reporter.h"
 #include "text/int_text.h"
 #include "vcl/application.h"
 #include "window/form1.h"
@@ -41,7 +42,9 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter({{"tick time / 20 us", "BM_TickSixteenRunningPrograms", "", 1.0, 20000.0}});
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
 }
