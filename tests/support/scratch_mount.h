@@ -2,7 +2,9 @@
 // A small tmpfs that a test mounts over a directory of its own, to make a
 // disk that fills up or turns read-only. Tests run as root here; where the
 // mount is not allowed, Mounted() is false and the test skips.
+#ifdef __linux__
 #include <sys/mount.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -11,14 +13,26 @@ class ScratchMount {
  public:
   ScratchMount(const std::filesystem::path& dir, const std::string& options) : dir_(dir) {
     std::filesystem::create_directories(dir);
+#ifdef __linux__
     mounted_ = mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+#else
+    (void)options;
+#endif
   }
   ~ScratchMount() {
+#ifdef __linux__
     if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+#endif
   }
   bool Mounted() const { return mounted_; }
   // Turns the mount read-only, keeping what it holds.
-  bool MakeReadOnly() { return mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+  bool MakeReadOnly() {
+#ifdef __linux__
+    return mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+#else
+    return false;
+#endif
+  }
 
  private:
   std::filesystem::path dir_;

@@ -121,9 +121,10 @@ TEST_F(ListFile, OpenFailuresCarryTheirCodes) {
     EXPECT_EQ(e.ErrorCode(), 3);
     EXPECT_EQ(e.Message(), "Invalid filename");
   }
+  // A folder opens on some systems and fails on reading, on others at once.
   fs::create_directory(dir / "folder.sps");
-  reader.Open(dir / "folder.sps");
   try {
+    reader.Open(dir / "folder.sps");
     reader.ReadCount();
     FAIL();
   } catch (const EInOutError& e) {
@@ -154,9 +155,11 @@ TEST_F(ListFile, WritingUsesCrLfAndNoRowsIsTheDigitZero) {
 }
 
 TEST_F(ListFile, NamesMatchWithoutRegardToCase) {
-  WriteBytes(dir / "programs.sps", "0\r\n");
+  WriteBytes(dir / "programs.sps", "1\r\n");
   EXPECT_TRUE(FileExists(dir, "Programs.sps"));
-  EXPECT_EQ(ResolveFileName(dir, "Programs.sps"), dir / "programs.sps") << "writing goes to the file that is there";
+  WriteProgramList(ResolveFileName(dir, "Programs.sps"), {});
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no second file";
+  EXPECT_EQ(ReadBytes(dir / "programs.sps"), "0\r\n") << "writing goes to the file that is there";
   EXPECT_EQ(ResolveFileName(dir, "Other.sps"), dir / "Other.sps") << "or to the name as given";
   fs::create_directory(dir / "Programs.spu");
   EXPECT_FALSE(FileExists(dir, "programs.spu")) << "a folder does not count";

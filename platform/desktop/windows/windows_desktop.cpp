@@ -1,0 +1,85 @@
+#include "desktop/windows/windows_desktop.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace desktop {
+
+namespace {
+std::uint32_t QueryPlatformId() {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (!GetVersionExA(&info)) return 0;
+#pragma GCC diagnostic pop
+  return info.dwPlatformId;
+}
+}  // namespace
+
+WindowsDesktop::WindowsDesktop() : platformId_(QueryPlatformId()) {}
+
+// The shell's "open" verb. The launch result is the process identifier, so
+// that the close request can find the program's windows; a failure keeps
+// the shell's code, 32 or below.
+std::uint32_t WindowsDesktop::Launch(const std::string& file) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.hwnd = GetActiveWindow();
+  info.lpVerb = "open";
+  info.lpFile = file.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  const BOOL ok = ShellExecuteExA(&info);
+  const auto code = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(info.hInstApp));
+  if (!ok) return code > kLaunchFailureLimit || code == 0 ? kLaunchFileNotFound : code;
+  if (!info.hProcess) return code;  // opened by a program that was running already
+  const DWORD id = GetProcessId(info.hProcess);
+  ::CloseHandle(info.hProcess);
+  return id > kLaunchFailureLimit ? id : code;
+}
+
+void WindowsDesktop::Pause(std::uint32_t milliseconds) { Sleep(milliseconds); }
+
+void WindowsDesktop::CloseRequest(std::uint32_t launched) {
+  if (launched > kLaunchFailureLimit) windows_impl::CloseWindowsOf(launched);
+}
+
+void WindowsDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {
+  keybd_event(virtualKey, 0, keyUp ? KEYEVENTF_KEYUP : 0, 0);
+}
+
+void WindowsDesktop::PointerMove(std::int32_t dx, std::int32_t dy) {
+  mouse_event(MOUSEEVENTF_MOVE, static_cast<DWORD>(dx), static_cast<DWORD>(dy), 0, 0);
+}
+
+Handle WindowsDesktop::CreateProcessSnapshot() { return windows_impl::CreateSnapshot(); }
+
+bool WindowsDesktop::ProcessFirst(Handle snapshot, ProcessEntry& entry) {
+  return windows_impl::FirstProcess(snapshot, entry);
+}
+
+bool WindowsDesktop::ProcessNext(Handle snapshot, ProcessEntry& entry) {
+  return windows_impl::NextProcess(snapshot, entry);
+}
+
+Handle WindowsDesktop::OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) {
+  return reinterpret_cast<Handle>(::OpenProcess(access, inherit ? TRUE : FALSE, processId));
+}
+
+bool WindowsDesktop::GetExitCodeProcess(Handle process, std::uint32_t& exitCode) {
+  DWORD code = 0;
+  if (!::GetExitCodeProcess(reinterpret_cast<HANDLE>(process), &code)) return false;
+  exitCode = code;
+  return true;
+}
+
+bool WindowsDesktop::TerminateProcess(Handle process, std::uint32_t exitCode) {
+  return ::TerminateProcess(reinterpret_cast<HANDLE>(process), exitCode) != 0;
+}
+
+bool WindowsDesktop::CloseHandle(Handle handle) { return ::CloseHandle(reinterpret_cast<HANDLE>(handle)) != 0; }
+
+std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<WindowsDesktop>(); }
+
+}  // namespace desktop

@@ -1,0 +1,40 @@
+#pragma once
+// The desktop on Windows: the shell's "open" verb, keybd_event and
+// mouse_event, the Toolhelp process snapshot and the process calls.
+#include "desktop/desktop.h"
+
+namespace desktop {
+
+class WindowsDesktop : public Desktop {
+ public:
+  // Queries the platform identifier, once.
+  WindowsDesktop();
+
+  std::uint32_t Launch(const std::string& file) override;
+  void Pause(std::uint32_t milliseconds) override;
+  void CloseRequest(std::uint32_t launched) override;
+  void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
+  void PointerMove(std::int32_t dx, std::int32_t dy) override;
+  Handle CreateProcessSnapshot() override;
+  bool ProcessFirst(Handle snapshot, ProcessEntry& entry) override;
+  bool ProcessNext(Handle snapshot, ProcessEntry& entry) override;
+  Handle OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) override;
+  bool GetExitCodeProcess(Handle process, std::uint32_t& exitCode) override;
+  bool TerminateProcess(Handle process, std::uint32_t exitCode) override;
+  bool CloseHandle(Handle handle) override;
+  std::uint32_t PlatformId() override { return platformId_; }
+
+ private:
+  std::uint32_t platformId_;
+};
+
+namespace windows_impl {
+// The process snapshot functions of kernel32, looked up by name at first use.
+Handle CreateSnapshot();
+bool FirstProcess(Handle snapshot, ProcessEntry& entry);
+bool NextProcess(Handle snapshot, ProcessEntry& entry);
+// Sends WM_CLOSE to each top-level window of the process, with a bounded wait.
+void CloseWindowsOf(std::uint32_t processId);
+}  // namespace windows_impl
+
+}  // namespace desktop
