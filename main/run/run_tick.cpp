@@ -74,9 +74,10 @@ void TForm1::ApplyGraceRule() {
 
 void TForm1::LaunchProgram(int i) {
   const TProgramSlot& slot = ProgramSlots[i];
-  // A command longer than the buffer is not cut to another file's name: the
-  // launch is refused as a file that cannot be found.
-  const bool fits = slot.LaunchCommand.size() < LaunchBuffer.size();
+  // A command longer than the buffer, or with a zero byte inside, is not cut
+  // to another file's name: the launch is refused as a file not found.
+  const bool fits = slot.LaunchCommand.size() < LaunchBuffer.size() &&
+                    slot.LaunchCommand.find('\0') == AnsiString::npos;
   LaunchBuffer.fill(0);
   if (fits) std::memcpy(LaunchBuffer.data(), slot.LaunchCommand.data(), slot.LaunchCommand.size());
   Memo1->AddLine("Запуск "_ansi + slot.LaunchCommand + " " + TimeText());

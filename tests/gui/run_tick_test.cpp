@@ -216,12 +216,21 @@ TEST_F(RunTickTest, TicksLeftThatIsNoNumberHaltsTheRun) {
   EXPECT_EQ(form->ProgramSlots[1].TicksLeft, "49");
 }
 
-TEST_F(RunTickTest, TooLongCommandIsNotCutToAnotherName) {
-  Program(1, std::string(300, 'a'), "120", "120");
+TEST_F(RunTickTest, CommandThatWouldBeCutIsNotLaunchedAsAnotherName) {
+  for (const std::string& command : {std::string(300, 'a'), std::string("xterm\0 -e rm", 13)}) {
+    Program(1, command, "120", "120");
+    desk.calls.clear();
+    Tick();
+    EXPECT_EQ(form->SlotHandles[1], 2u);
+    EXPECT_EQ(CallsWithout({"time", "random", "key", "pause"}), Calls{});
+  }
+  EXPECT_EQ(MemoLines().size(), 2u) << "the launch lines are written all the same";
+}
+
+TEST_F(RunTickTest, CommandOfTwoHundredFiftyFiveBytesFitsTheBuffer) {
+  Program(1, std::string(255, 'a'), "120", "120");
   Tick();
-  EXPECT_EQ(form->SlotHandles[1], 2u);
-  EXPECT_EQ(CallsWithout({"time", "random", "key", "pause"}), Calls{});
-  EXPECT_EQ(MemoLines().size(), 1u) << "the launch line is written all the same";
+  EXPECT_EQ(CallsWithout({"time", "random", "key", "pause"}), Calls{"launch " + std::string(255, 'a')});
 }
 
 TEST_F(RunTickTest, TheTimerDrivesTheTicks) {
