@@ -38,25 +38,14 @@ Handle FakeDesktop::CreateProcessSnapshot() {
     Record("snapshot 0");
     return 0;
   }
-  const Handle handle = nextHandle_++;
-  snapshots_[handle] = Walk{processes, 0};
+  const Handle handle = snapshots_.Add(processes, nextHandle_);
   Record("snapshot " + std::to_string(handle));
   return handle;
 }
 
-bool FakeDesktop::ProcessFirst(Handle snapshot, ProcessEntry& entry) {
-  auto it = snapshots_.find(snapshot);
-  if (it == snapshots_.end()) return false;
-  it->second.next = 0;
-  return ProcessNext(snapshot, entry);
-}
+bool FakeDesktop::ProcessFirst(Handle snapshot, ProcessEntry& entry) { return snapshots_.First(snapshot, entry); }
 
-bool FakeDesktop::ProcessNext(Handle snapshot, ProcessEntry& entry) {
-  auto it = snapshots_.find(snapshot);
-  if (it == snapshots_.end() || it->second.next >= it->second.entries.size()) return false;
-  entry = it->second.entries[it->second.next++];
-  return true;
-}
+bool FakeDesktop::ProcessNext(Handle snapshot, ProcessEntry& entry) { return snapshots_.Next(snapshot, entry); }
 
 Handle FakeDesktop::OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) {
   char line[64];
@@ -90,7 +79,8 @@ bool FakeDesktop::TerminateProcess(Handle process, std::uint32_t exitCode) {
 
 bool FakeDesktop::CloseHandle(Handle handle) {
   Record("closehandle " + std::to_string(handle));
-  return snapshots_.erase(handle) + openProcesses_.erase(handle) > 0;
+  const bool snapshot = snapshots_.Close(handle);
+  return openProcesses_.erase(handle) > 0 || snapshot;
 }
 
 std::uint32_t FakeDesktop::PlatformId() { return platformId; }

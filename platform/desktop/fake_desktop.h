@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/snapshot_store.h"
 
 namespace desktop {
 
@@ -45,18 +46,14 @@ class FakeDesktop : public Desktop {
   std::uint32_t PlatformId() override;
 
   // Handles still open: snapshots and processes not yet closed.
-  std::size_t OpenHandles() const { return snapshots_.size() + openProcesses_.size(); }
+  std::size_t OpenHandles() const { return snapshots_.Open() + openProcesses_.size(); }
   // The identifiers of the live processes named so.
   std::vector<std::uint32_t> ProcessesNamed(const std::string& name) const;
 
  private:
   void Record(std::string line);
-  struct Walk {
-    std::vector<ProcessEntry> entries;
-    std::size_t next = 0;
-  };
   Handle nextHandle_ = 1;
-  std::map<Handle, Walk> snapshots_;
+  SnapshotStore snapshots_;
   std::map<Handle, std::uint32_t> openProcesses_;
 };
 

@@ -7,6 +7,7 @@
 #include "child_process.h"
 #include "file_bytes.h"
 #include "proc_scan.h"
+#include "wait_for.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -33,15 +34,6 @@ class TessarinApp : public testing::Test {
   // Gives the program's window the keyboard, as a click on it would.
   void Focus(const std::string& window) {
     CommandOutput("xdotool windowfocus --sync " + window + " 2>/dev/null");
-  }
-  template <class Done>
-  static bool WaitFor(Done done, int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < until) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
   }
   // A list of the X test fixture, which logs the keys it receives, and xlogo.
   void WriteListOfTwo() {

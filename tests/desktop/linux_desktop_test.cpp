@@ -15,6 +15,7 @@
 #include "desktop/linux/linux_desktop.h"
 #include "desktop/linux/process_table.h"
 #include "desktop/terminate_by_image_name.h"
+#include "wait_for.h"
 #include "xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -55,15 +56,6 @@ char StateOf(pid_t pid) {
   return paren == std::string::npos || paren + 2 >= text.size() ? 0 : text[paren + 2];
 }
 
-template <class Done>
-bool WaitFor(Done done, int milliseconds = 5000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
 
 class LinuxDesktopTest : public testing::Test {
  protected:

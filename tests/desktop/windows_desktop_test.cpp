@@ -15,21 +15,13 @@
 
 #include "desktop/terminate_by_image_name.h"
 #include "desktop/windows/windows_desktop.h"
+#include "wait_for.h"
 
 namespace {
 
 using desktop::ProcessEntry;
 using desktop::WindowsDesktop;
 
-template <class Done>
-bool WaitFor(Done done, int milliseconds = 15000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
 
 class WindowsDesktopTest : public testing::Test {
  protected:
@@ -53,10 +45,12 @@ class WindowsDesktopTest : public testing::Test {
     return lines;
   }
   bool Logged(const std::string& line) {
-    return WaitFor([&] {
-      const auto lines = Log();
-      return std::find(lines.begin(), lines.end(), line) != lines.end();
-    });
+    return WaitFor(
+        [&] {
+          const auto lines = Log();
+          return std::find(lines.begin(), lines.end(), line) != lines.end();
+        },
+        15000);
   }
   std::optional<std::string> NameInSnapshot(std::uint32_t pid) {
     std::optional<std::string> name;
@@ -81,7 +75,7 @@ TEST_F(WindowsDesktopTest, ReportsTheNtFamilyAndTheEntrySizeOfItsWidth) {
 TEST_F(WindowsDesktopTest, LaunchedByNameFoundTypedIntoAndClosed) {
   const std::uint32_t pid = desk.Launch("win_keylog.exe");
   ASSERT_GT(pid, 32u);
-  ASSERT_TRUE(WaitFor([&] { return NameInSnapshot(pid).has_value(); }));
+  ASSERT_TRUE(WaitFor([&] { return NameInSnapshot(pid).has_value(); }, 15000));
   EXPECT_EQ(NameInSnapshot(pid), "win_keylog.exe");
   ASSERT_TRUE(Logged("ready"));
 
@@ -114,15 +108,15 @@ TEST_F(WindowsDesktopTest, LaunchedByNameFoundTypedIntoAndClosed) {
 
   desk.CloseRequest(pid);
   EXPECT_TRUE(Logged("close"));
-  EXPECT_TRUE(WaitFor([&] { return !NameInSnapshot(pid).has_value(); })) << "the program ends";
+  EXPECT_TRUE(WaitFor([&] { return !NameInSnapshot(pid).has_value(); }, 15000)) << "the program ends";
 }
 
 TEST_F(WindowsDesktopTest, KilledByImageNameUnderTheNtRule) {
   const std::uint32_t pid = desk.Launch("win_keylog.exe");
   ASSERT_GT(pid, 32u);
-  ASSERT_TRUE(WaitFor([&] { return NameInSnapshot(pid).has_value(); }));
+  ASSERT_TRUE(WaitFor([&] { return NameInSnapshot(pid).has_value(); }, 15000));
   TerminateByImageName(desk, "WIN_KEYLOG.EXE");  // case does not matter
-  EXPECT_TRUE(WaitFor([&] { return !NameInSnapshot(pid).has_value(); }));
+  EXPECT_TRUE(WaitFor([&] { return !NameInSnapshot(pid).has_value(); }, 15000));
 }
 
 TEST_F(WindowsDesktopTest, FailedLaunchKeepsTheShellsCode) {

@@ -30,25 +30,11 @@ void LinuxDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) { x11_.Key(virt
 
 void LinuxDesktop::PointerMove(std::int32_t dx, std::int32_t dy) { x11_.MovePointer(dx, dy); }
 
-Handle LinuxDesktop::CreateProcessSnapshot() {
-  const Handle handle = nextHandle_++;
-  snapshots_[handle] = Snapshot{linux_impl::ListProcesses(), 0};
-  return handle;
-}
+Handle LinuxDesktop::CreateProcessSnapshot() { return snapshots_.Add(linux_impl::ListProcesses(), nextHandle_); }
 
-bool LinuxDesktop::ProcessFirst(Handle snapshot, ProcessEntry& entry) {
-  auto it = snapshots_.find(snapshot);
-  if (it == snapshots_.end()) return false;
-  it->second.next = 0;
-  return ProcessNext(snapshot, entry);
-}
+bool LinuxDesktop::ProcessFirst(Handle snapshot, ProcessEntry& entry) { return snapshots_.First(snapshot, entry); }
 
-bool LinuxDesktop::ProcessNext(Handle snapshot, ProcessEntry& entry) {
-  auto it = snapshots_.find(snapshot);
-  if (it == snapshots_.end() || it->second.next >= it->second.entries.size()) return false;
-  entry = it->second.entries[it->second.next++];
-  return true;
-}
+bool LinuxDesktop::ProcessNext(Handle snapshot, ProcessEntry& entry) { return snapshots_.Next(snapshot, entry); }
 
 // Like Windows for an ordinary user, the process may be opened only when it
 // is one's own; the simulator itself and process 1 are never opened.
@@ -75,7 +61,7 @@ bool LinuxDesktop::TerminateProcess(Handle process, std::uint32_t) {
 }
 
 bool LinuxDesktop::CloseHandle(Handle handle) {
-  if (snapshots_.erase(handle) > 0) return true;
+  if (snapshots_.Close(handle)) return true;
   auto it = processes_.find(handle);
   if (it == processes_.end()) return false;
   close(it->second);

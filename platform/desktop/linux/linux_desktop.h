@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/desktop.h"
+#include "desktop/snapshot_store.h"
 #include "desktop/linux/x11_session.h"
 
 namespace desktop {
@@ -32,12 +33,8 @@ class LinuxDesktop : public Desktop {
   std::uint32_t PlatformId() override;
 
  private:
-  struct Snapshot {
-    std::vector<ProcessEntry> entries;
-    std::size_t next = 0;
-  };
   Handle nextHandle_ = 1;
-  std::map<Handle, Snapshot> snapshots_;
+  SnapshotStore snapshots_;
   std::map<Handle, int> processes_;  // handle to pidfd
   X11Session x11_;
 };
