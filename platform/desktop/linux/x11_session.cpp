@@ -5,8 +5,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <unistd.h>
-
 #include <vector>
 
 #include "desktop/linux/virtual_keys.h"
