@@ -23,9 +23,6 @@ class TControl : public TObject {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
 
-  // Places the control above its siblings created before it.
-  void BringToFront() { widget_->raise(); }
-
  protected:
   explicit TControl(QWidget* widget) : widget_(widget) {}
   QWidget* widget_;

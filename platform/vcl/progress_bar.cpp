@@ -13,12 +13,6 @@ TProgressBar::TProgressBar(QWidget* parent) : TControl(new QProgressBar(parent))
   Update();
 }
 
-void TProgressBar::SetMin(int min) {
-  if (min > max_) RefuseOutOfRange();
-  min_ = min;
-  Update();
-}
-
 void TProgressBar::SetMax(int max) {
   if (max < min_) RefuseOutOfRange();
   max_ = max;

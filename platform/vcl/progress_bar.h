@@ -11,14 +11,13 @@ class TProgressBar : public TControl {
   int Min() const { return min_; }
   int Max() const { return max_; }
   int Position() const { return position_; }
-  void SetMin(int min);
   void SetMax(int max);
   void SetPosition(int position);
 
  private:
   QProgressBar* bar() const { return static_cast<QProgressBar*>(widget_); }
   void Update();
-  int min_ = 0;
+  const int min_ = 0;
   int max_ = 100;
   int position_ = 0;
 };

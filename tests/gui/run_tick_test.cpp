@@ -70,6 +70,16 @@ TEST_F(RunTickTest, GraceRuleReachesSlotsBeforeTheStoppedOne) {
   EXPECT_EQ(MemoLines(), (Lines{"Остановка b 00:00:00", "Запуск b 00:00:00"}));
 }
 
+TEST_F(RunTickTest, FailedLaunchIsStoredAndTheRunGoesOn) {
+  Program(1, "missing", "120", "120");
+  desk.launchFailure = 2;
+  Tick();
+  EXPECT_EQ(form->SlotHandles[1], 2u);
+  EXPECT_EQ(MemoLines(), (Lines{"Запуск missing 00:00:00"}));
+  EXPECT_EQ(form->ProgramSlots[1].TicksLeft, "119");
+  EXPECT_TRUE(form->Timer1->Enabled());
+}
+
 TEST_F(RunTickTest, FreshProgramsLaunchInSlotOrderWithAPauseEach) {
   Program(1, "one", "120", "120");
   Program(2, "two", "130", "130");
