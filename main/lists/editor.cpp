@@ -26,11 +26,11 @@ void TForm1::N9Click(TObject* Sender) {
   N5->SetEnabled(false);
   N6->SetEnabled(false);
   Panel1->Show();
-  const AnsiString name = Sender == Button5.get() ? "Programs.spu" : "Programs.sps";
-  if (!FileExists(seams_.workDir, name)) {
+  const auto path = FileIn(Sender == Button5.get() ? "Programs.spu" : "Programs.sps");
+  if (!IsFile(path)) {
     Application().MessageBox("Файл не найден"_ansi);
   } else {
-    LoadListIntoGrid(name);
+    LoadListIntoGrid(path);
   }
   N6->SetEnabled(true);
   Button3->SetEnabled(true);
@@ -39,9 +39,9 @@ void TForm1::N9Click(TObject* Sender) {
 }
 
 // The file is closed on every path, also when reading fails.
-void TForm1::LoadListIntoGrid(const AnsiString& fileName) {
+void TForm1::LoadListIntoGrid(const std::filesystem::path& path) {
   ProgramListReader reader;
-  reader.Open(FileIn(fileName));
+  reader.Open(path);
   const std::int32_t count = reader.ReadCount();
   if (count > kMaxListEntries) {
     throw Exception("The program list holds " + IntToStr(count) + " programs; at most " + IntToStr(kMaxListEntries) +

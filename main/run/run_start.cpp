@@ -44,9 +44,10 @@ void TForm1::Button6Click(TObject*) {
   Memo1->AddLine("Старт "_ansi + TimeText());
   for (int i = 1; i <= kSlotCount; ++i) ProgramSlots[i] = TProgramSlot{};
 
-  if (!FileExists(seams_.workDir, "programs.sps")) return;
+  const auto list = FileIn("programs.sps");
+  if (!IsFile(list)) return;
   ProgramListReader reader;
-  reader.Open(FileIn("programs.sps"));
+  reader.Open(list);
   // A count that fails to read leaves no programs to stop later.
   ProgramCount = 0;
   // The run table has sixteen slots: a longer list runs its first sixteen.

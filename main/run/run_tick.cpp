@@ -14,6 +14,12 @@ namespace {
 // A whole number of ticks as whole seconds, rounded to the nearest.
 std::int64_t TicksToSeconds(std::int64_t ticks) { return std::llround(static_cast<double>(ticks) / 5.0); }
 
+// The report's texts, in code page 1251.
+const AnsiString kStopLine = "Остановка "_ansi;
+const AnsiString kLaunchLine = "Запуск "_ansi;
+const AnsiString kEndLine = "Окончание работы "_ansi;
+const AnsiString kRunOver = " РАБОТА ЗАКОНЧЕНА"_ansi;
+
 std::int32_t ClampToInt32(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -35,7 +41,7 @@ void TForm1::Timer1Timer(TObject*) {
 
   RunTicks = ClampToInt32(static_cast<std::int64_t>(RunTicks) - 1);
   if (RunTicks < 1) {
-    Memo1->AddLine("Окончание работы "_ansi + TimeText());
+    Memo1->AddLine(kEndLine + TimeText());
     RunActive = false;
   }
 
@@ -47,7 +53,7 @@ void TForm1::Timer1Timer(TObject*) {
   if (RunActive) {
     Timer1->SetEnabled(true);
   } else {
-    Label7->SetCaption(" РАБОТА ЗАКОНЧЕНА"_ansi);
+    Label7->SetCaption(kRunOver);
     Label8->SetCaption(Label8->Caption() + "-" + TimeText());
   }
 }
@@ -56,7 +62,7 @@ void TForm1::Timer1Timer(TObject*) {
 // grace rule then keeps the others from ending right after it.
 void TForm1::StopProgram(int i) {
   TProgramSlot& slot = ProgramSlots[i];
-  Memo1->AddLine("Остановка "_ansi + slot.LaunchCommand + " " + TimeText());
+  Memo1->AddLine(kStopLine + slot.LaunchCommand + " " + TimeText());
   const AnsiString life = IntToStr(DrawLife(*seams_.random));
   slot.TicksLeft = life;
   slot.TicksStart = life;
@@ -80,7 +86,7 @@ void TForm1::LaunchProgram(int i) {
                     slot.LaunchCommand.find('\0') == AnsiString::npos;
   LaunchBuffer.fill(0);
   if (fits) std::memcpy(LaunchBuffer.data(), slot.LaunchCommand.data(), slot.LaunchCommand.size());
-  Memo1->AddLine("Запуск "_ansi + slot.LaunchCommand + " " + TimeText());
+  Memo1->AddLine(kLaunchLine + slot.LaunchCommand + " " + TimeText());
   SlotHandles[i] = fits ? seams_.desktop->Launch(LaunchBuffer.data()) : desktop::kLaunchFileNotFound;
   seams_.desktop->Pause(static_cast<std::uint32_t>(std::max(SwitchDelayMs, 0)));
   const std::int64_t paid = 5 * std::llrint(static_cast<double>(SwitchDelayMs) / 1000.0);  // halves to even

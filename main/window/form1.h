@@ -121,7 +121,7 @@ class TForm1 : public TForm, public RunState {
   void SweepPointer();
 
   // Reads a list file into the editor's grid.
-  void LoadListIntoGrid(const AnsiString& fileName);
+  void LoadListIntoGrid(const std::filesystem::path& path);
 
   // Stop and window close: each program is killed, then asked to close.
   void KillLoop();

@@ -17,7 +17,9 @@ fs::path ResolveFileName(const fs::path& dir, const std::string& name) {
   return exact;
 }
 
-bool FileExists(const fs::path& dir, const std::string& name) {
+bool IsFile(const fs::path& path) {
   std::error_code ec;
-  return fs::is_regular_file(ResolveFileName(dir, name), ec);
+  return fs::is_regular_file(path, ec);
 }
+
+bool FileExists(const fs::path& dir, const std::string& name) { return IsFile(ResolveFileName(dir, name)); }

@@ -10,3 +10,5 @@ std::filesystem::path ResolveFileName(const std::filesystem::path& dir, const st
 
 // Whether a file of that name exists; a directory does not count.
 bool FileExists(const std::filesystem::path& dir, const std::string& name);
+// The same for a name already resolved.
+bool IsFile(const std::filesystem::path& path);

@@ -43,6 +43,8 @@ class TessarinApp : public testing::Test {
     WriteBytes(work / "Programs.sps", "2\r\n" + (work / "xkeylog").string() +
                                           "\r\nABC\r\n\r\n\r\nxkeylog\r\nxlogo\r\nABC\r\n\r\n\r\nxlogo\r\n");
   }
+  static bool BothRunning() { return !LiveProcessesNamed("xkeylog").empty() && !LiveProcessesNamed("xlogo").empty(); }
+  static bool BothGone() { return LiveProcessesNamed("xkeylog").empty() && LiveProcessesNamed("xlogo").empty(); }
   std::string SavedReport(const std::string& window) {
     Focus(window);
     Keys("alt+Cyrillic_ef Cyrillic_es");
@@ -97,8 +99,7 @@ TEST_F(TessarinApp, QuickStartRunsTypesAndStopKillsEveryProgram) {
   ASSERT_FALSE(window.empty());
   // Запуск, then Быстрый запуск.
   Keys("alt+Cyrillic_ze Cyrillic_be");
-  ASSERT_TRUE(WaitFor([] { return !LiveProcessesNamed("xkeylog").empty() && !LiveProcessesNamed("xlogo").empty(); },
-                      20000))
+  ASSERT_TRUE(WaitFor(BothRunning, 20000))
       << "both programs come up";
   EXPECT_TRUE(WaitFor(
       [&] {
@@ -113,8 +114,7 @@ TEST_F(TessarinApp, QuickStartRunsTypesAndStopKillsEveryProgram) {
   // Остановка on the menu bar.
   Focus(window);
   Keys("alt+Cyrillic_o");
-  EXPECT_TRUE(WaitFor([] { return LiveProcessesNamed("xkeylog").empty() && LiveProcessesNamed("xlogo").empty(); },
-                      10000))
+  EXPECT_TRUE(WaitFor(BothGone, 10000))
       << "both programs are killed";
   EXPECT_TRUE(WaitFor([&] { return ZombieChildrenOf(app.Pid()).empty(); }, 5000)) << "and no zombie is left";
 
@@ -136,20 +136,18 @@ TEST_F(TessarinApp, OneMinuteRunEndsByItselfAndClosingTheWindowKillsItsPrograms)
   // Запуск с параметрами: 1 minute, the delay down to 0, then OK.
   Keys("alt+Cyrillic_ze Cyrillic_ze");
   Keys("1 Tab Tab Home shift+Tab space");
-  ASSERT_TRUE(WaitFor([] { return !LiveProcessesNamed("xkeylog").empty() && !LiveProcessesNamed("xlogo").empty(); },
-                      10000));
+  ASSERT_TRUE(WaitFor(BothRunning, 10000));
   std::this_thread::sleep_for(std::chrono::seconds(62));
   const std::string report = SavedReport(window);
   EXPECT_NE(report.find("\xCE\xEA\xEE\xED\xF7\xE0\xED\xE8\xE5 \xF0\xE0\xE1\xEE\xF2\xFB "), std::string::npos)
       << "the end line";
-  EXPECT_FALSE(LiveProcessesNamed("xkeylog").empty() || LiveProcessesNamed("xlogo").empty())
+  EXPECT_TRUE(BothRunning())
       << "the end of the run leaves the programs open";
 
   Focus(window);
   Keys("alt+Cyrillic_ve");
   EXPECT_EQ(app.WaitExit(5000), 0);
-  EXPECT_TRUE(WaitFor([] { return LiveProcessesNamed("xkeylog").empty() && LiveProcessesNamed("xlogo").empty(); },
-                      5000))
+  EXPECT_TRUE(WaitFor(BothGone, 5000))
       << "closing the window kills them";
 }
 
