@@ -55,5 +55,6 @@ class ProgramListReader {
 };
 
 // Writes the count and the five texts of every row. The earlier file stays
-// whole when writing fails; the failure carries its error code.
+// whole when writing fails, unless nothing could be written beside it and it
+// was written in place; the failure carries its error code.
 void WriteProgramList(const std::filesystem::path& path, const std::vector<ProgramListEntry>& rows);

@@ -1,7 +1,10 @@
 #pragma once
 // Writing a whole file so that a failure never destroys the file that was
 // there before: the bytes go to a new file beside it, which then takes its
-// place.
+// place. A symbolic link stays a link: the file it leads to is the one
+// replaced. Where nothing can be written beside an existing file that may
+// itself be written (its folder is not writable, or it cannot be replaced
+// by renaming), the bytes are written into it in place.
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -12,3 +15,4 @@ struct WriteFailure {
 };
 
 std::optional<WriteFailure> ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
+

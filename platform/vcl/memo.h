@@ -31,7 +31,8 @@ class TMemo : public TControl {
   // as shownName.
   void LoadFromFile(const std::filesystem::path& path, const AnsiString& shownName);
   // Writes exactly the bytes of the text. The earlier file stays whole when
-  // this fails with "Cannot create file %s" or "Stream write error".
+  // this fails with "Cannot create file %s" or "Stream write error", unless
+  // nothing could be written beside it and it was written in place.
   void SaveToFile(const std::filesystem::path& path, const AnsiString& shownName) const;
 
  private:

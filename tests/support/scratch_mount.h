@@ -38,3 +38,28 @@ class ScratchMount {
   std::filesystem::path dir_;
   bool mounted_ = false;
 };
+
+// A file or directory of the test's own mounted over another one, as if it
+// stood there; a read-only folder can thus hold a file that may be written.
+class BindMount {
+ public:
+  BindMount(const std::filesystem::path& source, const std::filesystem::path& target) : target_(target) {
+#ifdef __linux__
+    mounted_ = mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+#else
+    (void)source;
+#endif
+  }
+  ~BindMount() {
+#ifdef __linux__
+    if (mounted_) umount2(target_.c_str(), MNT_DETACH);
+#endif
+  }
+  BindMount(const BindMount&) = delete;
+  BindMount& operator=(const BindMount&) = delete;
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path target_;
+  bool mounted_ = false;
+};
