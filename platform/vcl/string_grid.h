@@ -2,13 +2,18 @@
 // A grid of texts. Its rules: the row count is at least 1; the fixed rows
 // stay fewer than the rows; when the fixed rows change, the current cell
 // moves to column 0 of the first row that is not fixed; the texts of rows
-// beyond the row count are kept. A fixed row 0 is drawn as the header and
-// cannot be edited; the other cells are edited in place.
+// beyond the row count are kept. A fixed row 0 is drawn as the header, its
+// titles at the left; it cannot be edited or made current, and a click on a
+// title leaves the current cell where it was. The other cells are edited in
+// place. Tab never moves between cells: from the grid and from a cell being
+// edited alike it moves the keyboard to the next control.
 #include <QTableWidget>
 #include <vector>
 
 #include "text/ansi_string.h"
 #include "vcl/control.h"
+
+class GridWidget;
 
 class TStringGrid : public TControl {
  public:
@@ -32,8 +37,13 @@ class TStringGrid : public TControl {
 
   void SetDefaultSizes(int colWidth, int rowHeight);
 
+  // A cell being edited keeps its typed text as the cell's text and the
+  // editor closes. Every change made from code does this first, so that
+  // what is on the screen is what the grid holds.
+  void EndEditing();
+
  private:
-  QTableWidget* table() const { return static_cast<QTableWidget*>(widget_); }
+  GridWidget* table() const;
   void Show();  // puts the model on the screen
   void TakeTypedText(int visualRow, int col);
   void TakeCurrentCell(int visualRow, int col);

@@ -1,0 +1,101 @@
+// The editor's grid under the mouse and the keyboard: a title is no cell,
+// Tab leaves a cell being edited for the next control, and a list opened
+// while a cell is being edited replaces the typed text.
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "file_bytes.h"
+#include "form_fixture.h"
+
+namespace {
+
+class GridInput : public FormFixture {
+ protected:
+  void SetUp() override {
+    WriteBytes(workDir / "Programs.sps", kList);
+    form->Show();
+    QApplication::setActiveWindow(form->Window());
+    Fire(form->N9->OnClick, form->N9.get());
+    ASSERT_TRUE(boxes.empty());
+  }
+  QTableWidget* Table() const { return static_cast<QTableWidget*>(form->StringGrid1->Widget()); }
+  QHeaderView* Header() const { return Table()->horizontalHeader(); }
+
+  static void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  }
+  static void Key(QWidget* target, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+  }
+  // Opens the editor of a cell and types into it.
+  QWidget* TypeInto(int col, int row, const QString& text) {
+    form->StringGrid1->SetCurrent(col, row);
+    Table()->edit(Table()->currentIndex());
+    QWidget* editor = Table()->indexWidget(Table()->currentIndex());
+    if (!editor) return nullptr;
+    for (QChar ch : text) Key(editor, ch.toUpper().unicode(), ch);
+    return editor;
+  }
+  bool Editing() const { return Table()->indexWidget(Table()->currentIndex()) != nullptr; }
+
+  static inline const std::string kList =
+      "4\r\nxterm\r\n\r\n\r\n\r\nxterm\r\nxlogo\r\n\r\n\r\n\r\nxlogo\r\n"
+      "xeyes\r\n\r\n\r\n\r\nxeyes\r\nxclock\r\n\r\n\r\n\r\nxclock\r\n";
+};
+
+TEST_F(GridInput, AClickOnATitleLeavesTheCurrentCellAndTheDragOnItsEdgeResizes) {
+  form->StringGrid1->SetCurrent(2, 3);
+  QWidget* titles = Header()->viewport();
+  const QPoint middle(Header()->sectionViewportPosition(2) + 40, Header()->height() / 2);
+  Mouse(titles, QEvent::MouseButtonPress, middle);
+  Mouse(titles, QEvent::MouseButtonRelease, middle);
+  EXPECT_EQ(form->StringGrid1->Row(), 3);
+  EXPECT_EQ(form->StringGrid1->Col(), 2);
+  EXPECT_EQ(Table()->selectedItems().size(), 1) << "no column is selected";
+  Fire(form->Button4->OnClick, form->Button4.get());
+  EXPECT_EQ(form->StringGrid1->Cell(0, 1), "xterm") << "Удалить takes the row that was current";
+  EXPECT_EQ(form->StringGrid1->Cell(0, 3), "xclock");
+
+  const int edge = Header()->sectionViewportPosition(0) + Header()->sectionSize(0) - 1;
+  Mouse(titles, QEvent::MouseButtonPress, {edge, 5});
+  Mouse(titles, QEvent::MouseMove, {edge + 30, 5});
+  Mouse(titles, QEvent::MouseButtonRelease, {edge + 30, 5});
+  EXPECT_EQ(Table()->columnWidth(0), 140);
+}
+
+TEST_F(GridInput, TabInACellBeingEditedKeepsTheTextAndLeavesForTheNextControl) {
+  QWidget* editor = TypeInto(1, 2, "abc");
+  ASSERT_TRUE(editor);
+  Key(editor, Qt::Key_Tab, "\t");
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(form->StringGrid1->Cell(1, 2), "abc");
+  EXPECT_EQ(form->StringGrid1->Row(), 2) << "the current cell stays";
+  EXPECT_EQ(form->StringGrid1->Col(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), form->Button1->Widget()) << "the next control has the keyboard";
+
+  editor = TypeInto(3, 1, "x");
+  ASSERT_TRUE(editor);
+  Key(editor, Qt::Key_Backtab, {}, Qt::ShiftModifier);
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(form->StringGrid1->Cell(3, 1), "x");
+  EXPECT_EQ(form->StringGrid1->Col(), 3);
+}
+
+TEST_F(GridInput, OpeningTheListWhileACellIsEditedShowsAndKeepsTheFilesText) {
+  ASSERT_TRUE(TypeInto(0, 1, "LEAK"));
+  Fire(form->N9->OnClick, form->N9.get());
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(Table()->item(0, 0)->text(), "xterm") << "on the screen";
+  EXPECT_EQ(form->StringGrid1->Cell(0, 1), "xterm") << "in the grid";
+  Fire(form->Button1->OnClick, form->Button1.get());
+  EXPECT_EQ(ReadBytes(workDir / "Programs.sps"), kList);
+}
+
+}  // namespace
