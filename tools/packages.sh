@@ -4,6 +4,7 @@ required_packages=(
   cmake ninja-build g++ clang libgtest-dev libbenchmark-dev
   qt6-base-dev libxtst-dev libx11-dev
   xvfb xdotool x11-apps xterm imagemagick
+  fonts-liberation2 twm
 )
 
 ensure_packages() {

@@ -1,6 +1,7 @@
 #include "vcl/form.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 
 #include "vcl/screen_text.h"
 
@@ -12,6 +13,16 @@ class FormWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override {
     owner_->HandleClose();
     event->accept();
+  }
+  // A window manager tells the frame it puts round the window by moving
+  // and resizing the window once it is on screen.
+  void moveEvent(QMoveEvent* event) override {
+    QMainWindow::moveEvent(event);
+    owner_->FitFrameOnceKnown();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QMainWindow::resizeEvent(event);
+    owner_->FitFrameOnceKnown();
   }
 
  private:
@@ -37,20 +48,43 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 void TForm::FitFrame() {
   // The frame's size is known once the window is on screen; until then the
   // whole size goes to the window itself.
-  const int frameWidth = window_->frameGeometry().width() - window_->width();
-  const int frameHeight = window_->frameGeometry().height() - window_->height();
-  window_->resize(bounds_.width() - frameWidth, bounds_.height() - frameHeight);
+  const QMargins frame = FrameMargins();
+  window_->resize(bounds_.width() - frame.left() - frame.right(), bounds_.height() - frame.top() - frame.bottom());
   window_->move(bounds_.left(), bounds_.top());
+}
+
+QMargins TForm::FrameMargins() const {
+  const QRect outer = window_->frameGeometry();
+  const QRect inner = window_->geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+void TForm::FitFrameOnceKnown() {
+  // Without a window manager the window has no frame and stays as it is.
+  // With one, the frame comes after the window has been shown: the window
+  // is fitted into the designed bounds once, the first time its frame is
+  // seen; afterwards the operator may move and resize it freely.
+  if (frameFitted_ || fitting_ || !window_->isVisible() || FrameMargins().isNull()) return;
+  frameFitted_ = true;
+  fitting_ = true;
+  FitFrame();
+  fitting_ = false;
 }
 
 void TForm::SetStayOnTop(bool onTop) { window_->setWindowFlag(Qt::WindowStaysOnTopHint, onTop); }
 
 void TForm::SetFontPixels(int pixels) {
-  QFont font("DejaVu Sans");
+  // Liberation Sans has the widths the window was designed for; DejaVu Sans
+  // stands in where it is missing.
+  QFont font;
+  font.setFamilies({"Liberation Sans", "DejaVu Sans"});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixels);
   window_->setFont(font);
 }
+
+void TForm::SetIcon(const QIcon& icon) { window_->setWindowIcon(icon); }
 
 void TForm::Show() {
   window_->show();

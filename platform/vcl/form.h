@@ -21,13 +21,17 @@ class TForm : public TObject {
 
   const AnsiString& Caption() const { return caption_; }
   void SetCaption(const AnsiString& caption);
-  // Position and size in screen pixels, frame included.
+  // Position and size in screen pixels, frame included. Where a window
+  // manager adds its frame only once the window is shown, the window is
+  // fitted again when the frame is first seen.
   void SetBounds(int left, int top, int width, int height);
   int Left() const { return window_->pos().x(); }
   int Top() const { return window_->pos().y(); }
   void SetStayOnTop(bool onTop);
-  // The font of the window and every control: sans-serif, so many pixels high.
+  // The font of the window, every control and the menus: sans-serif, so
+  // many pixels high.
   void SetFontPixels(int pixels);
+  void SetIcon(const QIcon& icon);
 
   void Show();
   // Asks the window to close; OnClose runs, then the window closes.
@@ -40,10 +44,14 @@ class TForm : public TObject {
   friend class FormWindow;
   void HandleClose();
   void FitFrame();
+  void FitFrameOnceKnown();
+  QMargins FrameMargins() const;
 
   std::unique_ptr<QMainWindow> window_;
   QWidget* client_;
   AnsiString caption_;
   QRect bounds_;
   bool closed_ = false;
+  bool frameFitted_ = false;
+  bool fitting_ = false;
 };

@@ -15,6 +15,9 @@ TMenuItem::TMenuItem(QAction* action, QMenu* list, const AnsiString& caption)
 
 std::unique_ptr<TMenuItem> TMenuItem::DropDown(QMenuBar* bar, const AnsiString& caption) {
   QMenu* list = bar->addMenu(MenuText(caption));
+  // The list is a window of its own; it takes the window's font all the same.
+  list->setAttribute(Qt::WA_WindowPropagation);
+  list->setFont(bar->font());
   return std::unique_ptr<TMenuItem>(new TMenuItem(list->menuAction(), list, caption));
 }
 
