@@ -15,6 +15,7 @@
 #include "text/cp1251.h"
 #include "vcl/application.h"
 #include "window/form1.h"
+#include "window/program_icon.h"
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_TIME, "");
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
   QApplication qt(argc, argv);
   Application().SetTitleFromExecutable(argv[0]);
   QApplication::setApplicationName(QString::fromStdString(cp1251::ToUtf8(Application().Title())));
+  QApplication::setWindowIcon(ProgramIcon());
 
   auto desk = desktop::CreateSystemDesktop();
   ClockSeededRandom random;

@@ -3,12 +3,14 @@
 #include "files/file_names.h"
 #include "text/cp1251.h"
 #include "text/time_text.h"
+#include "window/program_icon.h"
 
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(FormSeams seams) : seams_(std::move(seams)) {
   Form1 = this;
   SetCaption("Tessarin (версия для XP)"_ansi);
+  SetIcon(ProgramIcon());
   SetBounds(429, 531, 586, 198);
   SetStayOnTop(true);
   SetFontPixels(11);

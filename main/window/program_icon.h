@@ -1,0 +1,6 @@
+#pragma once
+// The program's one icon: 32 by 32 pixels in 16 colours, drawn for this
+// program (data/tessarin.xpm).
+#include <QIcon>
+
+QIcon ProgramIcon();
