@@ -65,11 +65,9 @@ void TForm::FitFrameOnceKnown() {
   // With one, the frame comes after the window has been shown: the window
   // is fitted into the designed bounds once, the first time its frame is
   // seen; afterwards the operator may move and resize it freely.
-  if (frameFitted_ || fitting_ || !window_->isVisible() || FrameMargins().isNull()) return;
+  if (frameFitted_ || !window_->isVisible() || FrameMargins().isNull()) return;
   frameFitted_ = true;
-  fitting_ = true;
   FitFrame();
-  fitting_ = false;
 }
 
 void TForm::SetStayOnTop(bool onTop) { window_->setWindowFlag(Qt::WindowStaysOnTopHint, onTop); }

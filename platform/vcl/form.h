@@ -53,5 +53,4 @@ class TForm : public TObject {
   QRect bounds_;
   bool closed_ = false;
   bool frameFitted_ = false;
-  bool fitting_ = false;
 };

@@ -46,17 +46,12 @@ class XWindowFacts {
     return box;
   }
 
-  // Whether some client manages the windows of the screen.
+  // Whether some client manages the windows of the screen: it has asked
+  // for the root window's substructure redirection.
   bool WindowManagerRunning() {
-    XSync(display_, False);
-    failed_ = false;
-    XErrorHandler old = XSetErrorHandler(&XWindowFacts::NoteError);
-    XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
-    XSync(display_, False);
-    XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
-    XSync(display_, False);
-    XSetErrorHandler(old);
-    return failed_;
+    XWindowAttributes root{};
+    if (!XGetWindowAttributes(display_, DefaultRootWindow(display_), &root)) return false;
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
   }
 
   struct Icon {
@@ -99,11 +94,6 @@ class XWindowFacts {
     const int b = withBorder ? static_cast<int>(border) : 0;
     return Box{x, y, static_cast<int>(w) + 2 * b, static_cast<int>(h) + 2 * b};
   }
-  static int NoteError(Display*, XErrorEvent*) {
-    failed_ = true;
-    return 0;
-  }
 
   Display* display_;
-  static inline bool failed_ = false;
 };
