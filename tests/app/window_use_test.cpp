@@ -42,11 +42,8 @@ const std::string kList =
 class WindowUse : public testing::Test {
  protected:
   void SetUp() override {
-    const std::string run = std::to_string(getpid()) + "-" + std::to_string(counter_++);
-    work = fs::temp_directory_path() / ("tessarin-use-" + run);
-    fs::remove_all(work);
-    fs::create_directories(work / "bin");
     // The programs of this test run by names of their own.
+    fs::create_directories(work / "bin");
     program = work / "bin" / ("tessarin-" + run);
     fs::copy_file(TESSARIN_EXE, program);
     twm = work / "bin" / ("twm-" + run);
@@ -92,12 +89,29 @@ class WindowUse : public testing::Test {
   void OpenList() { Keys("alt+Cyrillic_es Cyrillic_es"); }
   void ClickX() { Click(ButtonX(556, 17), kButtonY); }
 
-  XvfbServer x;
-  fs::path work, program, twm;
-  std::string window;
+  // A folder of the test's own, and in it a font folder for the X server:
+  // Liberation Sans as a core font, for the window manager's title bars.
+  static fs::path MakeFolder(const std::string& run) {
+    const fs::path folder = fs::temp_directory_path() / ("tessarin-use-" + run);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "fonts");
+    fs::create_symlink("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                       folder / "fonts/LiberationSans-Regular.ttf");
+    std::string dir = "3\n";
+    for (const char* encoding : {"iso10646-1", "iso8859-1", "iso8859-5"}) {
+      dir += std::string("LiberationSans-Regular.ttf -misc-liberation sans-medium-r-normal--0-0-0-0-p-0-") + encoding +
+             "\n";
+    }
+    WriteBytes(folder / "fonts/fonts.dir", dir);
+    return folder;
+  }
 
- private:
   static inline int counter_ = 0;
+  std::string run = std::to_string(getpid()) + "-" + std::to_string(counter_++);
+  fs::path work = MakeFolder(run);
+  XvfbServer x{{"-fp", "built-ins," + (work / "fonts").string()}};
+  fs::path program, twm;
+  std::string window;
 };
 
 TEST_F(WindowUse, AClickOnAColumnTitleLeavesTheRowThatDeleteTakes) {
@@ -158,15 +172,20 @@ TEST_F(WindowUse, ReopeningTheListWhileACellIsEditedShowsWhatIsSaved) {
 }
 
 TEST_F(WindowUse, UnderAWindowManagerTheFrameFitsTheDesignedPlaceAndSize) {
-  // twm, placing windows where they ask to be, in the X server's one
-  // built-in font.
+  // twm, placing windows where they ask to be; titles in Liberation Sans,
+  // the rest in the X server's built-in font. It complains of the character
+  // sets that no font here has.
   fs::copy_file("/usr/bin/twm", twm);
-  std::string rc = "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n";
-  for (const char* font : {"TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"}) {
+  std::string rc = "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n"
+                   "TitleFont \"-misc-liberation sans-medium-r-normal--13-*-*-*-p-*-*-*\"\n";
+  for (const char* font : {"ResizeFont", "MenuFont", "IconFont", "IconManagerFont"}) {
     rc += std::string(font) + " \"fixed\"\n";
   }
   WriteBytes(work / "twmrc", rc);
-  ChildProcess manager("/usr/bin/env", {"LC_ALL=C", twm.string(), "-f", (work / "twmrc").string()}, work);
+  ChildProcess manager("/bin/sh",
+                       {"-c", "LC_ALL=C.UTF-8 exec '" + twm.string() + "' -f '" + (work / "twmrc").string() +
+                                  "' 2>/dev/null"},
+                       work);
   XWindowFacts facts;
   ASSERT_TRUE(facts.Open());
   ASSERT_TRUE(WaitFor([&] { return facts.WindowManagerRunning(); }, 10000)) << "twm manages the screen";
