@@ -265,6 +265,13 @@ TEST_F(WindowUse, SavesThroughALinkAndInPlaceInAFolderThatTakesNoNewFile) {
   Keys("alt+Cyrillic_pe Cyrillic_pe");
   Keys("alt+Cyrillic_ef Cyrillic_es");
   Screenshot("tessarin-report-saved-through-link.png");
+  // The box "Отчет сохранен", captioned with the application's title, shows
+  // the application's icon.
+  const std::string box = CommandOutput("xdotool search --onlyvisible --name '^Tessarin-" + run + "$' | head -1");
+  ASSERT_FALSE(box.empty()) << "the box is shown";
+  XWindowFacts facts;
+  ASSERT_TRUE(facts.Open());
+  EXPECT_FALSE(facts.Icons(std::stoul(box)).empty()) << "with the icon";
   Keys("Return");
   EXPECT_EQ(ReadBytes(elsewhere / "report.txt"), ReadBytes(folder / "help.txx"));
   EXPECT_TRUE(fs::is_symlink(folder / "log.txx"));
