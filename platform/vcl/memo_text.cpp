@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include "text/cp1251.h"
+#include "text/line_breaks.h"
 
 namespace {
 
@@ -49,13 +50,12 @@ void MemoText::Insert(QTextCursor& cursor, std::string_view text) {
   cursor.beginEditBlock();
   QString pending;
   pending.reserve(static_cast<qsizetype>(std::min(text.size(), kWholeLineMax) + text.size() / 16));
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    InsertLine(cursor, pending, text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) break;
+  for (std::size_t start = 0;;) {
+    const LineSpan line = LineAt(text, start);
+    InsertLine(cursor, pending, text.substr(start, line.end - start));
+    if (line.next == std::string_view::npos) break;
     pending += QChar(u'\n');
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    start = line.next;
   }
   if (!pending.isEmpty()) cursor.insertText(pending, QTextCharFormat());
   cursor.endEditBlock();
