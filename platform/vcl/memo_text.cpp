@@ -1,11 +1,11 @@
 #include "vcl/memo_text.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <algorithm>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "text/cp1251.h"
 #include "text/line_breaks.h"
@@ -48,8 +48,7 @@ MemoText::MemoText(QTextDocument* document) : QObject(document), document_(docum
 
 void MemoText::Insert(QTextCursor& cursor, std::string_view text) {
   cursor.beginEditBlock();
-  QString pending;
-  pending.reserve(static_cast<qsizetype>(std::min(text.size(), kWholeLineMax) + text.size() / 16));
+  QString pending;  // what goes in with the next insertion
   for (std::size_t start = 0;;) {
     const LineSpan line = LineAt(text, start);
     InsertLine(cursor, pending, text.substr(start, line.end - start));
@@ -109,6 +108,7 @@ AnsiString MemoText::Text() const {
 
 AnsiString MemoText::Text(int from, int to) const {
   AnsiString out;
+  out.reserve(static_cast<std::size_t>(std::max(to - from, 0)));
   for (QTextBlock block = document_->findBlock(from); block.isValid() && block.position() < to;
        block = block.next()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {

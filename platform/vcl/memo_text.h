@@ -31,7 +31,7 @@ class MemoText : public QObject, public QTextObjectInterface {
   static constexpr std::size_t kWholeLineMax = 64 * 1024;
   static constexpr std::size_t kShownHead = 2048;
   static constexpr std::size_t kShownTail = 2048;
-  static constexpr int kWrapRun = 32;
+  static constexpr int kWrapRun = 16;
 
   explicit MemoText(QTextDocument* document);
 
