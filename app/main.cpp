@@ -4,14 +4,15 @@
 //   tessarin                     the program
 //   tessarin --quit-when-shown   starts, shows the window and quits at once
 //                                (for measuring start-up)
+//   tessarin --help, --version   answer without a window
 #include <QApplication>
 #include <QTimer>
 #include <clocale>
-#include <cstring>
 #include <filesystem>
 
 #include "desktop/desktop.h"
 #include "random/random_source.h"
+#include "start_up.h"
 #include "text/cp1251.h"
 #include "vcl/application.h"
 #include "window/form1.h"
@@ -19,8 +20,10 @@
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_TIME, "");
+  const CommandLine line = ParseCommandLine(ArgumentsOf(argc, argv));
+  if (const auto status = AnswerBeforeWindow(line, argv[0])) return *status;
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");  // pixel values are screen pixels
-  QApplication qt(argc, argv);
+  const auto qt = MakeApplication(argc, argv);
   Application().SetTitleFromExecutable(argv[0]);
   QApplication::setApplicationName(QString::fromStdString(cp1251::ToUtf8(Application().Title())));
   QApplication::setWindowIcon(ProgramIcon());
@@ -29,6 +32,6 @@ int main(int argc, char* argv[]) {
   ClockSeededRandom random;
   TForm1 form(FormSeams{desk.get(), &random, SystemClock(), std::filesystem::current_path()});
   form.Show();
-  if (argc > 1 && std::strcmp(argv[1], "--quit-when-shown") == 0) QTimer::singleShot(0, &qt, &QApplication::quit);
+  if (line.quitWhenShown) QTimer::singleShot(0, qt.get(), &QApplication::quit);
   return QApplication::exec();
 }

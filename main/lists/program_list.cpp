@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "errors/exceptions.h"
+#include "files/regular_file.h"
 #include "files/safe_write.h"
 #include "text/int_text.h"
 
@@ -27,13 +28,16 @@ ProgramListReader::~ProgramListReader() { Close(); }
 
 void ProgramListReader::Open(const std::filesystem::path& path) {
   Close();
-  file_ = std::fopen(path.string().c_str(), "rb");
-  if (!file_) {
-    const int err = errno;
+  const ReadOpening opening = OpenRegularFile(path);
+  // A name that is there but is no file to read (a FIFO, a device, a
+  // directory) is refused as the system refuses to open a directory.
+  if (opening.notRegular) throw EInOutError(io_code::kAccessDenied);
+  if (!opening.file) {
     std::error_code ec;
-    const bool noFolder = err == ENOENT && !std::filesystem::is_directory(path.parent_path(), ec);
-    throw EInOutError(noFolder ? io_code::kPathNotFound : io_code::FromErrno(err));
+    const bool noFolder = opening.error == ENOENT && !std::filesystem::is_directory(path.parent_path(), ec);
+    throw EInOutError(noFolder ? io_code::kPathNotFound : io_code::FromErrno(opening.error));
   }
+  file_ = opening.file;
   pos_ = size_ = 0;
   ended_ = false;
 }

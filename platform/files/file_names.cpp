@@ -19,7 +19,8 @@ fs::path ResolveFileName(const fs::path& dir, const std::string& name) {
 
 bool IsFile(const fs::path& path) {
   std::error_code ec;
-  return fs::is_regular_file(path, ec);
+  const fs::file_status status = fs::status(path, ec);
+  return !ec && fs::exists(status) && !fs::is_directory(status);
 }
 
 bool FileExists(const fs::path& dir, const std::string& name) { return IsFile(ResolveFileName(dir, name)); }

@@ -8,7 +8,9 @@
 // name, else one whose name differs only in case, else the name as given.
 std::filesystem::path ResolveFileName(const std::filesystem::path& dir, const std::string& name);
 
-// Whether a file of that name exists; a directory does not count.
+// Whether a file of that name exists; a directory does not count. A FIFO or
+// a device does: it is there, and opening it for reading is refused
+// (regular_file.h).
 bool FileExists(const std::filesystem::path& dir, const std::string& name);
 // The same for a name already resolved.
 bool IsFile(const std::filesystem::path& path);

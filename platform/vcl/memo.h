@@ -1,12 +1,13 @@
 #pragma once
-#include <QPlainTextEdit>
 #include <filesystem>
 
 #include "text/ansi_string.h"
 #include "vcl/control.h"
+#include "vcl/memo_edit.h"
 
 // A multi-line text box with a vertical scroll bar and word wrap, which the
-// operator may edit. Its text is a sequence of lines separated by CR LF.
+// operator may edit. Its text is a sequence of lines separated by CR LF. A
+// very long line is shown shortened, and kept whole (memo_text.h).
 class TMemo : public TControl {
  public:
   explicit TMemo(QWidget* parent);
@@ -36,5 +37,5 @@ class TMemo : public TControl {
   void SaveToFile(const std::filesystem::path& path, const AnsiString& shownName) const;
 
  private:
-  QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(widget_); }
+  MemoEdit* edit() const { return static_cast<MemoEdit*>(widget_); }
 };

@@ -2,11 +2,15 @@
 #include <memory>
 
 #include "errors/exceptions.h"
+#include "files/regular_file.h"
 #include "files/safe_write.h"
 #include "vcl/memo.h"
 
 void TMemo::LoadFromFile(const std::filesystem::path& path, const AnsiString& shownName) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.string().c_str(), "rb"), std::fclose);
+  // Only a regular file is read; a FIFO or a device of that name cannot be
+  // opened, and never holds the window.
+  const ReadOpening opening = OpenRegularFile(path);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(opening.file, std::fclose);
   if (!file) throw EFOpenError("Cannot open file " + shownName);
   AnsiString bytes;
   char buffer[65536];

@@ -35,16 +35,19 @@ class TessarinApp : public testing::Test {
   void Focus(const std::string& window) {
     CommandOutput("xdotool windowfocus --sync " + window + " 2>/dev/null");
   }
-  // A list of the X test fixture, which logs the keys it receives, and xlogo.
+  // A list of the X test fixture, which logs the keys it receives, and
+  // xlogo, each copied under a name of this test run's own: the program
+  // kills by name, and so do other runs of these tests on the machine.
   void WriteListOfTwo() {
-    fs::copy_file(XKEYLOG_EXE, work / "xkeylog");
+    fs::copy_file(XKEYLOG_EXE, work / keylog);
+    fs::copy_file("/usr/bin/xlogo", work / xlogo);
     setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
     setenv("XKEYLOG_SIZE", "400x300", 1);  // beside the program's window, not over it
-    WriteBytes(work / "Programs.sps", "2\r\n" + (work / "xkeylog").string() +
-                                          "\r\nABC\r\n\r\n\r\nxkeylog\r\nxlogo\r\nABC\r\n\r\n\r\nxlogo\r\n");
+    WriteBytes(work / "Programs.sps", "2\r\n" + (work / keylog).string() + "\r\nABC\r\n\r\n\r\n" + keylog + "\r\n" +
+                                          (work / xlogo).string() + "\r\nABC\r\n\r\n\r\n" + xlogo + "\r\n");
   }
-  static bool BothRunning() { return !LiveProcessesNamed("xkeylog").empty() && !LiveProcessesNamed("xlogo").empty(); }
-  static bool BothGone() { return LiveProcessesNamed("xkeylog").empty() && LiveProcessesNamed("xlogo").empty(); }
+  bool BothRunning() const { return !LiveProcessesNamed(keylog).empty() && !LiveProcessesNamed(xlogo).empty(); }
+  bool BothGone() const { return LiveProcessesNamed(keylog).empty() && LiveProcessesNamed(xlogo).empty(); }
   std::string SavedReport(const std::string& window) {
     Focus(window);
     Keys("alt+Cyrillic_ef Cyrillic_es");
@@ -61,6 +64,8 @@ class TessarinApp : public testing::Test {
 
   XvfbServer x;
   fs::path work;
+  const std::string keylog = "xkeylog-" + std::to_string(getpid());
+  const std::string xlogo = "xlogo-" + std::to_string(getpid());
 };
 
 TEST_F(TessarinApp, StartsWhereDesignedAndIsDrivenByItsAccessKeys) {
@@ -99,7 +104,7 @@ TEST_F(TessarinApp, QuickStartRunsTypesAndStopKillsEveryProgram) {
   ASSERT_FALSE(window.empty());
   // Запуск, then Быстрый запуск.
   Keys("alt+Cyrillic_ze Cyrillic_be");
-  ASSERT_TRUE(WaitFor(BothRunning, 20000))
+  ASSERT_TRUE(WaitFor([&] { return BothRunning(); }, 20000))
       << "both programs come up";
   EXPECT_TRUE(WaitFor(
       [&] {
@@ -114,14 +119,14 @@ TEST_F(TessarinApp, QuickStartRunsTypesAndStopKillsEveryProgram) {
   // Остановка on the menu bar.
   Focus(window);
   Keys("alt+Cyrillic_o");
-  EXPECT_TRUE(WaitFor(BothGone, 10000))
+  EXPECT_TRUE(WaitFor([&] { return BothGone(); }, 10000))
       << "both programs are killed";
   EXPECT_TRUE(WaitFor([&] { return ZombieChildrenOf(app.Pid()).empty(); }, 5000)) << "and no zombie is left";
 
   const std::string report = SavedReport(window);
   EXPECT_NE(report.find("\xD1\xF2\xE0\xF0\xF2 "), std::string::npos) << "the start line, in code page 1251";
-  EXPECT_NE(report.find("\xC7\xE0\xEF\xF3\xF1\xEA " + (work / "xkeylog").string() + " "), std::string::npos);
-  EXPECT_NE(report.find("\xC7\xE0\xEF\xF3\xF1\xEA xlogo "), std::string::npos);
+  EXPECT_NE(report.find("\xC7\xE0\xEF\xF3\xF1\xEA " + (work / keylog).string() + " "), std::string::npos);
+  EXPECT_NE(report.find("\xC7\xE0\xEF\xF3\xF1\xEA " + (work / xlogo).string() + " "), std::string::npos);
 
   Focus(window);
   Keys("alt+Cyrillic_ve");
@@ -136,7 +141,7 @@ TEST_F(TessarinApp, OneMinuteRunEndsByItselfAndClosingTheWindowKillsItsPrograms)
   // Запуск с параметрами: 1 minute, the delay down to 0, then OK.
   Keys("alt+Cyrillic_ze Cyrillic_ze");
   Keys("1 Tab Tab Home shift+Tab space");
-  ASSERT_TRUE(WaitFor(BothRunning, 10000));
+  ASSERT_TRUE(WaitFor([&] { return BothRunning(); }, 10000));
   std::this_thread::sleep_for(std::chrono::seconds(62));
   const std::string report = SavedReport(window);
   EXPECT_NE(report.find("\xCE\xEA\xEE\xED\xF7\xE0\xED\xE8\xE5 \xF0\xE0\xE1\xEE\xF2\xFB "), std::string::npos)
@@ -147,7 +152,7 @@ TEST_F(TessarinApp, OneMinuteRunEndsByItselfAndClosingTheWindowKillsItsPrograms)
   Focus(window);
   Keys("alt+Cyrillic_ve");
   EXPECT_EQ(app.WaitExit(5000), 0);
-  EXPECT_TRUE(WaitFor(BothGone, 5000))
+  EXPECT_TRUE(WaitFor([&] { return BothGone(); }, 5000))
       << "closing the window kills them";
 }
 

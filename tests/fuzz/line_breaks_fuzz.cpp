@@ -1,5 +1,6 @@
-// The loading rule of the text panel: every line break becomes CR LF, the
-// rest of the text stays as it was, and the rule changes nothing twice.
+// The loading rule of the text panel (the memo splits its text into lines by
+// LineAt): every line break becomes CR LF, the rest of the text stays as it
+// was, and the rule changes nothing twice.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -1,0 +1,122 @@
+#include "command_line.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace {
+
+// The program's own options. A new option is one more row: its names, the
+// name of its value (none for a switch), its line of help and what it sets.
+struct OwnOption {
+  QStringList names;
+  const char* valueName;
+  const char* help;
+  void (*apply)(CommandLine& line, const QString& value);
+};
+
+const OwnOption kOwnOptions[] = {
+    {{"h", "help"}, nullptr, "показать эту справку и выйти",
+     [](CommandLine& line, const QString&) { line.action = CommandLine::Action::Help; }},
+    {{"v", "version"}, nullptr, "показать версию и выйти",
+     [](CommandLine& line, const QString&) {
+       if (line.action == CommandLine::Action::Run) line.action = CommandLine::Action::Version;
+     }},
+    {{"quit-when-shown"}, nullptr, "показать окно и сразу выйти (для замера времени запуска)",
+     [](CommandLine& line, const QString&) { line.quitWhenShown = true; }},
+};
+
+// Qt's own options, which the application object takes from the same
+// command line; one or two dashes, a value after a blank or "=".
+struct QtOption {
+  const char* name;
+  bool takesValue;
+};
+
+const QtOption kQtOptions[] = {
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"display", true},  {"geometry", true},           {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true}, {"title", true},          {"name", true},            {"session", true},
+    {"style", true},    {"stylesheet", true},         {"reverse", false},        {"widgetcount", false},
+    {"nograb", false},  {"dograb", false},            {"sync", false},
+};
+
+QString Dashed(const QString& name) { return (name.size() == 1 ? "-" : "--") + name; }
+
+bool IsSwitch(const QString& name) {
+  for (const auto& o : kOwnOptions) {
+    if (o.names.contains(name)) return o.valueName == nullptr;
+  }
+  for (const auto& o : kQtOptions) {
+    if (name == QLatin1String(o.name)) return !o.takesValue;
+  }
+  return false;
+}
+
+// What the parser refused, in one line.
+QString Refusal(const QCommandLineParser& parser, const QStringList& arguments) {
+  if (!parser.unknownOptionNames().isEmpty()) {
+    return QStringLiteral("неизвестный параметр «%1»").arg(Dashed(parser.unknownOptionNames().constFirst()));
+  }
+  for (const QString& argument : arguments.mid(1)) {
+    if (!argument.startsWith('-') || !argument.contains('=')) continue;
+    QString name = argument.section('=', 0, 0);
+    while (name.startsWith('-')) name.remove(0, 1);
+    if (IsSwitch(name)) return QStringLiteral("у параметра «%1» не бывает значения").arg(Dashed(name));
+  }
+  // The one other refusal: a value missing after the last argument.
+  return QStringLiteral("у параметра «%1» нет значения").arg(arguments.constLast());
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  for (const auto& o : kOwnOptions) {
+    parser.addOption(o.valueName ? QCommandLineOption(o.names, o.help, o.valueName) : QCommandLineOption(o.names));
+  }
+  for (const auto& o : kQtOptions) {
+    parser.addOption(o.takesValue ? QCommandLineOption(o.name, QString(), "value") : QCommandLineOption(o.name));
+  }
+
+  CommandLine line;
+  const QStringList all = arguments.isEmpty() ? QStringList{"tessarin"} : arguments;
+  if (!parser.parse(all)) {
+    line.action = CommandLine::Action::Error;
+    line.error = Refusal(parser, all);
+    return line;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    line.action = CommandLine::Action::Error;
+    line.error = QStringLiteral("лишний аргумент «%1»").arg(parser.positionalArguments().constFirst());
+    return line;
+  }
+  for (const auto& o : kOwnOptions) {
+    if (parser.isSet(o.names.constFirst())) {
+      o.apply(line, o.valueName ? parser.value(o.names.constFirst()) : QString());
+    }
+  }
+  line.platform = parser.value("platform");
+  line.display = parser.value("display");
+  return line;
+}
+
+QString HelpText(const QString& programName) {
+  const QString name = QFileInfo(programName).fileName();
+  QString text = QStringLiteral("Использование: %1 [параметры]\n").arg(name);
+  text += QStringLiteral(
+      "Держит занятыми программы списка Programs.sps: запускает их, нажимает в них клавиши,\n"
+      "водит указатель и перезапускает их; пишет отчет о каждом запуске и остановке.\n\n"
+      "Параметры:\n");
+  for (const auto& o : kOwnOptions) {
+    QStringList names;
+    for (const QString& n : o.names) names << Dashed(n);
+    QString left = names.join(", ");
+    if (o.valueName) left += QStringLiteral(" ") + o.valueName;
+    text += QStringLiteral("  %1  %2\n").arg(left, -22).arg(QString::fromUtf8(o.help));
+  }
+  text += QStringLiteral("\nПараметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ и другие) передаются Qt.\n");
+  return text;
+}
+
+QString VersionText() { return QStringLiteral("Tessarin " TESSARIN_VERSION "\n"); }

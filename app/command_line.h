@@ -1,0 +1,27 @@
+#pragma once
+// The program's command line: its own options, and those of Qt, which pass
+// on to the application object untouched.
+//
+//   tessarin [-h | --help] [-v | --version] [--quit-when-shown] [Qt options]
+#include <QString>
+#include <QStringList>
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Run;
+  bool quitWhenShown = false;  // show the window and quit at once (for measuring start-up)
+  QString platform;            // Qt's -platform, when given
+  QString display;             // Qt's -display, when given
+  QString error;               // for Error: what is wrong, in one line
+};
+
+// Exit statuses besides 0.
+inline constexpr int kExitNoDisplay = 1;
+inline constexpr int kExitBadCommandLine = 2;
+
+// The arguments as the program got them, its own name first.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The answers to --help and --version, each ending with a line break.
+QString HelpText(const QString& programName);
+QString VersionText();

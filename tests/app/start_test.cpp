@@ -1,0 +1,156 @@
+// The real program started without a usable display, and asked for help or
+// its version: one line and a plain exit status, never an abort.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "file_bytes.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;  // the exit status; 128 + the signal for a signal
+  std::string out;
+  std::string err;
+};
+
+// A display number that no X server of this machine answers on.
+std::string DeadDisplay() {
+  for (int n = 900 + getpid() % 50;; ++n) {
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+      return ":" + std::to_string(n);
+    }
+  }
+}
+
+class ProgramStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    // A copy of the program under a name of this test run's own.
+    dir = fs::temp_directory_path() / ("tessarin-start-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    program = dir / ("tessarin-start-" + std::to_string(getpid()));
+    fs::copy_file(TESSARIN_EXE, program, fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the program with the environment of the test less anything that
+  // names a display or a platform, plus the variables given.
+  Outcome Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string var = *e;
+      const std::string name = var.substr(0, var.find('='));
+      if (name != "DISPLAY" && name != "QT_QPA_PLATFORM" && name != "WAYLAND_DISPLAY" && name != "XDG_SESSION_TYPE") {
+        env.push_back(var);
+      }
+    }
+    for (const auto& [name, value] : extra) env.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> all{program.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome outcome;
+    if (spawned != 0) return outcome;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = ReadBytes(dir / "out");
+    outcome.err = ReadBytes(dir / "err");
+    return outcome;
+  }
+
+  std::string Name() const { return program.filename().string(); }
+
+  fs::path dir;
+  fs::path program;
+};
+
+struct NoDisplayCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;
+  std::string named;  // what the line names besides the DISPLAY variable
+};
+
+TEST_F(ProgramStart, WithoutAUsableDisplayOneLineAndStatusOne) {
+  const std::string dead = DeadDisplay();
+  const NoDisplayCase cases[] = {
+      {"no DISPLAY", {}, {}, "DISPLAY не задана"},
+      {"a dead DISPLAY", {}, {{"DISPLAY", dead}}, "DISPLAY=\"" + dead + "\""},
+      {"a dead -display", {"-display", dead}, {}, dead},
+      {"X named by QT_QPA_PLATFORM", {}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", dead}}, dead},
+      {"a platform Qt cannot start", {}, {{"QT_QPA_PLATFORM", "no-such-platform"}}, "платформа Qt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = Run(c.args, c.env);
+    EXPECT_EQ(o.status, 1) << "not an abort: " << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_TRUE(o.err.starts_with(Name() + ": нет дисплея")) << o.err;
+    EXPECT_NE(o.err.find("DISPLAY"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(c.named), std::string::npos) << o.err;
+  }
+}
+
+TEST_F(ProgramStart, HelpAndVersionAnswerWithoutADisplay) {
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(help.out.starts_with("Использование: " + Name() + " [параметры]\n")) << help.out;
+  EXPECT_NE(help.out.find("--quit-when-shown"), std::string::npos);
+
+  const Outcome version = Run({"--version"}, {{"DISPLAY", DeadDisplay()}});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_TRUE(version.out.starts_with("Tessarin ")) << version.out;
+}
+
+TEST_F(ProgramStart, BadOptionIsRefusedWithStatusTwoBeforeTheDisplayIsAskedFor) {
+  const Outcome o = Run({"--no-such-option"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, Name() + ": неизвестный параметр «--no-such-option»; список параметров: " + Name() + " --help\n");
+}
+
+TEST_F(ProgramStart, OffscreenPlatformNeedsNoDisplay) {
+  EXPECT_EQ(Run({"-platform", "offscreen", "--quit-when-shown"}).status, 0);
+  EXPECT_EQ(Run({"--quit-when-shown"}, {{"QT_QPA_PLATFORM", "offscreen"}}).status, 0);
+}
+
+}  // namespace

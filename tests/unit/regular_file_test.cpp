@@ -1,0 +1,95 @@
+// Files are opened for reading only when they are regular files, and the
+// opening never waits.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "errors/exceptions.h"
+#include "file_bytes.h"
+#include "files/file_names.h"
+#include "files/regular_file.h"
+#include "lists/program_list.h"
+#ifndef _WIN32
+#include "fifo.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RegularFile : public testing::Test {
+ protected:
+  RegularFile() {
+    dir = fs::temp_directory_path() / ("tessarin-regular-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
+    fs::create_directories(dir);
+  }
+  ~RegularFile() override { fs::remove_all(dir); }
+
+  // The list reader's failure for a name, or 0 when it opened.
+  static int ListOpenCode(const fs::path& path) {
+    ProgramListReader reader;
+    try {
+      reader.Open(path);
+    } catch (const EInOutError& e) {
+      return e.ErrorCode();
+    }
+    return 0;
+  }
+
+  fs::path dir;
+
+ private:
+  static inline int counter_ = 0;
+};
+
+TEST_F(RegularFile, RegularFileOpensAndReadsWhole) {
+  WriteBytes(dir / "a.txt", "bytes\r\n");
+  const ReadOpening opening = OpenRegularFile(dir / "a.txt");
+  ASSERT_NE(opening.file, nullptr);
+  char buffer[16] = {};
+  EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, opening.file), 7u);
+  std::fclose(opening.file);
+  EXPECT_TRUE(IsFile(dir / "a.txt"));
+  EXPECT_EQ(ListOpenCode(dir / "a.txt"), 0);
+}
+
+TEST_F(RegularFile, MissingNameGivesTheSystemsError) {
+  const ReadOpening opening = OpenRegularFile(dir / "missing");
+  EXPECT_EQ(opening.file, nullptr);
+  EXPECT_FALSE(opening.notRegular);
+  EXPECT_EQ(opening.error, ENOENT);
+  EXPECT_FALSE(IsFile(dir / "missing"));
+  EXPECT_EQ(ListOpenCode(dir / "missing"), 2) << "File not found";
+}
+
+TEST_F(RegularFile, DirectoryIsRefusedAndDoesNotCountAsAFile) {
+  fs::create_directory(dir / "d");
+  const ReadOpening opening = OpenRegularFile(dir / "d");
+  EXPECT_EQ(opening.file, nullptr);
+  EXPECT_TRUE(opening.notRegular);
+  EXPECT_FALSE(IsFile(dir / "d"));
+  EXPECT_EQ(ListOpenCode(dir / "d"), 5) << "File access denied";
+}
+
+#ifndef _WIN32
+TEST_F(RegularFile, FifoAndDevicesAreThereButRefusedWithoutWaiting) {
+  Fifo fifo(dir / "fifo");
+  ASSERT_TRUE(fifo.Made());
+  fs::create_symlink(dir / "fifo", dir / "link to fifo");
+  fs::create_symlink("/dev/zero", dir / "zero");
+  for (const char* name : {"fifo", "link to fifo", "zero"}) {
+    SCOPED_TRACE(name);
+    const ReadOpening opening = OpenRegularFile(dir / name);
+    EXPECT_EQ(opening.file, nullptr);
+    EXPECT_TRUE(opening.notRegular);
+    EXPECT_TRUE(IsFile(dir / name)) << "the name is there";
+    EXPECT_EQ(ListOpenCode(dir / name), 5) << "File access denied";
+  }
+  EXPECT_FALSE(fifo.SomeoneBlocked());
+}
+#endif
+
+}  // namespace
