@@ -116,12 +116,15 @@ std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::strin
   struct stat old {};
   const bool existed = stat(targetName.c_str(), &old) == 0;
   if (existed && access(targetName.c_str(), W_OK) != 0) return WriteFailure{Stage::Create, errno};
+  // Only a regular file is ever written in place: opening a FIFO or a
+  // device for writing could wait without end.
+  const bool inPlaceAllowed = existed && S_ISREG(old.st_mode);
 
   std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = CreateTemp(temp);
   if (fd < 0) {
     const int err = errno;
-    if (existed && NothingBeside(err)) return WriteInPlace(target, bytes);
+    if (inPlaceAllowed && NothingBeside(err)) return WriteInPlace(target, bytes);
     return WriteFailure{Stage::Create, err};
   }
   if (!WriteAll(fd, bytes)) {
@@ -148,7 +151,7 @@ std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::strin
   if (!Rename(temp, target)) {
     const int err = errno;
     unlink(temp.c_str());
-    if (existed && NothingBeside(err)) return WriteInPlace(target, bytes);
+    if (inPlaceAllowed && NothingBeside(err)) return WriteInPlace(target, bytes);
     return WriteFailure{Stage::Create, err};
   }
   return std::nullopt;

@@ -123,6 +123,7 @@ class ReadOnlyFolder : public SafeWrite {
     if (!disk_->Mounted()) GTEST_SKIP() << "cannot mount here";
     WriteBytes(dir / "ro/writable", "");
     WriteBytes(dir / "ro/fixed", "fixed\r\n");
+    ASSERT_EQ(mkfifo((dir / "ro/fifo").c_str(), 0666), 0);
     ASSERT_TRUE(disk_->MakeReadOnly());
     WriteBytes(dir / "b/writable", "old text\r\n");
     bind_ = std::make_unique<BindMount>(dir / "b/writable", dir / "ro/writable");
@@ -151,8 +152,10 @@ TEST_F(ReadOnlyFolder, LinkIntoItWritesTheFileInPlaceAndStays) {
   EXPECT_TRUE(fs::is_symlink(dir / "a/Programs.sps"));
 }
 
-TEST_F(ReadOnlyFolder, FileThatMayNotBeWrittenOrIsNotThereStillFails) {
-  for (const char* name : {"fixed", "missing"}) {
+// A FIFO may be written on a read-only disk, but it is no file to write in
+// place: its save fails at once instead of waiting for a reader.
+TEST_F(ReadOnlyFolder, FileThatMayNotBeWrittenOrIsNotThereOrIsNoFileStillFails) {
+  for (const char* name : {"fixed", "missing", "fifo"}) {
     SCOPED_TRACE(name);
     const auto failure = ReplaceFileContents(dir / "ro" / name, "new text\r\n");
     ASSERT_TRUE(failure);
@@ -160,7 +163,7 @@ TEST_F(ReadOnlyFolder, FileThatMayNotBeWrittenOrIsNotThereStillFails) {
     EXPECT_EQ(failure->error, EROFS);
   }
   EXPECT_EQ(ReadBytes(dir / "ro/fixed"), "fixed\r\n");
-  EXPECT_EQ(NamesIn(dir / "ro"), (Names{"fixed", "writable"}));
+  EXPECT_EQ(NamesIn(dir / "ro"), (Names{"fifo", "fixed", "writable"}));
 }
 
 TEST_F(SafeWrite, FileThatCannotBeReplacedByRenamingIsWrittenInPlace) {
