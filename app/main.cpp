@@ -27,6 +27,8 @@ int main(int argc, char* argv[]) {
   ClockSeededRandom random;
   TForm1 form(FormSeams{desk.get(), &random, SystemClock(), std::filesystem::current_path()});
   form.Show();
+  // Launches are owned by the main window, now that it exists.
+  desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Window()->winId()));
   if (argc > 1 && std::strcmp(argv[1], "--quit-when-shown") == 0) QTimer::singleShot(0, &qt, &QApplication::quit);
   return QApplication::exec();
 }
