@@ -99,21 +99,6 @@ void WriteScript(const fs::path& path, const std::string& body) {
   fs::permissions(path, fs::perms::owner_all);
 }
 
-// The live processes whose kernel short name is this; a script's process
-// has its script's name there.
-std::vector<pid_t> LiveProcessesCalled(const std::string& comm) {
-  std::vector<pid_t> pids;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.empty() || name[0] < '0' || name[0] > '9') continue;
-    const pid_t pid = std::stoi(name);
-    std::string text = ReadBytes(entry.path() / "comm");
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    if (text == comm && Alive(pid)) pids.push_back(pid);
-  }
-  return pids;
-}
-
 class LinuxLaunchTest : public testing::Test {
  protected:
   void SetUp() override {
