@@ -134,17 +134,18 @@ std::optional<ProcessStatus> StatusOf(pid_t pid) {
   return status;
 }
 
+// The session of each process comes from getsid, which reads no file; only
+// the members' stat files are read, for their state.
 std::vector<pid_t> LiveSessionMembers(pid_t session) {
   std::vector<pid_t> members;
   DIR* proc = opendir("/proc");
   if (!proc) return members;
-  std::string comm;
   while (dirent* d = readdir(proc)) {
     if (!IsPidName(d->d_name)) continue;
-    char state = 0;
-    pid_t sid = 0;
-    if (ReadStat(d->d_name, state, comm, &sid) && sid == session && IsLive(state))
-      members.push_back(static_cast<pid_t>(std::strtol(d->d_name, nullptr, 10)));
+    const auto pid = static_cast<pid_t>(std::strtol(d->d_name, nullptr, 10));
+    if (getsid(pid) != session) continue;
+    const auto status = StatusOf(pid);
+    if (status && status->session == session) members.push_back(pid);
   }
   closedir(proc);
   return members;
