@@ -39,9 +39,16 @@ using desktop::ProcessEntry;
 // A suffix that makes this run's names its own.
 const std::string kRun = std::to_string(getpid());
 
-// The state letter of a process, or 0 when it is gone.
+// The state letter of a process, or 0 when it is gone, also while it is
+// read.
 char StateOf(pid_t pid) {
-  const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+  const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buffer[512];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  close(fd);
+  if (n <= 0) return 0;
+  const std::string stat(buffer, static_cast<std::size_t>(n));
   const auto paren = stat.rfind(')');
   return paren == std::string::npos || paren + 2 >= stat.size() ? 0 : stat[paren + 2];
 }
@@ -293,9 +300,13 @@ TEST_F(LinuxLaunchTest, CloseRequestReachesAWindowThatNamesNoProcess) {
   setenv("XKEYLOG_NO_PID", "1", 1);
   const auto launched = Launch(Logger("tnopid" + kRun).string());
   ASSERT_TRUE(Logged(logPath, "ready"));
+  EXPECT_FALSE(desk.LaunchOf(launched)->stoppedByRun);
   desk.CloseRequest(launched);
   EXPECT_TRUE(Logged(logPath, "close"));
   EXPECT_TRUE(Over(launched));
+  EXPECT_TRUE(desk.LaunchOf(launched)->stoppedByRun) << "the run asked it to end";
+  EXPECT_EQ(desk.LaunchOf(launched)->status.code, 0);
+  EXPECT_FALSE(desk.LaunchOf(launched)->status.signaled);
 }
 
 TEST_F(LinuxLaunchTest, CloseRequestReachesTheWindowsOfWhatALauncherLeftRunning) {

@@ -98,6 +98,7 @@ std::uint32_t Launches::Add(pid_t pid) {
     return 0;
   }
   const std::uint32_t launch = nextLaunch_++;
+  if (nextLaunch_ <= 32) nextLaunch_ = 33;  // after four thousand million launches
   Record& record = records_[launch];
   record.info.pid = pid;
   record.pidfd = fd;
@@ -117,6 +118,12 @@ std::vector<pid_t> Launches::LiveProcesses(std::uint32_t launch) {
   auto it = records_.find(launch);
   if (it == records_.end() || it->second.info.over) return {};
   return LiveSessionMembers(it->second.info.pid);
+}
+
+void Launches::NoteStop(std::uint32_t launch) {
+  std::lock_guard lock(mutex_);
+  auto it = records_.find(launch);
+  if (it != records_.end()) it->second.info.stoppedByRun = true;
 }
 
 void Launches::EndSession(std::uint32_t launch) {

@@ -51,6 +51,10 @@ class Launches {
   // them while it runs. Empty once the launch is over.
   std::vector<pid_t> LiveProcesses(std::uint32_t launch);
 
+  // Notes that the run is stopping the launch: its program's end is then
+  // none of its own doing.
+  void NoteStop(std::uint32_t launch);
+
   // Kills every process still in the launch's session, sparing the
   // simulator itself and other users' processes. Does nothing once the
   // launch is over.

@@ -31,6 +31,7 @@ void LinuxDesktop::Pause(std::uint32_t milliseconds) {
 }
 
 void LinuxDesktop::CloseRequest(std::uint32_t launched) {
+  launches_.NoteStop(launched);
   const auto processes = launches_.LiveProcesses(launched);
   if (!processes.empty()) x11_.CloseWindowsOf(processes);
 }
