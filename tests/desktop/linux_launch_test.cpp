@@ -197,18 +197,23 @@ TEST_F(LinuxLaunchTest, CyrillicNameIsLaunchedFoundAndKilledInCodePage1251) {
   const std::string dirAnsi = cp1251::FromUtf8(dir.string());
 
   const auto launchedUpper = Launch(dirAnsi + "/" + cp1251::FromUtf8(upper));
+  const auto launchedUpper2 = Launch(dirAnsi + "/" + cp1251::FromUtf8(upper));
   const auto launchedLower = Launch(dirAnsi + "/" + cp1251::FromUtf8(lower));
   ASSERT_GT(launchedUpper, 32u) << "launched by its name in code page 1251";
+  ASSERT_GT(launchedUpper2, 32u);
   ASSERT_GT(launchedLower, 32u);
-  const pid_t pidUpper = Pid(launchedUpper), pidLower = Pid(launchedLower);
-  ASSERT_TRUE(WaitFor([&] { return EntryOf(pidUpper) && EntryOf(pidLower); }));
+  const pid_t pidUpper = Pid(launchedUpper), pidUpper2 = Pid(launchedUpper2), pidLower = Pid(launchedLower);
+  ASSERT_TRUE(WaitFor([&] { return EntryOf(pidUpper) && EntryOf(pidUpper2) && EntryOf(pidLower); }));
   EXPECT_EQ(EntryOf(pidUpper)->exeFile, cp1251::FromUtf8(upper)) << "the snapshot speaks code page 1251";
   EXPECT_TRUE(EntryOf(pidUpper)->exactName);
 
   // The typed name is upper-cased by the code page, the entry only in ASCII:
-  // 'блокнот-N' finds the program 'БЛОКНОТ-N' and never the program 'блокнот-N'.
+  // 'БЛОКНОТ-N' and 'блокнот-N' each find one program 'БЛОКНОТ-N', and
+  // neither finds the program 'блокнот-N'.
+  TerminateByImageName(desk, cp1251::FromUtf8(upper));
+  EXPECT_TRUE(WaitFor([&] { return !Alive(pidUpper) || !Alive(pidUpper2); }));
   TerminateByImageName(desk, cp1251::FromUtf8(lower));
-  EXPECT_TRUE(WaitFor([&] { return !Alive(pidUpper); }));
+  EXPECT_TRUE(WaitFor([&] { return !Alive(pidUpper) && !Alive(pidUpper2); }));
   TerminateByImageName(desk, cp1251::FromUtf8(lower));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(Alive(pidLower)) << "a lower-case Cyrillic entry matches no name";
