@@ -32,6 +32,8 @@ int main(int argc, char* argv[]) {
   ClockSeededRandom random;
   TForm1 form(FormSeams{desk.get(), &random, SystemClock(), std::filesystem::current_path()});
   form.Show();
+  // Launches are owned by the main window, now that it exists.
+  desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Window()->winId()));
   if (line.quitWhenShown) QTimer::singleShot(0, qt.get(), &QApplication::quit);
   return QApplication::exec();
 }

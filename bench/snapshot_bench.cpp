@@ -2,7 +2,9 @@
 // process table with at least 2,000 extra processes, side by side with
 // `pgrep -x` of the same name and with a bare loop that only reads each
 // process's executable link. Targets: at most 0.15 x pgrep and at most
-// 1.5 x the bare loop.
+// 1.5 x the bare loop. Beside them, the look at one launch's session that a
+// stop makes (every process's stat read for its session): at most 2 x the
+// bare loop.
 #include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "desktop/linux/linux_desktop.h"
+#include "desktop/linux/process_table.h"
 #include "desktop/terminate_by_image_name.h"
 #include "ratio_reporter.h"
 
@@ -29,6 +32,22 @@ void BM_SnapshotWalk(benchmark::State& state) {
   for (auto _ : state) TerminateByImageName(desk, kName);
 }
 BENCHMARK(BM_SnapshotWalk)->Unit(benchmark::kMillisecond);
+
+// A launch's session: one program in a session of its own.
+void BM_SessionScan(benchmark::State& state) {
+  const pid_t leader = fork();
+  if (leader == 0) {
+    setsid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    pause();
+    _exit(0);
+  }
+  while (getsid(leader) != leader) usleep(1000);
+  for (auto _ : state) benchmark::DoNotOptimize(desktop::linux_impl::LiveSessionMembers(leader));
+  kill(leader, SIGKILL);
+  waitpid(leader, nullptr, 0);
+}
+BENCHMARK(BM_SessionScan)->Unit(benchmark::kMillisecond);
 
 void BM_BareExeLinkLoop(benchmark::State& state) {
   char link[300], target[4096];
@@ -77,7 +96,8 @@ int main(int argc, char** argv) {
   const auto sleepers = StartSleepers(2000);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter({{"snapshot walk / pgrep -x", "BM_SnapshotWalk", "BM_Pgrep", 0.15},
-                          {"snapshot walk / bare exe-link loop", "BM_SnapshotWalk", "BM_BareExeLinkLoop", 1.5}});
+                          {"snapshot walk / bare exe-link loop", "BM_SnapshotWalk", "BM_BareExeLinkLoop", 1.5},
+                          {"session scan / bare exe-link loop", "BM_SessionScan", "BM_BareExeLinkLoop", 0.75}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   for (pid_t pid : sleepers) kill(pid, SIGKILL);

@@ -2,8 +2,8 @@
 # one is missing.
 required_packages=(
   cmake ninja-build g++ clang libgtest-dev libbenchmark-dev
-  qt6-base-dev libxtst-dev libx11-dev
-  xvfb xdotool x11-apps xterm imagemagick
+  qt6-base-dev libxtst-dev libx11-dev libxres-dev
+  xvfb xdotool x11-apps xterm imagemagick xdg-utils
   fonts-liberation2 twm
 )
 

@@ -14,15 +14,17 @@ namespace {
 // The walk of both branches: the first entry is compared and noted, the walk
 // goes on all the same, and it ends at the first match after the first
 // entry. So the choice is the first match after the first entry, or the
-// first entry when only it matches.
+// first entry when only it matches. An entry whose name is not whole in the
+// code page matches nothing.
 std::optional<std::uint32_t> Walk(Desktop& desk, Handle snapshot,
-                                  const std::function<bool(const std::string&)>& matches) {
+                                  const std::function<bool(const std::string&)>& rule) {
+  auto matches = [&](const ProcessEntry& entry) { return entry.exactName && rule(entry.exeFile); };
   std::optional<std::uint32_t> found;
   ProcessEntry entry;
   if (!desk.ProcessFirst(snapshot, entry)) return found;
-  if (matches(entry.exeFile)) found = entry.processId;
+  if (matches(entry)) found = entry.processId;
   while (desk.ProcessNext(snapshot, entry)) {
-    if (matches(entry.exeFile)) {
+    if (matches(entry)) {
       found = entry.processId;
       break;
     }

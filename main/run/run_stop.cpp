@@ -1,5 +1,7 @@
 // Stopping a run, and closing the window: every program of the run table
-// is killed by its executable's name and then asked to close.
+// is killed by its executable's name and then asked to close, and whatever
+// its launch left running (a script's children, the program a document was
+// opened with) ends after that.
 #include "window/form1.h"
 
 void TForm1::KillLoop() {
@@ -8,6 +10,7 @@ void TForm1::KillLoop() {
   for (int i = 1; i <= count; ++i) {
     TerminateByImageName(ProgramSlots[i].ImageName);
     seams_.desktop->CloseRequest(SlotHandles[i]);
+    seams_.desktop->EndLaunch(SlotHandles[i]);
   }
 }
 

@@ -58,8 +58,9 @@ void TForm1::Timer1Timer(TObject*) {
   }
 }
 
-// A program whose life is over gets the close request before the kill; the
-// grace rule then keeps the others from ending right after it.
+// A program whose life is over gets the close request before the kill, and
+// whatever its launch left running ends after both; the grace rule then
+// keeps the others from ending right after it.
 void TForm1::StopProgram(int i) {
   TProgramSlot& slot = ProgramSlots[i];
   Memo1->AddLine(kStopLine + slot.LaunchCommand + " " + TimeText());
@@ -68,6 +69,7 @@ void TForm1::StopProgram(int i) {
   slot.TicksStart = life;
   seams_.desktop->CloseRequest(SlotHandles[i]);
   TerminateByImageName(slot.ImageName);
+  seams_.desktop->EndLaunch(SlotHandles[i]);
   ApplyGraceRule();
 }
 

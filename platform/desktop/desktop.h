@@ -3,7 +3,9 @@
 // polite close request, synthetic keys and pointer moves, and the process
 // snapshot with which a program is killed by its executable's name. The
 // values that cross this interface have the widths of the Windows calls, so
-// that one engine serves the Windows and the Linux backend alike.
+// that one engine serves the Windows and the Linux backend alike. Texts
+// cross it in code page 1251; each backend converts them to and from the
+// encoding of its system.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +30,11 @@ inline constexpr std::uint32_t kLaunchFileNotFound = 2;
 struct ProcessEntry {
   static constexpr std::size_t kMaxName = 260;  // with the terminating zero
   std::uint32_t processId = 0;
-  std::string exeFile;  // at most kMaxName - 1 bytes
+  std::string exeFile;  // in code page 1251, at most kMaxName - 1 bytes
+  // False when exeFile is not the executable's whole name in code page 1251
+  // (the name has no form there, or the system gave only part of it): such
+  // an entry matches no name.
+  bool exactName = true;
 };
 
 class Desktop {
@@ -39,8 +45,14 @@ class Desktop {
   virtual std::uint32_t Launch(const std::string& file) = 0;
   // Blocks the calling thread for the given time.
   virtual void Pause(std::uint32_t milliseconds) = 0;
-  // Asks the program that a launch result names to close; no wait without bound.
+  // Asks the program that a launch result names to close; no wait without
+  // bound. Does nothing once that program has ended.
   virtual void CloseRequest(std::uint32_t launched) = 0;
+  // Ends whatever the launch left running besides what the kill by name
+  // reached: scripts, launchers, the programs a document was opened with.
+  // Spares the simulator and other users' processes; does nothing once the
+  // launch is over.
+  virtual void EndLaunch(std::uint32_t launched) = 0;
   // A virtual-key code pressed (keyUp false) or released (keyUp true).
   virtual void KeyEvent(std::uint8_t virtualKey, bool keyUp) = 0;
   // Moves the pointer relative to where it is.
@@ -58,6 +70,10 @@ class Desktop {
 
   // 1 for the Windows 95 family, 2 for the NT family, 0 when unknown.
   virtual std::uint32_t PlatformId() = 0;
+
+  // The application's main window, told once it exists: the owner of
+  // every launch where the system has such a thing.
+  virtual void SetOwnerWindow(Handle) {}
 };
 
 // The desktop of the system the program runs on.

@@ -22,6 +22,12 @@ void FakeDesktop::Pause(std::uint32_t milliseconds) { Record("pause " + std::to_
 
 void FakeDesktop::CloseRequest(std::uint32_t launched) { Record("close " + std::to_string(launched)); }
 
+void FakeDesktop::EndLaunch(std::uint32_t launched) {
+  Record("end " + std::to_string(launched));
+  if (launched > kLaunchFailureLimit)
+    std::erase_if(processes, [&](const ProcessEntry& p) { return p.processId == launched; });
+}
+
 void FakeDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {
   if (!recording) return;
   char line[32];

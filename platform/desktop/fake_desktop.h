@@ -14,7 +14,7 @@ namespace desktop {
 class FakeDesktop : public Desktop {
  public:
   // Every call in order, as one line each: "launch xterm", "pause 3000",
-  // "close 101", "key 0x41 down", "pointer 4 -4", "snapshot 1",
+  // "close 101", "end 101", "key 0x41 down", "pointer 4 -4", "snapshot 1",
   // "open 0x1 1001", "exitcode 1001", "terminate 1001 0", "closehandle 1".
   std::vector<std::string> calls;
 
@@ -34,6 +34,8 @@ class FakeDesktop : public Desktop {
   std::uint32_t Launch(const std::string& file) override;
   void Pause(std::uint32_t milliseconds) override;
   void CloseRequest(std::uint32_t launched) override;
+  // Ends the process that the launch started, if it still runs.
+  void EndLaunch(std::uint32_t launched) override;
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
   Handle CreateProcessSnapshot() override;

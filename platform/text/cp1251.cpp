@@ -34,6 +34,16 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 
 constexpr auto kUpper = MakeUpperTable();
 
+// The code page's byte of a code point, or nothing outside the code page.
+std::optional<unsigned char> ByteOf(char32_t code) {
+  if (code < 0x80) return static_cast<unsigned char>(code);
+  if (code >= 0x0410 && code <= 0x044F) return static_cast<unsigned char>(0xC0 + (code - 0x0410));
+  for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
+    if (kHighHalf[i] == code) return static_cast<unsigned char>(0x80 + i);
+  }
+  return std::nullopt;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -55,14 +65,7 @@ char32_t ToUnicode(unsigned char byte) {
   return kHighHalf[byte - 0x80];
 }
 
-unsigned char FromUnicode(char32_t code) {
-  if (code < 0x80) return static_cast<unsigned char>(code);
-  if (code >= 0x0410 && code <= 0x044F) return static_cast<unsigned char>(0xC0 + (code - 0x0410));
-  for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
-    if (kHighHalf[i] == code) return static_cast<unsigned char>(0x80 + i);
-  }
-  return '?';
-}
+unsigned char FromUnicode(char32_t code) { return ByteOf(code).value_or('?'); }
 
 unsigned char UpperCase(unsigned char byte) { return kUpper[byte]; }
 
@@ -99,6 +102,33 @@ AnsiString FromUtf8(std::string_view utf8) {
     }
     out += static_cast<char>(FromUnicode(code));
     i += extra + 1;
+  }
+  return out;
+}
+
+// Strict UTF-8: no stray or missing continuation byte, no overlong form,
+// no surrogate, nothing beyond U+10FFFF.
+std::optional<AnsiString> FromUtf8Exactly(std::string_view utf8) {
+  AnsiString out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+                                    : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= utf8.size()) return std::nullopt;
+    char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const auto cont = static_cast<unsigned char>(utf8[i + k]);
+      if ((cont & 0xC0) != 0x80) return std::nullopt;
+      code = (code << 6) | (cont & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    const auto byte = ByteOf(code);
+    if (!byte) return std::nullopt;
+    out += static_cast<char>(*byte);
+    i += static_cast<std::size_t>(extra) + 1;
   }
   return out;
 }

@@ -1,5 +1,11 @@
 #pragma once
+// Texts inside the system are byte strings in code page 1251. They are
+// converted where they leave the system: to Unicode on the screen, and to
+// the operating system's encoding (UTF-8 on Linux, UTF-16 on Windows) for
+// the names of files and processes; names that come back from the system
+// are converted to code page 1251 before they are compared.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +23,15 @@ unsigned char FromUnicode(char32_t code);
 // The code page's upper case of one byte: Latin and Cyrillic letters alike.
 unsigned char UpperCase(unsigned char byte);
 
-// UTF-8 to and from code page 1251.
+// UTF-8 to and from code page 1251. FromUtf8 puts '?' for what the code
+// page lacks: fit for showing a text, never for comparing a name.
 std::string ToUtf8(std::string_view ansi);
 AnsiString FromUtf8(std::string_view utf8);
+
+// The text in code page 1251, or nothing when it is no valid UTF-8 or holds
+// a character the code page lacks. A name without such a form matches no
+// name typed in the code page.
+std::optional<AnsiString> FromUtf8Exactly(std::string_view utf8);
 
 }  // namespace cp1251
 

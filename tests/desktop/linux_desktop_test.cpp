@@ -85,11 +85,17 @@ class LinuxDesktopTest : public testing::Test {
       return std::find(lines.begin(), lines.end(), line) != lines.end();
     });
   }
+  // The process that a launch started.
+  std::uint32_t Pid(std::uint32_t launched) {
+    const auto launch = desk.LaunchOf(launched);
+    return launch ? static_cast<std::uint32_t>(launch->pid) : 0;
+  }
+  // Launches the X test fixture; returns its process.
   std::uint32_t StartLogger() {
-    const std::uint32_t pid = desk.Launch("xkeylog");
-    EXPECT_GT(pid, 32u);
-    started.push_back(pid);
-    return pid;
+    const std::uint32_t launched = desk.Launch("xkeylog");
+    EXPECT_GT(launched, 32u);
+    started.push_back(Pid(launched));
+    return started.back();
   }
 
   XvfbServer x;
@@ -198,9 +204,11 @@ TEST_F(LinuxDesktopTest, PointerMovesRelativeToWhereItIs) {
 }
 
 TEST_F(LinuxDesktopTest, CloseRequestIsLoggedAndNoZombieIsLeft) {
-  const auto pid = StartLogger();
+  const auto launched = desk.Launch("xkeylog");
+  const auto pid = Pid(launched);
+  started.push_back(pid);
   ASSERT_TRUE(Logged("ready"));
-  desk.CloseRequest(pid);
+  desk.CloseRequest(launched);
   EXPECT_TRUE(Logged("close"));
   EXPECT_TRUE(WaitFor([&] { return StateOf(static_cast<pid_t>(pid)) == 0; })) << "reaped, not a zombie";
 }
@@ -215,8 +223,8 @@ TEST_F(LinuxDesktopTest, TwoCallsKillTwoInstancesOneEach) {
   // A name of this test's own, so that no program of another test matches.
   const fs::path program = dir / "xkeylog-twice";
   fs::copy_file(XKEYLOG_DIR "/xkeylog", program);
-  const auto a = desk.Launch(program.string());
-  const auto b = desk.Launch(program.string());
+  const auto a = Pid(desk.Launch(program.string()));
+  const auto b = Pid(desk.Launch(program.string()));
   started = {a, b};
   // Both on the display before the first goes.
   ASSERT_TRUE(WaitFor([&] {
@@ -284,7 +292,7 @@ TEST_F(LinuxDesktopTest, ZombiesAreNoLiveProcesses) {
 TEST_F(LinuxDesktopTest, SnapshotNamesTheExecutableNotTheShortKernelName) {
   const fs::path longName = dir / "a-program-with-a-long-name";
   fs::copy_file(XKEYLOG_DIR "/xkeylog", longName);
-  const auto pid = desk.Launch(longName.string());
+  const auto pid = Pid(desk.Launch(longName.string()));
   started.push_back(pid);
   EXPECT_EQ(NameInSnapshot(desk, pid), "a-program-with-a-long-name");
 }
@@ -302,9 +310,10 @@ TEST(LinuxDesktopWithoutDisplay, KeysAndPointerDoNothingLaunchAndKillStillWork) 
   LinuxDesktop none;
   none.KeyEvent('A', false);
   none.PointerMove(1, 1);
-  const auto pid = none.Launch("sleep");  // no arguments: sleep fails at once
-  EXPECT_GT(pid, 32u);
-  EXPECT_TRUE(WaitFor([&] { return StateOf(static_cast<pid_t>(pid)) == 0; }));
+  const auto launched = none.Launch("sleep");  // no arguments: sleep fails at once
+  ASSERT_GT(launched, 32u);
+  const auto pid = none.LaunchOf(launched)->pid;
+  EXPECT_TRUE(WaitFor([&] { return StateOf(pid) == 0; }));
 }
 
 }  // namespace

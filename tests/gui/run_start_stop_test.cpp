@@ -246,8 +246,9 @@ TEST_F(RunStartStop, StopKillsEachSlotThenAsksItToCloseAndWritesNoLine) {
   EXPECT_FALSE(form->Timer1->Enabled());
   EXPECT_EQ(desk.processes.size(), 1u) << "one process of the name for each slot";
   EXPECT_EQ(CallsWithout({"snapshot", "closehandle", "open", "exitcode", "time"}),
-            (Lines{"terminate 10 259", "close 201", "terminate 11 259", "close 202", "terminate 12 259",
-                   "close 203"}));
+            (Lines{"terminate 10 259", "close 201", "end 201", "terminate 11 259", "close 202", "end 202",
+                   "terminate 12 259", "close 203", "end 203"}))
+      << "each slot killed, asked to close, then what its launch left ended";
   EXPECT_EQ(form->Label8->Caption(), "-10:00:00-00:00:00");
   EXPECT_EQ(MemoLines(), Lines{"last line"});
 }

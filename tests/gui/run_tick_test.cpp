@@ -38,7 +38,8 @@ TEST_F(RunTickTest, DueProgramIsStoppedThenLaunchedInOneTick) {
 
   EXPECT_EQ(CallsWithout({"key"}),
             (Calls{"time", "random 200", "close 555", "snapshot 1", "closehandle 1", "open 0x1 77", "exitcode 77",
-                   "terminate 77 259", "closehandle 2", "time", "launch calc", "pause 3000", "random 2"}));
+                   "terminate 77 259", "closehandle 2", "end 555", "time", "launch calc", "pause 3000", "random 2"}))
+      << "close request, kill by name, then the end of what the launch left";
   EXPECT_EQ(MemoLines(), (Lines{"Остановка calc 00:00:00", "Запуск calc 00:00:00"}));
   EXPECT_EQ(form->ProgramSlots[1].TicksLeft, "149");
   EXPECT_EQ(form->ProgramSlots[1].TicksStart, "150");

@@ -132,6 +132,7 @@ TEST_F(WindowLayout, BothExitItemsCloseTheWindowAndFormCloseRunsOnce) {
   form->N8->Action()->trigger();
   form->Close();
   EXPECT_EQ(std::count(desk.calls.begin(), desk.calls.end(), "close 77"), 1) << "FormClose ran once";
+  EXPECT_EQ(std::count(desk.calls.begin(), desk.calls.end(), "end 77"), 1) << "and ended what the launch left";
 }
 
 TEST_F(WindowLayout, TheCloseBoxRunsFormCloseToo) {

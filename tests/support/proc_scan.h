@@ -26,6 +26,33 @@ inline std::vector<pid_t> LiveProcessesNamed(const std::string& name) {
   return pids;
 }
 
+// The live processes whose kernel short name is this: a script's process
+// has its script's name there, cut to 15 bytes, while its executable is the
+// shell.
+inline std::vector<pid_t> LiveProcessesCalled(const std::string& comm) {
+  std::vector<pid_t> pids;
+  DIR* proc = opendir("/proc");
+  if (!proc) return pids;
+  while (dirent* d = readdir(proc)) {
+    if (d->d_name[0] < '0' || d->d_name[0] > '9') continue;
+    const std::string path = std::string("/proc/") + d->d_name + "/stat";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buffer[512];
+    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (n <= 0) continue;
+    const std::string text(buffer, static_cast<std::size_t>(n));
+    const auto from = text.find('('), to = text.rfind(')');
+    if (from == std::string::npos || to == std::string::npos || to + 2 >= text.size()) continue;
+    const char state = text[to + 2];
+    if (text.substr(from + 1, to - from - 1) == comm && state != 'Z' && state != 'X')
+      pids.push_back(std::atoi(d->d_name));
+  }
+  closedir(proc);
+  return pids;
+}
+
 // The zombie children of a process.
 inline std::vector<pid_t> ZombieChildrenOf(pid_t parent) {
   std::vector<pid_t> zombies;

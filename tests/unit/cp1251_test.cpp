@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "text/cp1251.h"
 
 namespace {
@@ -23,6 +25,36 @@ TEST(Cp1251, EveryByteSurvivesTheRoundTrip) {
 TEST(Cp1251, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(cp1251::FromUtf8("a\u4E2Db"), "a?b");
   EXPECT_EQ(cp1251::FromUtf8("a\xFF" "b"), "a?b");
+}
+
+struct ExactCase {
+  const char* name;
+  std::string utf8;
+  std::optional<std::string> ansi;  // nothing: no form in the code page
+};
+
+TEST(Cp1251, ExactConversionRefusesWhatHasNoFormInTheCodePage) {
+  const ExactCase cases[] = {
+      {"Latin", "notepad.exe", "notepad.exe"},
+      {"Cyrillic", "Блокнот.exe", "Блокнот.exe"_ansi},
+      {"every letter of the high half", "ЂЃђ€‰Љ‹ЊЌЋЏ№ёЁ", "ЂЃђ€‰Љ‹ЊЌЋЏ№ёЁ"_ansi},
+      {"empty", "", ""},
+      {"Chinese", "a\u4E2Db", std::nullopt},
+      {"outside the basic plane", "a\U0001F600", std::nullopt},
+      {"stray continuation byte", "a\x80", std::nullopt},
+      {"cut sequence", "a\xD0", std::nullopt},
+      {"overlong slash", "\xC0\xAF", std::nullopt},
+      {"overlong in three bytes", "\xE0\x80\xAF", std::nullopt},
+      {"surrogate", "\xED\xA0\x80", std::nullopt},
+      {"beyond Unicode", "\xF4\x90\x80\x80", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp1251::FromUtf8Exactly(c.utf8), c.ansi) << c.name;
+}
+
+TEST(Cp1251, ExactConversionIsTheWayBackOfEveryByte) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(cp1251::FromUtf8Exactly(cp1251::ToUtf8(all)), all);
 }
 
 }  // namespace

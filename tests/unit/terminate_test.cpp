@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"W95UpperCasesCyrillicName", 1, {{4, "System"}, {13, "БЛОКНОТ.EXE"_ansi}}, "блокнот.exe"_ansi, {13}},
         KillCase{"W95FirstMatchAfterTheFirstEntry", 1, {{10, "A.EXE"}, {11, "A.EXE"}, {12, "A.EXE"}}, "a.exe", {11}},
         KillCase{"W95EmptyNameMatchesEmptyFileNamePart", 1, {{4, "System"}, {9, "C:\\DIR\\"}}, "", {9}},
+        // A name with no form in the code page, or only part of one, is
+        // shown with a stand-in that must never match.
+        KillCase{"NtInexactEntryNeverMatches", 2, {{4, "System"}, {20, "A?B.EXE", false}}, "a?b.exe", {}},
+        KillCase{"NtInexactFirstEntryIsNotChosen", 2, {{20, "a.exe", false}, {21, "b.exe"}}, "a.exe", {}},
+        KillCase{"W95InexactEntryNeverMatches", 1, {{4, "System"}, {20, "A?B.EXE", false}}, "a?b.exe", {}},
         KillCase{"PlatformZeroKillsNothing", 0, kDesk, "notepad.exe", {}},
         KillCase{"PlatformThreeKillsNothing", 3, kDesk, "notepad.exe", {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "desktop/desktop.h"
@@ -23,6 +22,7 @@ constexpr std::uint32_t kOutOfResources = 0;
 constexpr std::uint32_t kFileNotFound = 2;
 constexpr std::uint32_t kPathNotFound = 3;
 constexpr std::uint32_t kAccessDenied = 5;
+constexpr std::uint32_t kBadFormat = 11;
 constexpr std::uint32_t kNoAssociation = 31;
 
 bool IsExecutableFile(const std::string& path) {
@@ -53,12 +53,27 @@ std::uint32_t CodeOfErrno(int err) {
     case ENAMETOOLONG: return kPathNotFound;
     case EACCES:
     case EPERM: return kAccessDenied;
+    case ENOEXEC: return kBadFormat;
     default: return kOutOfResources;
   }
 }
 
-// Starts the program detached and returns its identifier, or a failure.
-std::uint32_t Spawn(const std::string& program, const std::vector<std::string>& args) {
+// A URL: a scheme of two or more letters, digits, "+", "-" or ".", led by a
+// letter, then a colon. One letter before the colon is a drive, no scheme.
+bool IsUrl(const std::string& name) {
+  const auto colon = name.find(':');
+  if (colon == std::string::npos || colon < 2) return false;
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!letter(name[0])) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    const char c = name[i];
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// Starts the program detached.
+Opened Spawn(const std::string& program, const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
@@ -82,21 +97,25 @@ std::uint32_t Spawn(const std::string& program, const std::vector<std::string>& 
   const int err = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (err != 0) return CodeOfErrno(err);
+  if (err != 0) return Opened{0, CodeOfErrno(err)};
+  return Opened{pid, 0};
+}
 
-  // The program is reaped when it ends, so that no zombie is left behind.
-  std::thread([pid] {
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return static_cast<std::uint32_t>(pid);
+// Hands a URL or a document to the desktop's default handler.
+Opened OpenWithHandler(const std::string& name) {
+  const std::string opener = FindOnPath("xdg-open");
+  if (opener.empty()) return Opened{0, kNoAssociation};
+  // A name that starts with a dash is never taken for an option.
+  return Spawn(opener, {"xdg-open", name.front() == '-' ? "./" + name : name});
 }
 
 }  // namespace
 
-std::uint32_t OpenFile(const std::string& file) {
-  if (file.empty()) return kFileNotFound;
+Opened OpenFile(const std::string& file) {
+  if (file.empty()) return Opened{0, kFileNotFound};
   if (file.find('/') == std::string::npos) {
+    // The working directory first, then PATH, as the Windows shell looks.
+    if (IsExecutableFile(file)) return Spawn("./" + file, {file});
     const std::string found = FindOnPath(file);
     if (!found.empty()) return Spawn(found, {file});
   } else if (IsExecutableFile(file)) {
@@ -105,17 +124,15 @@ std::uint32_t OpenFile(const std::string& file) {
   struct stat st {};
   if (stat(file.c_str(), &st) != 0) {
     const int err = errno;
+    if (IsUrl(file)) return OpenWithHandler(file);
     // A missing directory is a path not found, as the Windows shell says.
     const auto slash = file.find_last_of('/');
     struct stat dir {};
     if (err == ENOENT && slash != std::string::npos && slash > 0 && stat(file.substr(0, slash).c_str(), &dir) != 0)
-      return kPathNotFound;
-    return CodeOfErrno(err);
+      return Opened{0, kPathNotFound};
+    return Opened{0, CodeOfErrno(err)};
   }
-  const std::string opener = FindOnPath("xdg-open");
-  if (opener.empty()) return kNoAssociation;
-  // A name that starts with a dash is never taken for an option.
-  return Spawn(opener, {"xdg-open", file.front() == '-' ? "./" + file : file});
+  return OpenWithHandler(file);
 }
 
 }  // namespace desktop::linux_impl

@@ -1,15 +1,24 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
 namespace desktop::linux_impl {
 
-// Opens a file the way the desktop's "open" verb does: an executable (a
-// path, or a name found on PATH) is started directly, any other existing
-// file is handed to xdg-open. No shell ever sees the name. The started
-// program is detached: its own session, standard streams on /dev/null, no
-// inherited descriptors, and it is reaped when it ends. Returns its process
-// identifier, or a failure code of 32 or below.
-std::uint32_t OpenFile(const std::string& file);
+// A program started, or the failure code of the "open" verb.
+struct Opened {
+  pid_t pid = 0;             // above 0 when a program was started
+  std::uint32_t failure = 0;  // 32 or below, when none was
+};
+
+// Opens a file, named in UTF-8, the way the desktop's "open" verb does. An
+// executable is started directly: a name with a slash as it is, a bare name
+// from the working directory first, then from PATH. A URL, and any other
+// file that exists, go to the desktop's default handler, xdg-open. No shell
+// ever sees the name, and it is never taken for an option. The started
+// program leads a session of its own, its standard streams on /dev/null and
+// no descriptor inherited; the caller reaps it.
+Opened OpenFile(const std::string& file);
 
 }  // namespace desktop::linux_impl

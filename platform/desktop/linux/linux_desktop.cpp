@@ -9,6 +9,7 @@
 
 #include "desktop/linux/launch.h"
 #include "desktop/linux/process_table.h"
+#include "text/cp1251.h"
 
 namespace desktop {
 
@@ -18,13 +19,24 @@ LinuxDesktop::~LinuxDesktop() {
   for (auto& [handle, fd] : processes_) close(fd);
 }
 
-std::uint32_t LinuxDesktop::Launch(const std::string& file) { return linux_impl::OpenFile(file); }
+// The file system holds names in UTF-8.
+std::uint32_t LinuxDesktop::Launch(const std::string& file) {
+  const auto opened = linux_impl::OpenFile(cp1251::ToUtf8(file));
+  if (opened.pid <= 0) return opened.failure;
+  return launches_.Add(opened.pid);
+}
 
 void LinuxDesktop::Pause(std::uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void LinuxDesktop::CloseRequest(std::uint32_t launched) { x11_.CloseWindowsOf(launched); }
+void LinuxDesktop::CloseRequest(std::uint32_t launched) {
+  launches_.NoteStop(launched);
+  const auto processes = launches_.LiveProcesses(launched);
+  if (!processes.empty()) x11_.CloseWindowsOf(processes);
+}
+
+void LinuxDesktop::EndLaunch(std::uint32_t launched) { launches_.EndSession(launched); }
 
 void LinuxDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) { x11_.Key(virtualKey, keyUp); }
 

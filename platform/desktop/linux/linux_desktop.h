@@ -1,15 +1,18 @@
 #pragma once
 // The desktop on Linux: programs are started directly (or their files
-// opened with xdg-open), processes come from /proc, keys and pointer moves
-// go through XTest, and the close request is the window manager's polite
-// WM_DELETE_WINDOW.
+// opened with xdg-open), each in a session of its own, processes come from
+// /proc, keys and pointer moves go through XTest, and the close request is
+// the window manager's polite WM_DELETE_WINDOW. Names go to the system in
+// UTF-8 and come back in code page 1251.
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "desktop/desktop.h"
-#include "desktop/snapshot_store.h"
+#include "desktop/linux/launches.h"
 #include "desktop/linux/x11_session.h"
+#include "desktop/snapshot_store.h"
 
 namespace desktop {
 
@@ -18,9 +21,14 @@ class LinuxDesktop : public Desktop {
   LinuxDesktop();
   ~LinuxDesktop() override;
 
+  // The launch result is a launch number, never a process identifier, so
+  // that a result kept after its program ended names no other program.
   std::uint32_t Launch(const std::string& file) override;
   void Pause(std::uint32_t milliseconds) override;
+  // Reaches every top-level window of the launch's processes: the program
+  // and whatever else is in its session.
   void CloseRequest(std::uint32_t launched) override;
+  void EndLaunch(std::uint32_t launched) override;
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
   Handle CreateProcessSnapshot() override;
@@ -32,11 +40,18 @@ class LinuxDesktop : public Desktop {
   bool CloseHandle(Handle handle) override;
   std::uint32_t PlatformId() override;
 
+  // What is known of a launch: its program's identifier, whether and how it
+  // ended, whether the run stopped it; nothing for a number never given.
+  std::optional<linux_impl::LaunchInfo> LaunchOf(std::uint32_t launched) const { return launches_.Find(launched); }
+  // Launches whose program or session still has a live process.
+  std::size_t LaunchesRunning() const { return launches_.Running(); }
+
  private:
   Handle nextHandle_ = 1;
   SnapshotStore snapshots_;
   std::map<Handle, int> processes_;  // handle to pidfd
   X11Session x11_;
+  linux_impl::Launches launches_;
 };
 
 }  // namespace desktop

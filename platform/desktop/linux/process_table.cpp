@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "text/cp1251.h"
 
 namespace desktop::linux_impl {
 namespace {
@@ -18,8 +21,11 @@ std::string BaseName(std::string path) {
   return path.substr(path.find_last_of('/') + 1);
 }
 
-// The state letter and the kernel's short name from /proc/PID/stat.
-bool ReadStat(const char* pidDir, char& state, std::string& comm) {
+// The kernel keeps a short name of this many bytes at most; a longer one is cut.
+constexpr std::size_t kShortNameMax = 15;
+
+// The state letter, the session and the kernel's short name from /proc/PID/stat.
+bool ReadStat(const char* pidDir, char& state, std::string& comm, pid_t* session = nullptr) {
   char path[300];
   std::snprintf(path, sizeof path, "/proc/%s/stat", pidDir);
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -34,7 +40,26 @@ bool ReadStat(const char* pidDir, char& state, std::string& comm) {
   if (!open || !close || close < open || close[1] == 0 || close[2] == 0) return false;
   comm.assign(open + 1, close);
   state = close[2];
+  if (session) {
+    // After the state: parent, group, session.
+    long fields[3] = {};
+    if (std::sscanf(close + 3, "%ld %ld %ld", &fields[0], &fields[1], &fields[2]) != 3) return false;
+    *session = static_cast<pid_t>(fields[2]);
+  }
   return true;
+}
+
+bool IsLive(char state) { return state != 'Z' && state != 'X'; }
+
+// A name from the system, in code page 1251 when it has a form there.
+void SetName(ProcessEntry& entry, const std::string& utf8, bool whole) {
+  if (auto name = cp1251::FromUtf8Exactly(utf8)) {
+    entry.exeFile = std::move(*name);
+    entry.exactName = whole;
+  } else {
+    entry.exeFile = cp1251::FromUtf8(utf8);
+    entry.exactName = false;
+  }
 }
 
 bool IsPidName(const char* name) {
@@ -60,16 +85,20 @@ std::vector<ProcessEntry> ListProcesses() {
     std::snprintf(link, sizeof link, "/proc/%s/exe", d->d_name);
     const ssize_t n = readlink(link, target, sizeof target);
     if (n > 0 && static_cast<std::size_t>(n) < sizeof target) {
-      entry.exeFile = BaseName(std::string(target, static_cast<std::size_t>(n)));
+      SetName(entry, BaseName(std::string(target, static_cast<std::size_t>(n))), true);
     } else {
       // A zombie, a kernel thread or a process whose executable may not be
       // read: the kernel's short name stands in, and zombies are left out.
+      // A short name of the greatest length may have been cut.
       char state = 0;
       std::string comm;
-      if (!ReadStat(d->d_name, state, comm) || state == 'Z' || state == 'X') continue;
-      entry.exeFile = comm;
+      if (!ReadStat(d->d_name, state, comm) || !IsLive(state)) continue;
+      SetName(entry, comm, comm.size() < kShortNameMax);
     }
-    if (entry.exeFile.size() > ProcessEntry::kMaxName - 1) entry.exeFile.resize(ProcessEntry::kMaxName - 1);
+    if (entry.exeFile.size() > ProcessEntry::kMaxName - 1) {
+      entry.exeFile.resize(ProcessEntry::kMaxName - 1);
+      entry.exactName = false;
+    }
     entries.push_back(std::move(entry));
   }
   closedir(proc);
@@ -80,7 +109,7 @@ std::optional<uid_t> OwnerOf(pid_t pid) {
   const std::string dir = std::to_string(pid);
   char state = 0;
   std::string comm;
-  if (!ReadStat(dir.c_str(), state, comm) || state == 'Z' || state == 'X') return std::nullopt;
+  if (!ReadStat(dir.c_str(), state, comm) || !IsLive(state)) return std::nullopt;
   // The real user from the status file; /proc/PID itself may show root.
   FILE* status = std::fopen(("/proc/" + dir + "/status").c_str(), "re");
   if (!status) return std::nullopt;
@@ -95,6 +124,31 @@ std::optional<uid_t> OwnerOf(pid_t pid) {
   }
   std::fclose(status);
   return owner;
+}
+
+std::optional<ProcessStatus> StatusOf(pid_t pid) {
+  const std::string dir = std::to_string(pid);
+  ProcessStatus status;
+  std::string comm;
+  if (!ReadStat(dir.c_str(), status.state, comm, &status.session) || !IsLive(status.state)) return std::nullopt;
+  return status;
+}
+
+// The session of each process comes from getsid, which reads no file; only
+// the members' stat files are read, for their state.
+std::vector<pid_t> LiveSessionMembers(pid_t session) {
+  std::vector<pid_t> members;
+  DIR* proc = opendir("/proc");
+  if (!proc) return members;
+  while (dirent* d = readdir(proc)) {
+    if (!IsPidName(d->d_name)) continue;
+    const auto pid = static_cast<pid_t>(std::strtol(d->d_name, nullptr, 10));
+    if (getsid(pid) != session) continue;
+    const auto status = StatusOf(pid);
+    if (status && status->session == session) members.push_back(pid);
+  }
+  closedir(proc);
+  return members;
 }
 
 }  // namespace desktop::linux_impl

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/linux/virtual_keys.h"
+#include "desktop/linux/x11_windows.h"
 
 namespace desktop {
 namespace {
@@ -107,40 +108,12 @@ void X11Session::MovePointer(int dx, int dy) {
   XFlush(d);
 }
 
-void X11Session::CloseWindowsOf(std::uint32_t processId) {
-  if (processId <= 32) return;  // a failed launch names no program
+void X11Session::CloseWindowsOf(const std::vector<pid_t>& processes) {
   Display* d = Connection();
   if (!d) return;
-  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
   const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
-
-  auto pidOf = [&](Window w) -> unsigned long {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    unsigned long pid = 0;
-    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-      if (type == XA_CARDINAL && format == 32 && count == 1) pid = *reinterpret_cast<unsigned long*>(data);
-      XFree(data);
-    }
-    return pid;
-  };
-  auto children = [&](Window w) {
-    std::vector<Window> out;
-    Window root = 0, parent = 0;
-    Window* list = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(d, w, &root, &parent, &list, &n) && list) {
-      out.assign(list, list + n);
-      XFree(list);
-    }
-    return out;
-  };
-  auto politeClose = [&](Window w) {
+  for (Window w : linux_impl::TopLevelWindowsOf(d, processes)) {
     Atom* atoms = nullptr;
     int n = 0;
     bool understands = false;
@@ -148,7 +121,7 @@ void X11Session::CloseWindowsOf(std::uint32_t processId) {
       for (int i = 0; i < n; ++i) understands = understands || atoms[i] == deleteWindow;
       XFree(atoms);
     }
-    if (!understands) return;
+    if (!understands) continue;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = w;
@@ -157,18 +130,6 @@ void X11Session::CloseWindowsOf(std::uint32_t processId) {
     event.xclient.data.l[0] = static_cast<long>(deleteWindow);
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &event);
-  };
-
-  // Top-level windows are the root's children, or their children under a
-  // window manager that frames them.
-  for (Window top : children(DefaultRootWindow(d))) {
-    if (pidOf(top) == processId) {
-      politeClose(top);
-      continue;
-    }
-    for (Window client : children(top)) {
-      if (pidOf(client) == processId) politeClose(client);
-    }
   }
   XFlush(d);
 }

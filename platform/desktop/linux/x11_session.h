@@ -1,6 +1,8 @@
 #pragma once
 // One connection to the X server, opened at first use and opened anew
 // after the server went away. Without a display every call does nothing.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,8 +22,9 @@ class X11Session {
   void Key(std::uint8_t virtualKey, bool keyUp);
   // Moves the pointer relative to where it is.
   void MovePointer(int dx, int dy);
-  // Sends WM_DELETE_WINDOW to each top-level window of the process.
-  void CloseWindowsOf(std::uint32_t processId);
+  // Sends WM_DELETE_WINDOW to each top-level window of the processes that
+  // understands it.
+  void CloseWindowsOf(const std::vector<pid_t>& processes);
 
  private:
   Display* Connection();

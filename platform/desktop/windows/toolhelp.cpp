@@ -1,9 +1,11 @@
 // The process snapshot of kernel32, whose functions are looked up by name
-// at first use: where the system lacks them, there is no snapshot.
+// at first use: where the system lacks them, there is no snapshot. The
+// names come in UTF-16 and are converted to code page 1251; a name that has
+// no form there is marked so and matches no name.
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include <cstring>
+#include <cwchar>
 
 #include "desktop/windows/windows_desktop.h"
 
@@ -11,7 +13,7 @@ namespace desktop::windows_impl {
 namespace {
 
 using CreateFn = HANDLE(WINAPI*)(DWORD, DWORD);
-using WalkFn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
+using WalkFn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32W*);
 
 struct Toolhelp {
   CreateFn create = nullptr;
@@ -24,21 +26,38 @@ const Toolhelp& Functions() {
     Toolhelp t;
     if (HMODULE kernel = GetModuleHandleA("kernel32.dll")) {
       t.create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "CreateToolhelp32Snapshot")));
-      t.first = reinterpret_cast<WalkFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "Process32First")));
-      t.next = reinterpret_cast<WalkFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "Process32Next")));
+      t.first = reinterpret_cast<WalkFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "Process32FirstW")));
+      t.next = reinterpret_cast<WalkFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "Process32NextW")));
     }
     return t;
   }();
   return functions;
 }
 
+// The name in code page 1251, with no character replaced by a look-alike.
+void SetName(ProcessEntry& entry, const wchar_t* name) {
+  const int length = static_cast<int>(wcsnlen(name, MAX_PATH));
+  entry.exeFile.clear();
+  entry.exactName = true;
+  if (length == 0) return;
+  BOOL replaced = FALSE;
+  const int bytes = WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, name, length, nullptr, 0, nullptr, &replaced);
+  entry.exeFile.assign(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, name, length, entry.exeFile.data(), bytes, nullptr, &replaced);
+  entry.exactName = replaced == FALSE && bytes == length;
+  if (entry.exeFile.size() > ProcessEntry::kMaxName - 1) {
+    entry.exeFile.resize(ProcessEntry::kMaxName - 1);
+    entry.exactName = false;
+  }
+}
+
 bool Walk(WalkFn step, Handle snapshot, ProcessEntry& entry) {
   if (!step || snapshot == 0) return false;
-  PROCESSENTRY32 pe{};
-  pe.dwSize = sizeof pe;  // 304 on 64-bit Windows, 296 on 32-bit
+  PROCESSENTRY32W pe{};
+  pe.dwSize = sizeof pe;
   if (!step(reinterpret_cast<HANDLE>(snapshot), &pe)) return false;
   entry.processId = pe.th32ProcessID;
-  entry.exeFile.assign(pe.szExeFile, strnlen(pe.szExeFile, sizeof pe.szExeFile));
+  SetName(entry, pe.szExeFile);
   return true;
 }
 

@@ -19,18 +19,31 @@ std::uint32_t QueryPlatformId() {
 
 WindowsDesktop::WindowsDesktop() : platformId_(QueryPlatformId()) {}
 
-// The shell's "open" verb. The launch result is the process identifier, so
-// that the close request can find the program's windows; a failure keeps
-// the shell's code, 32 or below.
+namespace windows_impl {
+
+std::wstring Widen(const std::string& ansi) {
+  if (ansi.empty()) return {};
+  const int length = MultiByteToWideChar(1251, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(1251, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
+  return wide;
+}
+
+}  // namespace windows_impl
+
+// The shell's "open" verb, owned by the application's main window. The
+// launch result is the process identifier, so that the close request can
+// find the program's windows; a failure keeps the shell's code, 32 or below.
 std::uint32_t WindowsDesktop::Launch(const std::string& file) {
-  SHELLEXECUTEINFOA info{};
+  const std::wstring name = windows_impl::Widen(file);
+  SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-  info.hwnd = GetActiveWindow();
-  info.lpVerb = "open";
-  info.lpFile = file.c_str();
+  info.hwnd = reinterpret_cast<HWND>(owner_);
+  info.lpVerb = L"open";
+  info.lpFile = name.c_str();
   info.nShow = SW_SHOWNORMAL;
-  const BOOL ok = ShellExecuteExA(&info);
+  const BOOL ok = ShellExecuteExW(&info);
   const auto code = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(info.hInstApp));
   if (!ok) return code > kLaunchFailureLimit || code == 0 ? kLaunchFileNotFound : code;
   if (!info.hProcess) return code;  // opened by a program that was running already
@@ -63,7 +76,9 @@ bool WindowsDesktop::ProcessNext(Handle snapshot, ProcessEntry& entry) {
   return windows_impl::NextProcess(snapshot, entry);
 }
 
+// The simulator never opens its own process, so it never kills itself.
 Handle WindowsDesktop::OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) {
+  if (processId == GetCurrentProcessId()) return 0;
   return reinterpret_cast<Handle>(::OpenProcess(access, inherit ? TRUE : FALSE, processId));
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // The desktop on Windows: the shell's "open" verb, keybd_event and
-// mouse_event, the Toolhelp process snapshot and the process calls.
+// mouse_event, the Toolhelp process snapshot and the process calls. Names
+// cross to the system as UTF-16 converted from code page 1251, whatever
+// code page the system itself uses, and come back converted to it.
+#include <string>
+
 #include "desktop/desktop.h"
 
 namespace desktop {
@@ -13,6 +17,8 @@ class WindowsDesktop : public Desktop {
   std::uint32_t Launch(const std::string& file) override;
   void Pause(std::uint32_t milliseconds) override;
   void CloseRequest(std::uint32_t launched) override;
+  // Nothing: what a launch starts ends with the kill by name.
+  void EndLaunch(std::uint32_t) override {}
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
   Handle CreateProcessSnapshot() override;
@@ -23,12 +29,17 @@ class WindowsDesktop : public Desktop {
   bool TerminateProcess(Handle process, std::uint32_t exitCode) override;
   bool CloseHandle(Handle handle) override;
   std::uint32_t PlatformId() override { return platformId_; }
+  void SetOwnerWindow(Handle window) override { owner_ = window; }
+  Handle OwnerWindow() const { return owner_; }
 
  private:
   std::uint32_t platformId_;
+  Handle owner_ = 0;  // the application's main window, once told
 };
 
 namespace windows_impl {
+// Code page 1251 to UTF-16.
+std::wstring Widen(const std::string& ansi);
 // The process snapshot functions of kernel32, looked up by name at first use.
 Handle CreateSnapshot();
 bool FirstProcess(Handle snapshot, ProcessEntry& entry);

@@ -1,0 +1,89 @@
+#pragma once
+// The programs this desktop launched. Each launch starts a session of its
+// own, led by the launched program; the launch is over only when the
+// program and every process left in its session are gone. One thread
+// watches every launch, reaps each program when it ends and keeps how it
+// ended, so that the thread count stays the same however many programs a
+// run launches.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace desktop::linux_impl {
+
+// How a launched program ended.
+struct ExitStatus {
+  bool signaled = false;  // ended by a signal
+  int code = 0;           // its exit code, or the number of the signal
+};
+
+// What is known of one launch.
+struct LaunchInfo {
+  pid_t pid = 0;               // the program, the leader of the launch's session
+  bool ended = false;          // the program itself has ended
+  ExitStatus status;           // how it ended, once it has
+  bool stoppedByRun = false;   // a close request or the session's end came from the run
+  bool over = false;           // the program and every process of its session are gone
+};
+
+class Launches {
+ public:
+  Launches() = default;
+  ~Launches();
+  Launches(const Launches&) = delete;
+  Launches& operator=(const Launches&) = delete;
+
+  // Takes a program just started as the leader of a new session. Returns
+  // its launch number, above 32 and never given twice; 0 when the program
+  // cannot be watched (it is killed then).
+  std::uint32_t Add(pid_t pid);
+
+  // What is known of a launch; nothing for a number this desktop never gave
+  // or whose record was dropped long after the launch was over.
+  std::optional<LaunchInfo> Find(std::uint32_t launch) const;
+
+  // The live processes of the launch's session, the program itself among
+  // them while it runs. Empty once the launch is over.
+  std::vector<pid_t> LiveProcesses(std::uint32_t launch);
+
+  // Notes that the run is stopping the launch: its program's end is then
+  // none of its own doing.
+  void NoteStop(std::uint32_t launch);
+
+  // Kills every process still in the launch's session, sparing the
+  // simulator itself and other users' processes. Does nothing once the
+  // launch is over.
+  void EndSession(std::uint32_t launch);
+
+  // Launches not yet over.
+  std::size_t Running() const;
+
+ private:
+  struct Record {
+    LaunchInfo info;
+    int pidfd = -1;                // the program's, until it is reaped
+    std::map<pid_t, int> members;  // processes left in the session after the program ended
+  };
+
+  void StartWatching();
+  void Watch();
+  void Wake();
+  void ProgramEnded(Record& record);
+  void MemberEnded(Record& record, pid_t member);
+  void Settle(Record& record);
+  void DropOldRecords();
+
+  mutable std::mutex mutex_;
+  std::map<std::uint32_t, Record> records_;
+  std::uint32_t nextLaunch_ = 33;
+  std::thread watcher_;
+  int wake_ = -1;  // an eventfd that makes the watcher look at the records anew
+  bool stopping_ = false;
+};
+
+}  // namespace desktop::linux_impl
