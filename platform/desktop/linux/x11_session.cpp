@@ -76,8 +76,11 @@ void X11Session::Key(std::uint8_t virtualKey, bool keyUp) {
   if (!d || !xtest_) return;
   const KeyCode code = KeycodeFor(d, sym);
   if (code == 0) return;
+  // Flushed, not synchronised: the server handles one client's requests in
+  // order, so keys arrive in order without a round trip each. Only a new
+  // binding of a spare keycode waits for the server (Bind).
   XTestFakeKeyEvent(d, code, keyUp ? False : True, CurrentTime);
-  XSync(d, False);
+  XFlush(d);
 }
 
 // A keysym missing from the keyboard map is bound to a spare keycode. The
