@@ -22,6 +22,7 @@
 
 #include "desktop/linux/linux_desktop.h"
 #include "lists/program_list.h"
+#include "text/cp1251.h"
 #include "text/int_text.h"
 #include "window/form1.h"
 #include "xvfb_server.h"
@@ -106,6 +107,12 @@ double MeasureRun(QApplication& app, const fs::path& dir, double minutes) {
   watch.start(1);
   app.exec();
   const double measured = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  // The report shows that the run was a real one: every program launched.
+  const AnsiString report = form.Memo1->Text();
+  const AnsiString launchLine = "\r\n" + cp1251::FromUtf8("Запуск ");
+  int launches = 0;
+  for (auto at = report.find(launchLine); at != AnsiString::npos; at = report.find(launchLine, at + 1)) ++launches;
+  std::printf("%d launches in the report\n", launches);
   form.FormClose(&form);
   return measured;
 }
