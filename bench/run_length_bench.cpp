@@ -1,10 +1,16 @@
 // How closely a run follows the wall clock: the real timer drives a run of
 // N minutes (fake desktop, no programs) and the measured duration is set
-// against the nominal one. Target: within 0.2 %.
+// against the nominal one. Target: within 0.2 %. Halfway through, the event
+// loop stalls for a second; the missed ticks are made up, but no two ticks
+// may start closer together than 100 ms.
 //   run_length_bench [MINUTES]     (default 1)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +31,13 @@ int main(int argc, char** argv) {
   form.RunTicks = ticks;
   form.ProgressBar1->SetMax(ticks);
   form.RunActive = true;
+  std::vector<qint64> tickStarts;
   QElapsedTimer clock;
+  form.Timer1->OnTimer = [&](TObject* sender) {
+    tickStarts.push_back(clock.nsecsElapsed());
+    form.Timer1Timer(sender);
+  };
+  QTimer::singleShot(static_cast<int>(minutes * 30000), [] { std::this_thread::sleep_for(std::chrono::seconds(1)); });
   QTimer watch;
   watch.setTimerType(Qt::PreciseTimer);
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -41,5 +53,11 @@ int main(int argc, char** argv) {
   const bool ok = std::fabs(ratio - 1.0) <= 0.002;
   std::printf("run of %.2f min: %.3f s measured, %.3f s nominal\n", minutes, measured, nominal);
   std::printf("ratio %-40s %8.4f  target 0.998..1.002  %s\n", "run length / nominal", ratio, ok ? "ok" : "MISSED");
+  qint64 closest = INT64_MAX;
+  for (std::size_t i = 1; i < tickStarts.size(); ++i) closest = std::min(closest, tickStarts[i] - tickStarts[i - 1]);
+  const double closestMs = static_cast<double>(closest) / 1e6;
+  std::printf("%zu ticks; the closest two, after a stall of 1 s, %.1f ms apart\n", tickStarts.size(), closestMs);
+  std::printf("ratio %-40s %8.3f  target >= 1.00  %s\n", "closest ticks after a stall / 100 ms", closestMs / 100.0,
+              closestMs >= 100.0 ? "ok" : "MISSED");
   return 0;
 }

@@ -93,6 +93,9 @@ void TForm1::LaunchProgram(int i) {
   seams_.desktop->Pause(static_cast<std::uint32_t>(std::max(SwitchDelayMs, 0)));
   const std::int64_t paid = 5 * std::llrint(static_cast<double>(SwitchDelayMs) / 1000.0);  // halves to even
   RunTicks = ClampToInt32(std::max<std::int64_t>(static_cast<std::int64_t>(RunTicks) - paid, 0));
+  // The run has paid for the pause in ticks; the timer's schedule moves on
+  // by as many intervals instead of making them up afterwards.
+  Timer1->SkipIntervals(ClampToInt32(paid));
   BuildKeyPool(i);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-#include <QProgressBar>
+#include <QWidget>
 
 #include "vcl/control.h"
 
 // A progress bar with a range and a position. A maximum below the minimum is
-// refused; a position outside the range is held at its nearest end.
+// refused; a position outside the range is held at its nearest end. A change
+// schedules a repaint and never forces one, so a timer tick that moves the
+// bar costs no painting of its own.
 class TProgressBar : public TControl {
  public:
   explicit TProgressBar(QWidget* parent);
@@ -15,7 +17,6 @@ class TProgressBar : public TControl {
   void SetPosition(int position);
 
  private:
-  QProgressBar* bar() const { return static_cast<QProgressBar*>(widget_); }
   void Update();
   const int min_ = 0;
   int max_ = 100;

@@ -1,5 +1,11 @@
 #include "vcl/timer.h"
 
+#include <chrono>
+
+namespace {
+using std::chrono::milliseconds;
+}
+
 TTimer::TTimer() {
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setSingleShot(true);
@@ -19,25 +25,32 @@ void TTimer::SetInterval(int milliseconds) {
   Update();
 }
 
+void TTimer::SkipIntervals(int count) {
+  if (inHandler_ && count > 0) skipped_ += count;
+}
+
 void TTimer::Update() {
   if (inHandler_) return;  // the expiry decides once its handler is done
   timer_.stop();
-  if (enabled_ && interval_ > 0) Arm(Clock::now() + std::chrono::milliseconds(interval_));
+  if (!enabled_ || interval_ <= 0) return;
+  const auto due = Clock::now() + milliseconds(interval_);
+  Arm(due, due);
 }
 
-void TTimer::Arm(Clock::time_point due) {
+void TTimer::Arm(Clock::time_point due, Clock::time_point fireAt) {
   due_ = due;
-  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
-  timer_.start(std::max(wait, std::chrono::milliseconds(0)));
+  const auto wait = tick_schedule::WaitFrom(Clock::now(), fireAt);
+  // Whole milliseconds, rounded up, so that an expiry is never early.
+  timer_.start(std::chrono::ceil<milliseconds>(wait));
 }
 
 void TTimer::Expire() {
-  const auto late = Clock::now() - due_;
+  const auto started = Clock::now();
   inHandler_ = true;
+  skipped_ = 0;
   Fire(OnTimer, this);
   inHandler_ = false;
   if (!enabled_ || interval_ <= 0) return;
-  // The next interval counts from the end of the handler, less the lateness
-  // of this expiry.
-  Arm(Clock::now() + std::chrono::milliseconds(interval_) - late);
+  const auto next = tick_schedule::After(due_, started, milliseconds(interval_), skipped_);
+  Arm(next.due, next.fireAt);
 }

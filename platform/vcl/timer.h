@@ -1,13 +1,15 @@
 #pragma once
 #include <QTimer>
-#include <chrono>
 
+#include "timing/tick_schedule.h"
 #include "vcl/object.h"
 
 // A repeating timer. Switching it off stops it; switching it on starts a
-// full interval. A handler that switches its timer off and on again keeps
-// the timer's cadence: an expiry that came late shortens the next interval
-// by as much, so a run of ticks follows the wall clock.
+// full interval and a fresh schedule. A handler that switches its timer off
+// and on again keeps the schedule: each expiry is due one interval after
+// the one before was due, so a run of ticks follows the wall clock however
+// long each handler takes; ticks missed in a stall come at half intervals
+// until the schedule is met again.
 class TTimer : public TObject {
  public:
   TTimer();
@@ -15,18 +17,23 @@ class TTimer : public TObject {
   void SetEnabled(bool enabled);
   int Interval() const { return interval_; }
   void SetInterval(int milliseconds);
+  // Inside the handler: so many whole intervals were spent on purpose and
+  // are accounted for by the handler; the schedule moves on by them
+  // instead of making them up. Outside the handler it does nothing.
+  void SkipIntervals(int count);
 
   TNotifyEvent OnTimer;
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using Clock = tick_schedule::Clock;
   void Update();
-  void Arm(Clock::time_point due);
+  void Arm(Clock::time_point due, Clock::time_point fireAt);
   void Expire();
 
   QTimer timer_;
   bool enabled_ = true;
   int interval_ = 1000;
   bool inHandler_ = false;
+  int skipped_ = 0;
   Clock::time_point due_{};
 };

@@ -28,6 +28,9 @@
 #include "wait_for.h"
 #include "xvfb_server.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace {
@@ -312,6 +315,68 @@ TEST_F(LinuxLaunchTest, CloseRequestReachesAWindowThatNamesNoProcess) {
   EXPECT_TRUE(desk.LaunchOf(launched)->stoppedByRun) << "the run asked it to end";
   EXPECT_EQ(desk.LaunchOf(launched)->status.code, 0);
   EXPECT_FALSE(desk.LaunchOf(launched)->status.signaled);
+}
+
+// The top-level window of a process by its _NET_WM_PID, seen by a
+// connection of the test's own; 0 when there is none yet.
+Window WindowOfPid(Display* d, pid_t pid) {
+  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  Window found = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return 0;
+  for (unsigned int i = 0; i < n && found == 0; ++i) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+      if (count == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
+      XFree(data);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The windows are looked up once, at the first close request; windows made,
+// framed and destroyed afterwards are followed from the server's notices.
+TEST_F(LinuxLaunchTest, CloseRequestsFollowWindowsMadeAndFramedAfterTheFirst) {
+  auto start = [&](const std::string& name) {
+    const fs::path log = dir / (name + ".log");
+    setenv("XKEYLOG_FILE", log.c_str(), 1);
+    const auto launched = Launch(Logger(name).string());
+    EXPECT_TRUE(Logged(log, "ready"));
+    return std::make_pair(launched, log);
+  };
+  // The first close request goes to a program with no window at all. (A
+  // program that ended would free its client's ids for the next one.)
+  WriteScript(dir / ("tquiet" + kRun), "sleep 300\n");
+  const auto quiet = Launch((dir / ("tquiet" + kRun)).string());
+  ASSERT_TRUE(WaitFor([&] { return !desk.LaunchOf(quiet)->ended && Pid(quiet) > 0; }));
+  desk.CloseRequest(quiet);
+
+  // A program started afterwards, whose window a frame of the test's own
+  // takes in, as a window manager's would.
+  const auto [framed, framedLog] = start("tframed" + kRun);
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  Window window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = WindowOfPid(d, Pid(framed))) != 0; }));
+  const Window frame = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 400, 300, 0, 0, 0);
+  XReparentWindow(d, window, frame, 2, 20);
+  XSync(d, False);
+  desk.CloseRequest(framed);
+  EXPECT_TRUE(Logged(framedLog, "close"));
+
+  // Another after the frame came and the framed program went.
+  const auto [later, laterLog] = start("tlater" + kRun);
+  desk.CloseRequest(later);
+  EXPECT_TRUE(Logged(laterLog, "close"));
+  XDestroyWindow(d, frame);
+  XCloseDisplay(d);
 }
 
 TEST_F(LinuxLaunchTest, CloseRequestReachesTheWindowsOfWhatALauncherLeftRunning) {

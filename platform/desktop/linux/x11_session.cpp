@@ -47,8 +47,11 @@ void Bind(Display* d, KeyCode code, KeySym sym) {
 
 }  // namespace
 
+X11Session::X11Session() = default;
+
 X11Session::~X11Session() {
   if (!display_ || g_connectionDead) return;
+  windows_.reset();
   for (const auto& [sym, code] : spares_) Bind(display_, code, NoSymbol);
   XCloseDisplay(display_);
 }
@@ -58,6 +61,7 @@ Display* X11Session::Connection() {
   // A dead connection is left as it is: closing it would touch the server again.
   display_ = nullptr;
   spares_.clear();
+  windows_.reset();
   g_connectionDead = false;
   XSetErrorHandler(IgnoreProtocolError);
   XSetIOErrorHandler(IgnoreIoError);
@@ -76,8 +80,11 @@ void X11Session::Key(std::uint8_t virtualKey, bool keyUp) {
   if (!d || !xtest_) return;
   const KeyCode code = KeycodeFor(d, sym);
   if (code == 0) return;
+  // Flushed, not synchronised: the server handles one client's requests in
+  // order, so keys arrive in order without a round trip each. Only a new
+  // binding of a spare keycode waits for the server (Bind).
   XTestFakeKeyEvent(d, code, keyUp ? False : True, CurrentTime);
-  XSync(d, False);
+  XFlush(d);
 }
 
 // A keysym missing from the keyboard map is bound to a spare keycode. The
@@ -113,7 +120,13 @@ void X11Session::CloseWindowsOf(const std::vector<pid_t>& processes) {
   if (!d) return;
   const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
-  for (Window w : linux_impl::TopLevelWindowsOf(d, processes)) {
+  // The registry is made at the first close request, and anew once its
+  // connection was lost.
+  if (!windows_ || !windows_->Usable()) {
+    windows_.reset();
+    windows_ = std::make_unique<linux_impl::TopLevelWindows>();
+  }
+  for (Window w : windows_->OwnedBy(d, processes)) {
     Atom* atoms = nullptr;
     int n = 0;
     bool understands = false;

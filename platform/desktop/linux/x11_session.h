@@ -4,16 +4,20 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 typedef struct _XDisplay Display;
 
 namespace desktop {
+namespace linux_impl {
+class TopLevelWindows;
+}
 
 class X11Session {
  public:
-  X11Session() = default;
+  X11Session();
   ~X11Session();
   X11Session(const X11Session&) = delete;
   X11Session& operator=(const X11Session&) = delete;
@@ -31,6 +35,7 @@ class X11Session {
   unsigned char KeycodeFor(Display* d, unsigned long sym);
   Display* display_ = nullptr;
   bool xtest_ = false;
+  std::unique_ptr<linux_impl::TopLevelWindows> windows_;  // made at the first close request
   std::vector<std::pair<unsigned long, unsigned char>> spares_;  // keysym, keycode
 };
 

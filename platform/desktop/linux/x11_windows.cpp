@@ -3,24 +3,35 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <map>
+#include <cerrno>
 
 namespace desktop::linux_impl {
 namespace {
 
-// The process of each local client, by the base of its resource ids.
+// The bits of a resource id that a client chooses itself; the rest is the
+// client's base. 0 when the server has no X-Resource extension.
+XID ClientMask(Display* d) {
+  int event = 0, error = 0;
+  if (!XResQueryExtension(d, &event, &error)) return 0;
+  int count = 0;
+  XResClient* clients = nullptr;
+  if (!XResQueryClients(d, &count, &clients) || !clients) return 0;
+  const XID mask = count > 0 ? clients[0].resource_mask : 0;
+  XFree(clients);
+  return mask;
+}
+
+// The process of each local client, by the base of its resource ids: one
+// question to the server.
 class ClientPids {
  public:
-  explicit ClientPids(Display* d) {
-    int event = 0, error = 0;
-    if (!XResQueryExtension(d, &event, &error)) return;
-    int count = 0;
-    XResClient* clients = nullptr;
-    if (!XResQueryClients(d, &count, &clients) || !clients) return;
-    if (count > 0) mask_ = clients[0].resource_mask;
-    XFree(clients);
+  ClientPids(Display* d, XID mask) : mask_(mask) {
+    if (mask_ == 0) return;
     XResClientIdSpec all{None, XRES_CLIENT_ID_PID_MASK};
     long ids = 0;
     XResClientIdValue* values = nullptr;
@@ -39,7 +50,7 @@ class ClientPids {
   }
 
  private:
-  XID mask_ = 0;
+  XID mask_;
   std::map<XID, pid_t> pids_;
 };
 
@@ -70,25 +81,134 @@ std::vector<Window> Children(Display* d, Window w) {
   return out;
 }
 
+// The server went away: the registry keeps what it knew and learns no more.
+void MarkLost(Display*, void* data) { *static_cast<bool*>(data) = true; }
+
 }  // namespace
 
-std::vector<unsigned long> TopLevelWindowsOf(Display* d, const std::vector<pid_t>& pids) {
+TopLevelWindows::TopLevelWindows() {
+  own_ = XOpenDisplay(nullptr);
+  if (!own_) {
+    lost_ = true;
+    return;
+  }
+  XSetIOErrorExitHandler(own_, MarkLost, &lost_);
+  root_ = DefaultRootWindow(own_);
+  pidAtom_ = XInternAtom(own_, "_NET_WM_PID", False);
+  clientMask_ = ClientMask(own_);
+  // Watched first and walked afterwards, so that no window made meanwhile
+  // is missed; a window seen twice is kept once.
+  XSelectInput(own_, root_, SubstructureNotifyMask);
+  for (Window top : Children(own_, root_)) AddRootChild(top);
+  XFlush(own_);
+  wake_ = eventfd(0, EFD_CLOEXEC);
+  if (wake_ < 0 || lost_) {
+    lost_ = true;
+    return;
+  }
+  watcher_ = std::thread([this] { Watch(); });
+}
+
+TopLevelWindows::~TopLevelWindows() {
+  if (watcher_.joinable()) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = write(wake_, &one, sizeof one);
+    watcher_.join();
+  }
+  if (wake_ >= 0) close(wake_);
+  // A lost connection is left as it is: closing it would touch the server again.
+  if (own_ && !lost_) XCloseDisplay(own_);
+}
+
+bool TopLevelWindows::Usable() const {
+  std::lock_guard lock(mutex_);
+  return !lost_;
+}
+
+// The watcher: takes in the notices as they come, until it is told to end
+// or the connection is lost.
+void TopLevelWindows::Watch() {
+  pollfd fds[2] = {{wake_, POLLIN, 0}, {ConnectionNumber(own_), POLLIN, 0}};
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      while (!lost_ && XPending(own_) > 0) {
+        XEvent event;
+        XNextEvent(own_, &event);
+        Handle(event);
+      }
+      if (lost_) return;
+    }
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    if (fds[0].revents & POLLIN) return;
+  }
+}
+
+void TopLevelWindows::AddRootChild(unsigned long window) {
+  inner_.erase(window);
+  if (!rootChildren_.insert(window).second) return;
+  XSelectInput(own_, window, SubstructureNotifyMask);
+  for (Window child : Children(own_, window)) inner_[child] = window;
+}
+
+void TopLevelWindows::Forget(unsigned long window) {
+  if (rootChildren_.erase(window) > 0) {
+    std::erase_if(inner_, [&](const auto& entry) { return entry.second == window; });
+  }
+  inner_.erase(window);
+}
+
+void TopLevelWindows::Place(unsigned long window, unsigned long parent) {
+  if (parent == root_) {
+    AddRootChild(window);
+  } else if (rootChildren_.count(parent) > 0) {
+    Forget(window);
+    inner_[window] = parent;
+  } else {
+    Forget(window);  // deeper than a frame's child: no top-level window
+  }
+}
+
+void TopLevelWindows::Handle(const XEvent& event) {
+  switch (event.type) {
+    case CreateNotify:
+      Place(event.xcreatewindow.window, event.xcreatewindow.parent);
+      break;
+    case DestroyNotify:
+      Forget(event.xdestroywindow.window);
+      break;
+    case ReparentNotify:
+      // Told to the old parent and to the new one; the second notice changes nothing.
+      Place(event.xreparent.window, event.xreparent.parent);
+      break;
+    default:
+      break;
+  }
+}
+
+std::vector<unsigned long> TopLevelWindows::OwnedBy(Display* d, const std::vector<pid_t>& pids) {
   std::vector<unsigned long> windows;
   if (pids.empty()) return windows;
-  const ClientPids clients(d);
-  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  std::vector<Window> tops;
+  std::vector<std::pair<Window, Window>> inner;
+  {
+    std::lock_guard lock(mutex_);
+    tops.assign(rootChildren_.begin(), rootChildren_.end());
+    inner.assign(inner_.begin(), inner_.end());
+  }
+  const ClientPids clients(d, clientMask_);
   auto belongs = [&](Window w) {
     pid_t pid = clients.Of(w);
-    if (pid == 0) pid = NetWmPid(d, w, pidAtom);
+    if (pid == 0) pid = NetWmPid(d, w, pidAtom_);
     return pid > 0 && std::find(pids.begin(), pids.end(), pid) != pids.end();
   };
-  for (Window top : Children(d, DefaultRootWindow(d))) {
-    if (belongs(top)) {
-      windows.push_back(top);
-      continue;
-    }
-    for (Window client : Children(d, top)) {
-      if (belongs(client)) windows.push_back(client);
+  for (Window top : tops) {
+    if (belongs(top)) windows.push_back(top);
+  }
+  for (const auto& [window, parent] : inner) {
+    // A frame's child counts only when its frame is none of the program's own.
+    if (std::find(windows.begin(), windows.end(), parent) == windows.end() && belongs(window)) {
+      windows.push_back(window);
     }
   }
   return windows;

@@ -1,0 +1,137 @@
+// The tick and the keys on a real display: an Xvfb of the benchmark's own,
+// the window shown on it and the Linux desktop sending real keys and
+// pointer moves. Figures:
+//   - the median time of one tick with sixteen running programs (none of
+//     them launched or stopped), target at most 50 us;
+//   - key presses and releases per second through the Linux desktop,
+//     against raw XTest events with one flush each, target at least half.
+//   display_tick_bench [TICKS]     (default 3000)
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "desktop/linux/linux_desktop.h"
+#include "text/int_text.h"
+#include "window/form1.h"
+#include "xvfb_server.h"
+
+// Xlib's macros clash with Qt's names: its headers come last.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void PrintRatio(const char* name, double value, const char* target, bool ok) {
+  std::printf("ratio %-40s %8.3f  target %s  %s\n", name, value, target, ok ? "ok" : "MISSED");
+}
+
+// Keys go to the window under the pointer: it is put where no client listens.
+void PointerToEmptyCorner() {
+  Display* d = XOpenDisplay(nullptr);
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 5, 5);
+  XSync(d, False);
+  XCloseDisplay(d);
+}
+
+void TickFigures(TForm1& form, int ticks) {
+  form.ProgramCount = 16;
+  for (int i = 1; i <= 16; ++i) {
+    form.ProgramSlots[i].LaunchCommand = "program" + IntToStr(i);
+    form.ProgramSlots[i].TicksStart = "299";
+  }
+  form.ProgressBar1->SetMax(100000000);
+  form.RunTicks = 100000000;
+  form.RunActive = true;
+  std::vector<double> micros;
+  micros.reserve(static_cast<std::size_t>(ticks));
+  for (int t = -200; t < ticks; ++t) {  // the first 200 warm up
+    for (int i = 1; i <= 16; ++i) form.ProgramSlots[i].TicksLeft = IntToStr(250 - (t & 63));
+    form.MouseOverPad = true;
+    // What the tick leaves for the event loop (repaints) is done between ticks.
+    QApplication::processEvents();
+    const auto start = Clock::now();
+    form.Timer1Timer(form.Timer1.get());
+    const auto took = Clock::now() - start;
+    if (t >= 0) micros.push_back(Seconds(took) * 1e6);
+  }
+  form.Timer1->SetEnabled(false);
+  std::sort(micros.begin(), micros.end());
+  double sum = 0;
+  for (double m : micros) sum += m;
+  const double median = micros[micros.size() / 2];
+  std::printf("tick on the display: median %.1f us, mean %.1f us, 99th percentile %.1f us over %zu ticks\n", median,
+              sum / static_cast<double>(micros.size()), micros[micros.size() * 99 / 100], micros.size());
+  PrintRatio("display tick median / 50 us", median / 50.0, "<= 1.00", median <= 50.0);
+}
+
+double RawXTestRate(int presses) {
+  Display* d = XOpenDisplay(nullptr);
+  const KeyCode code = XKeysymToKeycode(d, XK_a);
+  const auto start = Clock::now();
+  for (int i = 0; i < presses; ++i) {
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XFlush(d);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XFlush(d);
+  }
+  XSync(d, False);
+  const double rate = 2.0 * presses / Seconds(Clock::now() - start);
+  XCloseDisplay(d);
+  return rate;
+}
+
+double BackendRate(desktop::Desktop& desk, int presses) {
+  // A round trip of another connection marks the end: the server handles
+  // each client's requests in order, and has read all of ours by then.
+  Display* d = XOpenDisplay(nullptr);
+  const auto start = Clock::now();
+  for (int i = 0; i < presses; ++i) {
+    desk.KeyEvent(0x41, false);
+    desk.KeyEvent(0x41, true);
+  }
+  XSync(d, False);
+  const double rate = 2.0 * presses / Seconds(Clock::now() - start);
+  XCloseDisplay(d);
+  return rate;
+}
+
+void KeyFigures(desktop::Desktop& desk) {
+  constexpr int kPresses = 20000;
+  desk.KeyEvent(0x41, true);  // the connection is opened outside the measurement
+  double raw = 0, backend = 0;
+  for (int round = 0; round < 3; ++round) {  // the best of three for each
+    raw = std::max(raw, RawXTestRate(kPresses));
+    backend = std::max(backend, BackendRate(desk, kPresses));
+  }
+  std::printf("key events per second: %.0f through the Linux desktop, %.0f raw XTest with one flush each\n", backend,
+              raw);
+  PrintRatio("desktop key rate / raw XTest rate", backend / raw, ">= 0.50", backend / raw >= 0.5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int ticks = argc > 1 ? std::atoi(argv[1]) : 3000;
+  XvfbServer xvfb;
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  QApplication app(argc, argv);
+  desktop::LinuxDesktop desk;
+  ClockSeededRandom random;
+  TForm1 form(FormSeams{&desk, &random, SystemClock(), "."});
+  form.Show();
+  form.Panel2->Show();  // the text panel with its progress bar, as during a run
+  for (int i = 0; i < 50; ++i) QApplication::processEvents();
+  PointerToEmptyCorner();
+  TickFigures(form, ticks);
+  KeyFigures(desk);
+  return 0;
+}
