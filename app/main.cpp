@@ -10,13 +10,13 @@
 #include <clocale>
 #include <filesystem>
 
-#include "desktop/desktop.h"
-#include "random/random_source.h"
-#include "start_up.h"
-#include "text/cp1251.h"
-#include "vcl/application.h"
-#include "window/form1.h"
-#include "window/program_icon.h"
+#include "app/start_up.h"
+#include "main/window/form1.h"
+#include "main/window/program_icon.h"
+#include "platform/desktop/desktop.h"
+#include "platform/random/random_source.h"
+#include "platform/text/cp1251.h"
+#include "platform/vcl/application.h"
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_TIME, "");

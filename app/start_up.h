@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "command_line.h"
+#include "app/command_line.h"
 
 QStringList ArgumentsOf(int argc, char* argv[]);
 

@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "desktop/linux/linux_desktop.h"
-#include "text/int_text.h"
-#include "window/form1.h"
+#include "main/window/form1.h"
+#include "platform/desktop/linux/linux_desktop.h"
+#include "platform/text/int_text.h"
 #include "xvfb_server.h"
 
 // Xlib's macros clash with Qt's names: its headers come last.

@@ -21,10 +21,10 @@
 #include <cstring>
 #include <string>
 
-#include "desktop/fake_desktop.h"
+#include "main/window/form1.h"
+#include "platform/desktop/fake_desktop.h"
+#include "platform/text/cp1251.h"
 #include "ratio_reporter.h"
-#include "text/cp1251.h"
-#include "window/form1.h"
 #include "xvfb_server.h"
 
 namespace {

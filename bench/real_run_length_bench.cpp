@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop/linux/linux_desktop.h"
-#include "lists/program_list.h"
-#include "text/cp1251.h"
-#include "text/int_text.h"
-#include "window/form1.h"
+#include "main/lists/program_list.h"
+#include "main/window/form1.h"
+#include "platform/desktop/linux/linux_desktop.h"
+#include "platform/text/cp1251.h"
+#include "platform/text/int_text.h"
 #include "xvfb_server.h"
 
 namespace fs = std::filesystem;

@@ -16,9 +16,9 @@
 #include <cstring>
 #include <vector>
 
-#include "desktop/linux/linux_desktop.h"
-#include "desktop/linux/process_table.h"
-#include "desktop/terminate_by_image_name.h"
+#include "main/desktop/terminate_by_image_name.h"
+#include "platform/desktop/linux/linux_desktop.h"
+#include "platform/desktop/linux/process_table.h"
 #include "ratio_reporter.h"
 
 extern char** environ;

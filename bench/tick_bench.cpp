@@ -5,11 +5,11 @@
 
 #include <QApplication>
 
-#include "desktop/fake_desktop.h"
+#include "main/window/form1.h"
+#include "platform/desktop/fake_desktop.h"
+#include "platform/text/int_text.h"
+#include "platform/vcl/application.h"
 #include "ratio_reporter.h"
-#include "text/int_text.h"
-#include "vcl/application.h"
-#include "window/form1.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "desktop/terminate_by_image_name.h"
-#include "window/form1.h"
+#include "main/desktop/terminate_by_image_name.h"
+#include "main/window/form1.h"
 
 void TForm1::TerminateByImageName(const AnsiString& name) { ::TerminateByImageName(*seams_.desktop, name); }
 

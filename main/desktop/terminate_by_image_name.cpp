@@ -1,9 +1,9 @@
-#include "desktop/terminate_by_image_name.h"
+#include "main/desktop/terminate_by_image_name.h"
 
 #include <functional>
 #include <optional>
 
-#include "text/cp1251.h"
+#include "platform/text/cp1251.h"
 
 using desktop::Desktop;
 using desktop::Handle;

@@ -1,6 +1,6 @@
 #pragma once
-#include "desktop/desktop.h"
-#include "text/ansi_string.h"
+#include "platform/desktop/desktop.h"
+#include "platform/text/ansi_string.h"
 
 // Kills at most one process whose executable's file name matches the name,
 // by the rules of the Windows family the desktop reports. Reports nothing.

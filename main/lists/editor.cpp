@@ -2,13 +2,13 @@
 // and one column for each text of the list file.
 #include <algorithm>
 
-#include "errors/exceptions.h"
-#include "files/file_names.h"
-#include "lists/program_list.h"
-#include "text/cp1251.h"
-#include "text/int_text.h"
-#include "vcl/application.h"
-#include "window/form1.h"
+#include "main/lists/program_list.h"
+#include "main/window/form1.h"
+#include "platform/errors/exceptions.h"
+#include "platform/files/file_names.h"
+#include "platform/text/cp1251.h"
+#include "platform/text/int_text.h"
+#include "platform/vcl/application.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "lists/program_list.h"
+#include "main/lists/program_list.h"
 
 #include <cerrno>
 
-#include "errors/exceptions.h"
-#include "files/regular_file.h"
-#include "files/safe_write.h"
-#include "text/int_text.h"
+#include "platform/errors/exceptions.h"
+#include "platform/files/regular_file.h"
+#include "platform/files/safe_write.h"
+#include "platform/text/int_text.h"
 
 namespace {
 constexpr unsigned char kEndOfText = 26;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "text/ansi_string.h"
+#include "platform/text/ansi_string.h"
 
 struct ProgramListEntry {
   AnsiString LaunchCommand;

@@ -1,4 +1,4 @@
-#include "window/form1.h"
+#include "main/window/form1.h"
 
 void TForm1::FormCreate(TObject*) {
   seams_.random->Randomize();

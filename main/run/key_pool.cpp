@@ -1,6 +1,6 @@
-#include "random/random_source.h"
-#include "run/run_state.h"
-#include "text/cp1251.h"
+#include "main/run/run_state.h"
+#include "platform/random/random_source.h"
+#include "platform/text/cp1251.h"
 
 const std::array<KeyName, 37> KeyNameTable = {{
     {"F1", 0x70},          {"F2", 0x71},        {"F3", 0x72},       {"F4", 0x73},

@@ -3,12 +3,12 @@
 // programs of "programs.sps" fill the run table with a life each.
 #include <algorithm>
 
-#include "errors/exceptions.h"
-#include "files/file_names.h"
-#include "lists/program_list.h"
-#include "text/cp1251.h"
-#include "text/int_text.h"
-#include "window/form1.h"
+#include "main/lists/program_list.h"
+#include "main/window/form1.h"
+#include "platform/errors/exceptions.h"
+#include "platform/files/file_names.h"
+#include "platform/text/cp1251.h"
+#include "platform/text/int_text.h"
 
 namespace {
 

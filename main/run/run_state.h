@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "text/ansi_string.h"
+#include "platform/text/ansi_string.h"
 
 class RandomSource;
 

@@ -2,7 +2,7 @@
 // is killed by its executable's name and then asked to close, and whatever
 // its launch left running (a script's children, the program a document was
 // opened with) ends after that.
-#include "window/form1.h"
+#include "main/window/form1.h"
 
 void TForm1::KillLoop() {
   if (ProgramCount <= 0) return;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "text/cp1251.h"
-#include "text/int_text.h"
-#include "window/form1.h"
+#include "main/window/form1.h"
+#include "platform/text/cp1251.h"
+#include "platform/text/int_text.h"
 
 namespace {
 

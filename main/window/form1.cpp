@@ -1,9 +1,9 @@
-#include "window/form1.h"
+#include "main/window/form1.h"
 
-#include "files/file_names.h"
-#include "text/cp1251.h"
-#include "text/time_text.h"
-#include "window/program_icon.h"
+#include "main/window/program_icon.h"
+#include "platform/files/file_names.h"
+#include "platform/text/cp1251.h"
+#include "platform/text/time_text.h"
 
 TForm1* Form1 = nullptr;
 

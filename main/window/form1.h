@@ -4,19 +4,19 @@
 // methods here.
 #include <memory>
 
-#include "run/run_state.h"
-#include "vcl/button.h"
-#include "vcl/edit.h"
-#include "vcl/form.h"
-#include "vcl/label.h"
-#include "vcl/memo.h"
-#include "vcl/menu.h"
-#include "vcl/panel.h"
-#include "vcl/progress_bar.h"
-#include "vcl/string_grid.h"
-#include "vcl/timer.h"
-#include "vcl/track_bar.h"
-#include "window/form_seams.h"
+#include "main/run/run_state.h"
+#include "main/window/form_seams.h"
+#include "platform/vcl/button.h"
+#include "platform/vcl/edit.h"
+#include "platform/vcl/form.h"
+#include "platform/vcl/label.h"
+#include "platform/vcl/memo.h"
+#include "platform/vcl/menu.h"
+#include "platform/vcl/panel.h"
+#include "platform/vcl/progress_bar.h"
+#include "platform/vcl/string_grid.h"
+#include "platform/vcl/timer.h"
+#include "platform/vcl/track_bar.h"
 
 class TForm1 : public TForm, public RunState {
  public:

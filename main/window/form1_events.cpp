@@ -1,5 +1,5 @@
 // Which handler each event of the window runs.
-#include "window/form1.h"
+#include "main/window/form1.h"
 
 namespace {
 template <class Method>

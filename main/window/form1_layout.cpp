@@ -1,8 +1,8 @@
 // The controls of the window, in creation order: of two siblings that
 // overlap, the one created later lies above. No control is anchored but at
 // its top-left corner, so resizing the window moves nothing.
-#include "text/cp1251.h"
-#include "window/form1.h"
+#include "main/window/form1.h"
+#include "platform/text/cp1251.h"
 
 namespace {
 

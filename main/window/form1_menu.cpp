@@ -1,7 +1,7 @@
 // The main menu in display order. "Остановка" and "Выход" on the bar are
 // commands themselves; the other entries open a list.
-#include "text/cp1251.h"
-#include "window/form1.h"
+#include "main/window/form1.h"
+#include "platform/text/cp1251.h"
 
 void TForm1::CreateMainMenu() {
   MainMenu1 = Window()->menuBar();

@@ -4,9 +4,9 @@
 // puts fakes in; the program puts the real ones.
 #include <filesystem>
 
-#include "desktop/desktop.h"
-#include "random/random_source.h"
-#include "text/time_text.h"
+#include "platform/desktop/desktop.h"
+#include "platform/random/random_source.h"
+#include "platform/text/time_text.h"
 
 struct FormSeams {
   desktop::Desktop* desktop = nullptr;  // not owned

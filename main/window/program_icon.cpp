@@ -1,4 +1,4 @@
-#include "window/program_icon.h"
+#include "main/window/program_icon.h"
 
 #include <QPixmap>
 

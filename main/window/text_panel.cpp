@@ -1,9 +1,9 @@
 // The text panel shows one text at a time: the report, the help or the
 // about text. The report is the memo's text; run start and the tick add
 // their lines to it.
-#include "text/cp1251.h"
-#include "vcl/application.h"
-#include "window/form1.h"
+#include "main/window/form1.h"
+#include "platform/text/cp1251.h"
+#include "platform/vcl/application.h"
 
 void TForm1::ShowTextFile(const AnsiString& title, const AnsiString& fileName) {
   Label2->SetCaption(title);

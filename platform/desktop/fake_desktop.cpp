@@ -1,4 +1,4 @@
-#include "desktop/fake_desktop.h"
+#include "platform/desktop/fake_desktop.h"
 
 #include <algorithm>
 #include <cstdio>

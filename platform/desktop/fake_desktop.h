@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop.h"
-#include "desktop/snapshot_store.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/snapshot_store.h"
 
 namespace desktop {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "desktop/desktop.h"
+#include "platform/desktop/desktop.h"
 
 namespace desktop {
 

@@ -1,4 +1,4 @@
-#include "errors/exceptions.h"
+#include "platform/errors/exceptions.h"
 
 #include <cerrno>
 

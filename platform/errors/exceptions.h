@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "text/ansi_string.h"
+#include "platform/text/ansi_string.h"
 
 // A failure whose message is a text in code page 1251.
 class Exception : public std::runtime_error {

@@ -1,8 +1,8 @@
-#include "files/file_names.h"
+#include "platform/files/file_names.h"
 
 #include <system_error>
 
-#include "text/cp1251.h"
+#include "platform/text/cp1251.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "files/safe_write.h"
+#include "platform/files/safe_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

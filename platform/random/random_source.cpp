@@ -1,4 +1,4 @@
-#include "random/random_source.h"
+#include "platform/random/random_source.h"
 
 #include <chrono>
 

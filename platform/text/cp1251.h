@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/ansi_string.h"
+#include "platform/text/ansi_string.h"
 
 namespace cp1251 {
 

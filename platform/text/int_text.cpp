@@ -1,8 +1,8 @@
-#include "text/int_text.h"
+#include "platform/text/int_text.h"
 
 #include <limits>
 
-#include "errors/exceptions.h"
+#include "platform/errors/exceptions.h"
 
 AnsiString IntToStr(std::int64_t value) { return std::to_string(value); }
 

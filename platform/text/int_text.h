@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "text/ansi_string.h"
+#include "platform/text/ansi_string.h"
 
 // The decimal text of an integer: an optional minus sign and digits, no
 // leading zeros.

@@ -1,4 +1,4 @@
-#include "text/line_breaks.h"
+#include "platform/text/line_breaks.h"
 
 LineSpan LineAt(std::string_view text, std::size_t start) {
   const std::size_t end = text.find_first_of("\r\n", start);

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "text/ansi_string.h"
+#include "platform/text/ansi_string.h"
 
 // CR LF, a lone CR and a lone LF each end a line.
 struct LineSpan {

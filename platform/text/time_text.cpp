@@ -1,4 +1,4 @@
-#include "text/time_text.h"
+#include "platform/text/time_text.h"
 
 #ifndef _WIN32
 #include <langinfo.h>
@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "text/cp1251.h"
+#include "platform/text/cp1251.h"
 
 AnsiString FormatLongTime(std::time_t moment) {
   std::tm local{};

@@ -2,7 +2,7 @@
 #include <ctime>
 #include <functional>
 
-#include "text/ansi_string.h"
+#include "platform/text/ansi_string.h"
 
 // The system's long time format applied to a moment: the C library's %X in
 // the user's time locale, turned into code page 1251.

@@ -1,4 +1,4 @@
-#include "timing/tick_schedule.h"
+#include "platform/timing/tick_schedule.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "vcl/application.h"
+#include "platform/vcl/application.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <new>
 
-#include "errors/exceptions.h"
-#include "text/cp1251.h"
-#include "vcl/object.h"
-#include "vcl/screen_text.h"
+#include "platform/errors/exceptions.h"
+#include "platform/text/cp1251.h"
+#include "platform/vcl/object.h"
+#include "platform/vcl/screen_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The application object: its title, its message boxes and its error box.
 #include <functional>
 
-#include "text/ansi_string.h"
+#include "platform/text/ansi_string.h"
 
 class TForm;
 

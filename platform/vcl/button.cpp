@@ -1,6 +1,6 @@
-#include "vcl/button.h"
+#include "platform/vcl/button.h"
 
-#include "vcl/screen_text.h"
+#include "platform/vcl/screen_text.h"
 
 TButton::TButton(QWidget* parent) : TControl(new QPushButton(parent)) {
   auto* button = static_cast<QPushButton*>(widget_);

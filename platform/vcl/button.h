@@ -1,8 +1,8 @@
 #pragma once
 #include <QPushButton>
 
-#include "text/ansi_string.h"
-#include "vcl/control.h"
+#include "platform/text/ansi_string.h"
+#include "platform/vcl/control.h"
 
 class TButton : public TControl {
  public:

@@ -1,4 +1,4 @@
-#include "vcl/control.h"
+#include "platform/vcl/control.h"
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   widget_->setGeometry(left, top, width, height);

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "vcl/object.h"
+#include "platform/vcl/object.h"
 
 // A visual component realised by one Qt widget. The widget belongs to its
 // parent widget; the component only refers to it.

@@ -1,9 +1,9 @@
-#include "vcl/edit.h"
+#include "platform/vcl/edit.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "vcl/screen_text.h"
+#include "platform/vcl/screen_text.h"
 
 unsigned short VirtualKeyOf(int key) {
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<unsigned short>('0' + key - Qt::Key_0);

@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "text/ansi_string.h"
-#include "vcl/control.h"
+#include "platform/text/ansi_string.h"
+#include "platform/vcl/control.h"
 
 // A one-line edit field without an input mask or a length limit.
 class TMaskEdit : public TControl {

@@ -1,9 +1,9 @@
-#include "vcl/form.h"
+#include "platform/vcl/form.h"
 
 #include <QCloseEvent>
 #include <QIcon>
 
-#include "vcl/screen_text.h"
+#include "platform/vcl/screen_text.h"
 
 class FormWindow : public QMainWindow {
  public:

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "text/ansi_string.h"
-#include "vcl/object.h"
+#include "platform/text/ansi_string.h"
+#include "platform/vcl/object.h"
 
 // A top-level window with a menu bar and a client area for its controls.
 // Closing it, however that is asked for, runs OnClose once.

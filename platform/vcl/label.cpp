@@ -1,6 +1,6 @@
-#include "vcl/label.h"
+#include "platform/vcl/label.h"
 
-#include "vcl/screen_text.h"
+#include "platform/vcl/screen_text.h"
 
 TLabel::TLabel(QWidget* parent) : TControl(new QLabel(parent)) {
   label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);

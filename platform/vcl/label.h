@@ -1,8 +1,8 @@
 #pragma once
 #include <QLabel>
 
-#include "text/ansi_string.h"
-#include "vcl/control.h"
+#include "platform/text/ansi_string.h"
+#include "platform/vcl/control.h"
 
 // A text on the window. A label of fixed size keeps its size whatever its
 // text; the others size themselves to their caption.

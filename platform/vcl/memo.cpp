@@ -1,4 +1,4 @@
-#include "vcl/memo.h"
+#include "platform/vcl/memo.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

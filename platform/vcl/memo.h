@@ -1,9 +1,9 @@
 #pragma once
 #include <filesystem>
 
-#include "text/ansi_string.h"
-#include "vcl/control.h"
-#include "vcl/memo_edit.h"
+#include "platform/text/ansi_string.h"
+#include "platform/vcl/control.h"
+#include "platform/vcl/memo_edit.h"
 
 // A multi-line text box with a vertical scroll bar and word wrap, which the
 // operator may edit. Its text is a sequence of lines separated by CR LF. A

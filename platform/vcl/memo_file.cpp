@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "errors/exceptions.h"
-#include "files/regular_file.h"
-#include "files/safe_write.h"
-#include "vcl/memo.h"
+#include "platform/errors/exceptions.h"
+#include "platform/files/regular_file.h"
+#include "platform/files/safe_write.h"
+#include "platform/vcl/memo.h"
 
 void TMemo::LoadFromFile(const std::filesystem::path& path, const AnsiString& shownName) {
   // Only a regular file is read; a FIFO or a device of that name cannot be

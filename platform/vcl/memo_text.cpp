@@ -1,4 +1,4 @@
-#include "vcl/memo_text.h"
+#include "platform/vcl/memo_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -7,8 +7,8 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "text/cp1251.h"
-#include "text/line_breaks.h"
+#include "platform/text/cp1251.h"
+#include "platform/text/line_breaks.h"
 
 namespace {
 

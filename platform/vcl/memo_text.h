@@ -19,7 +19,7 @@
 #include <map>
 #include <string_view>
 
-#include "text/ansi_string.h"
+#include "platform/text/ansi_string.h"
 
 class QTextDocument;
 

@@ -1,6 +1,6 @@
-#include "vcl/menu.h"
+#include "platform/vcl/menu.h"
 
-#include "vcl/screen_text.h"
+#include "platform/vcl/screen_text.h"
 
 QString MenuText(const AnsiString& caption) {
   QString text = ToScreen(caption);

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "text/ansi_string.h"
-#include "vcl/object.h"
+#include "platform/text/ansi_string.h"
+#include "platform/vcl/object.h"
 
 class TMenuItem : public TObject {
  public:

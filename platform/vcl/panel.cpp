@@ -1,10 +1,10 @@
-#include "vcl/panel.h"
+#include "platform/vcl/panel.h"
 
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "vcl/screen_text.h"
+#include "platform/vcl/screen_text.h"
 
 class PanelWidget : public QFrame {
  public:

@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "text/ansi_string.h"
-#include "vcl/control.h"
+#include "platform/text/ansi_string.h"
+#include "platform/vcl/control.h"
 
 // A raised panel with its caption in the middle; children cover the caption.
 class TPanel : public TControl {

@@ -1,10 +1,10 @@
-#include "vcl/progress_bar.h"
+#include "platform/vcl/progress_bar.h"
 
 #include <QPainter>
 #include <QStyleOptionProgressBar>
 #include <algorithm>
 
-#include "errors/exceptions.h"
+#include "platform/errors/exceptions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "vcl/control.h"
+#include "platform/vcl/control.h"
 
 // A progress bar with a range and a position. A maximum below the minimum is
 // refused; a position outside the range is held at its nearest end. A change

@@ -1,6 +1,6 @@
-#include "vcl/screen_text.h"
+#include "platform/vcl/screen_text.h"
 
-#include "text/cp1251.h"
+#include "platform/text/cp1251.h"
 
 QString ToScreen(const AnsiString& text) {
   QString out;

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "text/ansi_string.h"
+#include "platform/text/ansi_string.h"
 
 // Where a text of code page 1251 meets the screen, and back.
 QString ToScreen(const AnsiString& text);

@@ -1,12 +1,12 @@
-#include "vcl/string_grid.h"
+#include "platform/vcl/string_grid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
-#include "errors/exceptions.h"
-#include "vcl/screen_text.h"
+#include "platform/errors/exceptions.h"
+#include "platform/vcl/screen_text.h"
 
 class GridWidget : public QTableWidget {
  public:

@@ -10,8 +10,8 @@
 #include <QTableWidget>
 #include <vector>
 
-#include "text/ansi_string.h"
-#include "vcl/control.h"
+#include "platform/text/ansi_string.h"
+#include "platform/vcl/control.h"
 
 class GridWidget;
 

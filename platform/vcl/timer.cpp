@@ -1,4 +1,4 @@
-#include "vcl/timer.h"
+#include "platform/vcl/timer.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <QTimer>
 
-#include "timing/tick_schedule.h"
-#include "vcl/object.h"
+#include "platform/timing/tick_schedule.h"
+#include "platform/vcl/object.h"
 
 // A repeating timer. Switching it off stops it; switching it on starts a
 // full interval and a fresh schedule. A handler that switches its timer off

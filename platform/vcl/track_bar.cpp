@@ -1,4 +1,4 @@
-#include "vcl/track_bar.h"
+#include "platform/vcl/track_bar.h"
 
 TTrackBar::TTrackBar(QWidget* parent) : TControl(new QSlider(Qt::Horizontal, parent)) {
   slider()->setTickPosition(QSlider::TicksBelow);

@@ -1,7 +1,7 @@
 #pragma once
 #include <QSlider>
 
-#include "vcl/control.h"
+#include "platform/vcl/control.h"
 
 // A horizontal track bar with a tick mark at every value, below the bar.
 class TTrackBar : public TControl {

@@ -2,7 +2,7 @@
 // what is refused.
 #include <gtest/gtest.h>
 
-#include "command_line.h"
+#include "app/command_line.h"
 
 namespace {
 

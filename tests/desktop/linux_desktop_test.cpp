@@ -12,9 +12,9 @@
 #include <optional>
 #include <thread>
 
-#include "desktop/linux/linux_desktop.h"
-#include "desktop/linux/process_table.h"
-#include "desktop/terminate_by_image_name.h"
+#include "main/desktop/terminate_by_image_name.h"
+#include "platform/desktop/linux/linux_desktop.h"
+#include "platform/desktop/linux/process_table.h"
 #include "wait_for.h"
 #include "xvfb_server.h"
 

@@ -20,11 +20,11 @@
 #include <optional>
 #include <thread>
 
-#include "desktop/linux/linux_desktop.h"
-#include "desktop/terminate_by_image_name.h"
 #include "file_bytes.h"
+#include "main/desktop/terminate_by_image_name.h"
+#include "platform/desktop/linux/linux_desktop.h"
+#include "platform/text/cp1251.h"
 #include "proc_scan.h"
-#include "text/cp1251.h"
 #include "wait_for.h"
 #include "xvfb_server.h"
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/terminate_by_image_name.h"
-#include "desktop/windows/windows_desktop.h"
+#include "main/desktop/terminate_by_image_name.h"
+#include "platform/desktop/windows/windows_desktop.h"
 #include "wait_for.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "desktop/terminate_by_image_name.h"
-#include "desktop/windows/windows_desktop.h"
+#include "main/desktop/terminate_by_image_name.h"
+#include "platform/desktop/windows/windows_desktop.h"
 #include "wait_for.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/line_breaks.h"
+#include "platform/text/line_breaks.h"
 
 namespace {
 std::string WithoutBreaks(const std::string& text) {

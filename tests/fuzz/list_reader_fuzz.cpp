@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "errors/exceptions.h"
-#include "lists/program_list.h"
+#include "main/lists/program_list.h"
+#include "platform/errors/exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const int fd = memfd_create("list", 0);

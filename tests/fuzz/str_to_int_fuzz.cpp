@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "errors/exceptions.h"
-#include "text/int_text.h"
+#include "platform/errors/exceptions.h"
+#include "platform/text/int_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -11,7 +11,7 @@
 
 #include "file_bytes.h"
 #include "form_fixture.h"
-#include "vcl/screen_text.h"
+#include "platform/vcl/screen_text.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "errors/exceptions.h"
-#include "text/cp1251.h"
-#include "vcl/application.h"
-#include "vcl/button.h"
-#include "vcl/label.h"
-#include "vcl/memo.h"
-#include "vcl/menu.h"
-#include "vcl/progress_bar.h"
-#include "vcl/timer.h"
+#include "platform/errors/exceptions.h"
+#include "platform/text/cp1251.h"
+#include "platform/vcl/application.h"
+#include "platform/vcl/button.h"
+#include "platform/vcl/label.h"
+#include "platform/vcl/memo.h"
+#include "platform/vcl/menu.h"
+#include "platform/vcl/progress_bar.h"
+#include "platform/vcl/timer.h"
 
 namespace {
 

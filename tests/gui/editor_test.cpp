@@ -1,6 +1,6 @@
-#include "errors/exceptions.h"
 #include "file_bytes.h"
 #include "form_fixture.h"
+#include "platform/errors/exceptions.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "form_fixture.h"
-#include "text/int_text.h"
+#include "platform/text/int_text.h"
 
 #include <QElapsedTimer>
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "desktop/fake_desktop.h"
+#include "main/window/form1.h"
+#include "platform/desktop/fake_desktop.h"
+#include "platform/text/cp1251.h"
+#include "platform/vcl/application.h"
 #include "scripted_random.h"
-#include "text/cp1251.h"
-#include "vcl/application.h"
-#include "window/form1.h"
 
 class LoggingRandom : public ScriptedRandom {
  public:

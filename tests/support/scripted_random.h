@@ -1,7 +1,7 @@
 #pragma once
 #include <deque>
 
-#include "random/random_source.h"
+#include "platform/random/random_source.h"
 
 // Draws the numbers it is given, in order; 0 once they run out. Each number
 // is kept below the range asked for.

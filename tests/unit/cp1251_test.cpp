@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "text/cp1251.h"
+#include "platform/text/cp1251.h"
 
 namespace {
 

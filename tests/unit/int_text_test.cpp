@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "errors/exceptions.h"
-#include "text/int_text.h"
+#include "platform/errors/exceptions.h"
+#include "platform/text/int_text.h"
 
 namespace {
 

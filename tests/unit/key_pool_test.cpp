@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "run/run_state.h"
+#include "main/run/run_state.h"
+#include "platform/text/cp1251.h"
 #include "scripted_random.h"
-#include "text/cp1251.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "errors/exceptions.h"
 #include "file_bytes.h"
-#include "files/file_names.h"
-#include "lists/program_list.h"
+#include "main/lists/program_list.h"
+#include "platform/errors/exceptions.h"
+#include "platform/files/file_names.h"
 #include "scratch_mount.h"
 
 namespace {

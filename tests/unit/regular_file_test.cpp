@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "errors/exceptions.h"
 #include "file_bytes.h"
-#include "files/file_names.h"
-#include "files/regular_file.h"
-#include "lists/program_list.h"
+#include "main/lists/program_list.h"
+#include "platform/errors/exceptions.h"
+#include "platform/files/file_names.h"
+#include "platform/files/regular_file.h"
 #ifndef _WIN32
 #include "fifo.h"
 #endif

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "file_bytes.h"
-#include "files/safe_write.h"
+#include "platform/files/safe_write.h"
 #include "scratch_mount.h"
 
 #ifndef _WIN32

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "desktop/fake_desktop.h"
-#include "desktop/terminate_by_image_name.h"
-#include "text/cp1251.h"
+#include "main/desktop/terminate_by_image_name.h"
+#include "platform/desktop/fake_desktop.h"
+#include "platform/text/cp1251.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The timer's schedule: due times, lateness, handler work and stalls in,
 // the next due time and the earliest next expiry out.
-#include "timing/tick_schedule.h"
+#include "platform/timing/tick_schedule.h"
 
 #include <gtest/gtest.h>
 

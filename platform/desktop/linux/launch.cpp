@@ -1,4 +1,4 @@
-#include "desktop/linux/launch.h"
+#include "platform/desktop/linux/launch.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "desktop/desktop.h"
+#include "platform/desktop/desktop.h"
 
 extern char** environ;
 

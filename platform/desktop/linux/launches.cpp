@@ -1,4 +1,4 @@
-#include "desktop/linux/launches.h"
+#include "platform/desktop/linux/launches.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <set>
 
-#include "desktop/linux/process_table.h"
+#include "platform/desktop/linux/process_table.h"
 
 // Why a session is never taken for another one.
 //

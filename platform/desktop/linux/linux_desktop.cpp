@@ -1,4 +1,4 @@
-#include "desktop/linux/linux_desktop.h"
+#include "platform/desktop/linux/linux_desktop.h"
 
 #include <signal.h>
 #include <sys/syscall.h>
@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "desktop/linux/launch.h"
-#include "desktop/linux/process_table.h"
-#include "text/cp1251.h"
+#include "platform/desktop/linux/launch.h"
+#include "platform/desktop/linux/process_table.h"
+#include "platform/text/cp1251.h"
 
 namespace desktop {
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "desktop/desktop.h"
-#include "desktop/linux/launches.h"
-#include "desktop/linux/x11_session.h"
-#include "desktop/snapshot_store.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/linux/launches.h"
+#include "platform/desktop/linux/x11_session.h"
+#include "platform/desktop/snapshot_store.h"
 
 namespace desktop {
 

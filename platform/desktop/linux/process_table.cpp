@@ -1,4 +1,4 @@
-#include "desktop/linux/process_table.h"
+#include "platform/desktop/linux/process_table.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "text/cp1251.h"
+#include "platform/text/cp1251.h"
 
 namespace desktop::linux_impl {
 namespace {

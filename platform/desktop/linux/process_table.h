@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "desktop/desktop.h"
+#include "platform/desktop/desktop.h"
 
 namespace desktop::linux_impl {
 

@@ -1,4 +1,4 @@
-#include "desktop/linux/virtual_keys.h"
+#include "platform/desktop/linux/virtual_keys.h"
 
 #include <X11/keysym.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/linux/x11_session.h"
+#include "platform/desktop/linux/x11_session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "desktop/linux/virtual_keys.h"
-#include "desktop/linux/x11_windows.h"
+#include "platform/desktop/linux/virtual_keys.h"
+#include "platform/desktop/linux/x11_windows.h"
 
 namespace desktop {
 namespace {

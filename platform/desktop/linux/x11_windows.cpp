@@ -1,4 +1,4 @@
-#include "desktop/linux/x11_windows.h"
+#include "platform/desktop/linux/x11_windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

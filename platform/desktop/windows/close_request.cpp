@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "desktop/windows/windows_desktop.h"
+#include "platform/desktop/windows/windows_desktop.h"
 
 namespace desktop::windows_impl {
 namespace {

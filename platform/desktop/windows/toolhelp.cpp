@@ -7,7 +7,7 @@
 
 #include <cwchar>
 
-#include "desktop/windows/windows_desktop.h"
+#include "platform/desktop/windows/windows_desktop.h"
 
 namespace desktop::windows_impl {
 namespace {

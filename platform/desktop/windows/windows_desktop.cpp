@@ -1,4 +1,4 @@
-#include "desktop/windows/windows_desktop.h"
+#include "platform/desktop/windows/windows_desktop.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -5,7 +5,7 @@
 // code page the system itself uses, and come back converted to it.
 #include <string>
 
-#include "desktop/desktop.h"
+#include "platform/desktop/desktop.h"
 
 namespace desktop {
 
