@@ -1,18 +1,19 @@
 #include "main/run/run_state.h"
+#include "platform/desktop/virtual_key_codes.h"
 #include "platform/random/random_source.h"
 #include "platform/text/cp1251.h"
 
 const std::array<KeyName, 37> KeyNameTable = {{
-    {"F1", 0x70},          {"F2", 0x71},        {"F3", 0x72},       {"F4", 0x73},
-    {"F5", 0x74},          {"F6", 0x75},        {"F7", 0x76},       {"F8", 0x77},
-    {"F9", 0x78},          {"F10", 0x79},       {"BACKSPACE", 0x08}, {"TAB", 0x09},
-    {"ENTER", 0x0D},       {"SHIFT", 0x10},     {"CTRL", 0x11},     {"ALT", 0x12},
-    {"CAPSLOCK", 0x14},    {"ESC", 0x1B},       {"INSERT", 0x2D},   {"PAGEUP", 0x21},
-    {"PAGEDOWN", 0x22},    {"END", 0x23},       {"HOME", 0x24},     {"LEFT", 0x25},
-    {"UP", 0x26},          {"RIGHT", 0x27},     {"DOWN", 0x28},     {"DELETE", 0x2E},
-    {"PRINTSCREEN", 0x2C}, {"SCROOLLLOCK", 0x91}, {"PAUSE", 0x13},  {"NUMLOCK", 0x90},
-    {"GRAY*", 0x6A},       {"GRAY+", 0x6B},     {"GRAY-", 0x6D},    {"GRAY.", 0x6E},
-    {"GRAY/", 0x6F},
+    {"F1", vk::F1}, {"F2", vk::F2}, {"F3", vk::F3}, {"F4", vk::F4},
+    {"F5", vk::F5}, {"F6", vk::F6}, {"F7", vk::F7}, {"F8", vk::F8},
+    {"F9", vk::F9}, {"F10", vk::F10}, {"BACKSPACE", vk::Back}, {"TAB", vk::Tab},
+    {"ENTER", vk::Return}, {"SHIFT", vk::Shift}, {"CTRL", vk::Control}, {"ALT", vk::Menu},
+    {"CAPSLOCK", vk::Capital}, {"ESC", vk::Escape}, {"INSERT", vk::Insert}, {"PAGEUP", vk::Prior},
+    {"PAGEDOWN", vk::Next}, {"END", vk::End}, {"HOME", vk::Home}, {"LEFT", vk::Left},
+    {"UP", vk::Up}, {"RIGHT", vk::Right}, {"DOWN", vk::Down}, {"DELETE", vk::Delete},
+    {"PRINTSCREEN", vk::Snapshot}, {"SCROOLLLOCK", vk::Scroll}, {"PAUSE", vk::Pause}, {"NUMLOCK", vk::NumLock},
+    {"GRAY*", vk::Multiply}, {"GRAY+", vk::Add}, {"GRAY-", vk::Subtract}, {"GRAY.", vk::Decimal},
+    {"GRAY/", vk::Divide},
 }};
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "main/lists/program_list.h"
 #include "main/window/form1.h"
+#include "platform/desktop/virtual_key_codes.h"
 #include "platform/errors/exceptions.h"
 #include "platform/files/file_names.h"
 #include "platform/text/cp1251.h"
@@ -73,7 +74,7 @@ void TForm1::Button6Click(TObject*) {
 
 // Enter in the minutes field starts the run as "OK" does.
 void TForm1::MaskEdit1KeyDown(TObject*, unsigned short& Key, Qt::KeyboardModifiers) {
-  if (Key == 13) Button6->Click();
+  if (Key == vk::Return) Button6->Click();
 }
 
 // "Быстрый запуск": whatever the two parameter controls hold.

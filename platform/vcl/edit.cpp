@@ -3,32 +3,33 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "platform/desktop/virtual_key_codes.h"
 #include "platform/vcl/screen_text.h"
 
 unsigned short VirtualKeyOf(int key) {
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<unsigned short>('0' + key - Qt::Key_0);
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<unsigned short>('A' + key - Qt::Key_A);
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<unsigned short>(0x70 + key - Qt::Key_F1);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<unsigned short>(vk::Digit0 + key - Qt::Key_0);
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<unsigned short>(vk::LetterA + key - Qt::Key_A);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<unsigned short>(vk::F1 + key - Qt::Key_F1);
   switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Backspace: return vk::Back;
+    case Qt::Key_Tab: return vk::Tab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Enter: return vk::Return;
+    case Qt::Key_Shift: return vk::Shift;
+    case Qt::Key_Control: return vk::Control;
+    case Qt::Key_Alt: return vk::Menu;
+    case Qt::Key_Escape: return vk::Escape;
+    case Qt::Key_Space: return vk::Space;
+    case Qt::Key_PageUp: return vk::Prior;
+    case Qt::Key_PageDown: return vk::Next;
+    case Qt::Key_End: return vk::End;
+    case Qt::Key_Home: return vk::Home;
+    case Qt::Key_Left: return vk::Left;
+    case Qt::Key_Up: return vk::Up;
+    case Qt::Key_Right: return vk::Right;
+    case Qt::Key_Down: return vk::Down;
+    case Qt::Key_Insert: return vk::Insert;
+    case Qt::Key_Delete: return vk::Delete;
     default: return 0;
   }
 }

@@ -15,6 +15,7 @@
 #include "main/desktop/terminate_by_image_name.h"
 #include "platform/desktop/linux/linux_desktop.h"
 #include "platform/desktop/linux/process_table.h"
+#include "platform/desktop/virtual_key_codes.h"
 #include "wait_for.h"
 #include "xvfb_server.h"
 
@@ -114,7 +115,7 @@ TEST_F(LinuxDesktopTest, LaunchedByNameAndSeenInTheSnapshot) {
 }
 
 struct KeyCase {
-  std::uint8_t vk;
+  std::uint8_t code;
   const char* keysym;
 };
 
@@ -122,14 +123,16 @@ TEST_F(LinuxDesktopTest, KeysReachTheFocusedWindowAsTheirKeysyms) {
   StartLogger();
   ASSERT_TRUE(Logged("ready"));
   const KeyCase keys[] = {
-      {'1', "1"},          {'Q', "q"},           {' ', "space"},        {0x0D, "Return"},   {0x08, "BackSpace"},
-      {0x09, "Tab"},       {0x1B, "Escape"},     {0x21, "Prior"},       {0x28, "Down"},     {0x2D, "Insert"},
-      {0x2E, "Delete"},    {0x61, "KP_1"},       {0x6A, "KP_Multiply"}, {0x6F, "KP_Divide"}, {0x70, "F1"},
-      {0x79, "F10"},       {0x91, "Scroll_Lock"}, {0x2C, "Print"},
+      {'1', "1"},                {'Q', "q"},                 {vk::Space, "space"},
+      {vk::Return, "Return"},    {vk::Back, "BackSpace"},    {vk::Tab, "Tab"},
+      {vk::Escape, "Escape"},    {vk::Prior, "Prior"},       {vk::Down, "Down"},
+      {vk::Insert, "Insert"},    {vk::Delete, "Delete"},     {vk::Numpad0 + 1, "KP_1"},
+      {vk::Multiply, "KP_Multiply"}, {vk::Divide, "KP_Divide"}, {vk::F1, "F1"},
+      {vk::F10, "F10"},          {vk::Scroll, "Scroll_Lock"}, {vk::Snapshot, "Print"},
   };
   for (const auto& k : keys) {
-    desk.KeyEvent(k.vk, false);
-    desk.KeyEvent(k.vk, true);
+    desk.KeyEvent(k.code, false);
+    desk.KeyEvent(k.code, true);
   }
   desk.KeyEvent(0x07, false);  // a code with no key
   desk.KeyEvent(0x07, true);
@@ -147,7 +150,7 @@ TEST_F(LinuxDesktopTest, KeysReachTheFocusedWindowAsTheirKeysyms) {
     std::string plain, shifted;
     words >> plain >> shifted;
     EXPECT_TRUE(plain == keys[i].keysym || shifted == keys[i].keysym)
-        << "code " << int(keys[i].vk) << " gave " << pressed[i];
+        << "code " << int(keys[i].code) << " gave " << pressed[i];
   }
 }
 
@@ -160,8 +163,8 @@ TEST_F(LinuxDesktopTest, KeysymMissingFromTheMapIsBoundToASpareKeycodeAndUnbound
   {
     LinuxDesktop own;
     for (int i = 0; i < 2; ++i) {
-      own.KeyEvent(0x83, false);
-      own.KeyEvent(0x83, true);
+      own.KeyEvent(vk::F1 + 19, false);  // F20
+      own.KeyEvent(vk::F1 + 19, true);
     }
     own.KeyEvent('Z', false);
     own.KeyEvent('Z', true);

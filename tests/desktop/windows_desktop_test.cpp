@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "main/desktop/terminate_by_image_name.h"
+#include "platform/desktop/virtual_key_codes.h"
 #include "platform/desktop/windows/windows_desktop.h"
 #include "wait_for.h"
 
@@ -79,7 +80,8 @@ TEST_F(WindowsDesktopTest, LaunchedByNameFoundTypedIntoAndClosed) {
   EXPECT_EQ(NameInSnapshot(pid), "win_keylog.exe");
   ASSERT_TRUE(Logged("ready"));
 
-  const std::uint8_t keys[] = {'A', 'Z', '1', ' ', 0x0D, 0x08, 0x1B, 0x25, 0x2E, 0x61, 0x6A, 0x70};
+  const std::uint8_t keys[] = {'A',       'Z',       '1',         vk::Space,       vk::Return,   vk::Back,
+                               vk::Escape, vk::Left, vk::Delete, vk::Numpad0 + 1, vk::Multiply, vk::F1};
   for (std::uint8_t key : keys) {
     desk.KeyEvent(key, false);
     desk.KeyEvent(key, true);

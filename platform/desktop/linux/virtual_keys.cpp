@@ -2,69 +2,71 @@
 
 #include <X11/keysym.h>
 
+#include "platform/desktop/virtual_key_codes.h"
+
 namespace desktop::linux_impl {
 
-unsigned long KeysymOfVirtualKey(std::uint8_t vk) {
-  if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
-  if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');  // the key, unshifted
-  if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
-  if (vk >= 0x70 && vk <= 0x87) return XK_F1 + (vk - 0x70);
-  switch (vk) {
-    case 0x03: return XK_Cancel;
-    case 0x08: return XK_BackSpace;
-    case 0x09: return XK_Tab;
-    case 0x0C: return XK_Clear;
-    case 0x0D: return XK_Return;
-    case 0x10: return XK_Shift_L;
-    case 0x11: return XK_Control_L;
-    case 0x12: return XK_Alt_L;
-    case 0x13: return XK_Pause;
-    case 0x14: return XK_Caps_Lock;
-    case 0x1B: return XK_Escape;
-    case 0x20: return XK_space;
-    case 0x21: return XK_Prior;
-    case 0x22: return XK_Next;
-    case 0x23: return XK_End;
-    case 0x24: return XK_Home;
-    case 0x25: return XK_Left;
-    case 0x26: return XK_Up;
-    case 0x27: return XK_Right;
-    case 0x28: return XK_Down;
-    case 0x29: return XK_Select;
-    case 0x2A: return XK_Print;
-    case 0x2B: return XK_Execute;
-    case 0x2C: return XK_Print;
-    case 0x2D: return XK_Insert;
-    case 0x2E: return XK_Delete;
-    case 0x2F: return XK_Help;
-    case 0x5B: return XK_Super_L;
-    case 0x5C: return XK_Super_R;
-    case 0x5D: return XK_Menu;
-    case 0x6A: return XK_KP_Multiply;
-    case 0x6B: return XK_KP_Add;
-    case 0x6C: return XK_KP_Separator;
-    case 0x6D: return XK_KP_Subtract;
-    case 0x6E: return XK_KP_Decimal;
-    case 0x6F: return XK_KP_Divide;
-    case 0x90: return XK_Num_Lock;
-    case 0x91: return XK_Scroll_Lock;
-    case 0xA0: return XK_Shift_L;
-    case 0xA1: return XK_Shift_R;
-    case 0xA2: return XK_Control_L;
-    case 0xA3: return XK_Control_R;
-    case 0xA4: return XK_Alt_L;
-    case 0xA5: return XK_Alt_R;
-    case 0xBA: return XK_semicolon;
-    case 0xBB: return XK_equal;
-    case 0xBC: return XK_comma;
-    case 0xBD: return XK_minus;
-    case 0xBE: return XK_period;
-    case 0xBF: return XK_slash;
-    case 0xC0: return XK_grave;
-    case 0xDB: return XK_bracketleft;
-    case 0xDC: return XK_backslash;
-    case 0xDD: return XK_bracketright;
-    case 0xDE: return XK_apostrophe;
+unsigned long KeysymOfVirtualKey(std::uint8_t key) {
+  if (key >= vk::Digit0 && key <= vk::Digit9) return XK_0 + (key - vk::Digit0);
+  if (key >= vk::LetterA && key <= vk::LetterZ) return XK_a + (key - vk::LetterA);  // the key, unshifted
+  if (key >= vk::Numpad0 && key <= vk::Numpad9) return XK_KP_0 + (key - vk::Numpad0);
+  if (key >= vk::F1 && key <= vk::F24) return XK_F1 + (key - vk::F1);
+  switch (key) {
+    case vk::Cancel: return XK_Cancel;
+    case vk::Back: return XK_BackSpace;
+    case vk::Tab: return XK_Tab;
+    case vk::Clear: return XK_Clear;
+    case vk::Return: return XK_Return;
+    case vk::Shift: return XK_Shift_L;
+    case vk::Control: return XK_Control_L;
+    case vk::Menu: return XK_Alt_L;
+    case vk::Pause: return XK_Pause;
+    case vk::Capital: return XK_Caps_Lock;
+    case vk::Escape: return XK_Escape;
+    case vk::Space: return XK_space;
+    case vk::Prior: return XK_Prior;
+    case vk::Next: return XK_Next;
+    case vk::End: return XK_End;
+    case vk::Home: return XK_Home;
+    case vk::Left: return XK_Left;
+    case vk::Up: return XK_Up;
+    case vk::Right: return XK_Right;
+    case vk::Down: return XK_Down;
+    case vk::Select: return XK_Select;
+    case vk::Print: return XK_Print;
+    case vk::Execute: return XK_Execute;
+    case vk::Snapshot: return XK_Print;
+    case vk::Insert: return XK_Insert;
+    case vk::Delete: return XK_Delete;
+    case vk::Help: return XK_Help;
+    case vk::LWin: return XK_Super_L;
+    case vk::RWin: return XK_Super_R;
+    case vk::Apps: return XK_Menu;
+    case vk::Multiply: return XK_KP_Multiply;
+    case vk::Add: return XK_KP_Add;
+    case vk::Separator: return XK_KP_Separator;
+    case vk::Subtract: return XK_KP_Subtract;
+    case vk::Decimal: return XK_KP_Decimal;
+    case vk::Divide: return XK_KP_Divide;
+    case vk::NumLock: return XK_Num_Lock;
+    case vk::Scroll: return XK_Scroll_Lock;
+    case vk::LShift: return XK_Shift_L;
+    case vk::RShift: return XK_Shift_R;
+    case vk::LControl: return XK_Control_L;
+    case vk::RControl: return XK_Control_R;
+    case vk::LMenu: return XK_Alt_L;
+    case vk::RMenu: return XK_Alt_R;
+    case vk::Oem1: return XK_semicolon;
+    case vk::OemPlus: return XK_equal;
+    case vk::OemComma: return XK_comma;
+    case vk::OemMinus: return XK_minus;
+    case vk::OemPeriod: return XK_period;
+    case vk::Oem2: return XK_slash;
+    case vk::Oem3: return XK_grave;
+    case vk::Oem4: return XK_bracketleft;
+    case vk::Oem5: return XK_backslash;
+    case vk::Oem6: return XK_bracketright;
+    case vk::Oem7: return XK_apostrophe;
     default: return 0;
   }
 }
