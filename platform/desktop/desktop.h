@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/errors/io_codes.h"
+
 namespace desktop {
 
 using Handle = std::uintptr_t;  // 0 is no handle
@@ -24,7 +26,7 @@ inline constexpr std::uint32_t kPlatformWin32NT = 2;
 
 // Launch results at or below this are failures.
 inline constexpr std::uint32_t kLaunchFailureLimit = 32;
-inline constexpr std::uint32_t kLaunchFileNotFound = 2;
+inline constexpr std::uint32_t kLaunchFileNotFound = io_code::kFileNotFound;
 
 // One entry of a process snapshot.
 struct ProcessEntry {

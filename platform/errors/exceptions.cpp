@@ -1,7 +1,5 @@
 #include "platform/errors/exceptions.h"
 
-#include <cerrno>
-
 EInOutError::EInOutError(int code) : Exception(MessageFor(code)), code_(code) {}
 
 AnsiString EInOutError::MessageFor(int code) {
@@ -16,27 +14,3 @@ AnsiString EInOutError::MessageFor(int code) {
     default: return "I/O error " + std::to_string(code);
   }
 }
-
-namespace io_code {
-int FromErrno(int err) {
-  switch (err) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG: return kPathNotFound;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return kAccessDenied;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      return kDiskFull;
-    case ETXTBSY:
-    case EBUSY: return kSharingViolation;
-    default: return err;
-  }
-}
-}  // namespace io_code

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/errors/io_codes.h"
 #include "platform/text/ansi_string.h"
 
 // A failure whose message is a text in code page 1251.
@@ -65,18 +66,3 @@ class EInOutError : public Exception {
  private:
   int code_;
 };
-
-// Error codes of the text files, as the Windows system gives them.
-namespace io_code {
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kTooManyOpenFiles = 4;
-inline constexpr int kAccessDenied = 5;
-inline constexpr int kSharingViolation = 32;
-inline constexpr int kDiskFull = 112;
-inline constexpr int kInvalidNumericInput = 106;
-
-// The Windows code of a POSIX errno value, so that messages read the same
-// on every system.
-int FromErrno(int err);
-}  // namespace io_code

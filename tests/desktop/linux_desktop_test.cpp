@@ -258,6 +258,11 @@ TEST_F(LinuxDesktopTest, LaunchFailuresCarryTheirCodes) {
   EXPECT_EQ(desk.Launch("no-such-program-anywhere"), 2u);
   EXPECT_EQ(desk.Launch("/no/such/dir/program"), 3u);
   EXPECT_EQ(desk.Launch(""), 2u);
+  // An executable file that holds no program the system can start.
+  const fs::path garbage = dir / "not-a-program";
+  std::ofstream(garbage, std::ios::binary) << std::string("\x01\x02\x03\x04", 4);
+  fs::permissions(garbage, fs::perms::owner_all);
+  EXPECT_EQ(desk.Launch(garbage.string()), 11u);
 }
 
 TEST_F(LinuxDesktopTest, NeverOpensItselfProcessOneOrAnotherUsersProcess) {

@@ -11,19 +11,18 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/errors/io_codes.h"
 
 extern char** environ;
 
 namespace desktop::linux_impl {
 namespace {
 
-// Failure codes of the "open" verb.
+// The failure codes of the "open" verb: the system's codes that the shell
+// shares (io_codes.h), and the shell's own.
 constexpr std::uint32_t kOutOfResources = 0;
-constexpr std::uint32_t kFileNotFound = 2;
-constexpr std::uint32_t kPathNotFound = 3;
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kBadFormat = 11;
 constexpr std::uint32_t kNoAssociation = 31;
+constexpr auto kPathNotFound = static_cast<std::uint32_t>(io_code::kPathNotFound);
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
@@ -46,14 +45,16 @@ std::string FindOnPath(const std::string& name) {
   return {};
 }
 
+// The shell reports a file or path not found, access denied, too little
+// memory and no program it can start by the system's codes, and every
+// other failure as out of resources.
 std::uint32_t CodeOfErrno(int err) {
-  switch (err) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG: return kPathNotFound;
-    case EACCES:
-    case EPERM: return kAccessDenied;
-    case ENOEXEC: return kBadFormat;
+  switch (const int code = io_code::FromErrno(err)) {
+    case io_code::kFileNotFound:
+    case io_code::kPathNotFound:
+    case io_code::kAccessDenied:
+    case io_code::kNotEnoughMemory:
+    case io_code::kBadFormat: return static_cast<std::uint32_t>(code);
     default: return kOutOfResources;
   }
 }
@@ -112,7 +113,7 @@ Opened OpenWithHandler(const std::string& name) {
 }  // namespace
 
 Opened OpenFile(const std::string& file) {
-  if (file.empty()) return Opened{0, kFileNotFound};
+  if (file.empty()) return Opened{0, kLaunchFileNotFound};
   if (file.find('/') == std::string::npos) {
     // The working directory first, then PATH, as the Windows shell looks.
     if (IsExecutableFile(file)) return Spawn("./" + file, {file});

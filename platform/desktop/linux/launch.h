@@ -9,7 +9,7 @@ namespace desktop::linux_impl {
 // A program started, or the failure code of the "open" verb.
 struct Opened {
   pid_t pid = 0;             // above 0 when a program was started
-  std::uint32_t failure = 0;  // 32 or below, when none was
+  std::uint32_t failure = 0;  // at or below kLaunchFailureLimit, when none was
 };
 
 // Opens a file, named in UTF-8, the way the desktop's "open" verb does. An

@@ -98,7 +98,7 @@ std::uint32_t Launches::Add(pid_t pid) {
     return 0;
   }
   const std::uint32_t launch = nextLaunch_++;
-  if (nextLaunch_ <= 32) nextLaunch_ = 33;  // after four thousand million launches
+  if (nextLaunch_ <= kLaunchFailureLimit) nextLaunch_ = kLaunchFailureLimit + 1;  // after four thousand million launches
   Record& record = records_[launch];
   record.info.pid = pid;
   record.pidfd = fd;

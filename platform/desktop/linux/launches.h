@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/desktop.h"
+
 namespace desktop::linux_impl {
 
 // How a launched program ended.
@@ -39,8 +41,8 @@ class Launches {
   Launches& operator=(const Launches&) = delete;
 
   // Takes a program just started as the leader of a new session. Returns
-  // its launch number, above 32 and never given twice; 0 when the program
-  // cannot be watched (it is killed then).
+  // its launch number, above kLaunchFailureLimit and never given twice; 0
+  // when the program cannot be watched (it is killed then).
   std::uint32_t Add(pid_t pid);
 
   // What is known of a launch; nothing for a number this desktop never gave
@@ -80,7 +82,7 @@ class Launches {
 
   mutable std::mutex mutex_;
   std::map<std::uint32_t, Record> records_;
-  std::uint32_t nextLaunch_ = 33;
+  std::uint32_t nextLaunch_ = kLaunchFailureLimit + 1;
   std::thread watcher_;
   int wake_ = -1;  // an eventfd that makes the watcher look at the records anew
   bool stopping_ = false;
