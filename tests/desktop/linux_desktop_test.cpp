@@ -305,6 +305,26 @@ TEST_F(LinuxDesktopTest, SnapshotNamesTheExecutableNotTheShortKernelName) {
   EXPECT_EQ(NameInSnapshot(desk, pid), "a-program-with-a-long-name");
 }
 
+TEST_F(LinuxDesktopTest, ServerLostUnderOneDesktopLeavesTheConnectionOfAnother) {
+  StartLogger();
+  ASSERT_TRUE(Logged("ready"));
+  desk.KeyEvent('Q', false);  // connects to the test's server
+  desk.KeyEvent('Q', true);
+  {
+    XvfbServer other;  // DISPLAY names it meanwhile
+    LinuxDesktop lost;
+    lost.KeyEvent('W', false);  // connects to the other server
+    other.Stop();
+    lost.KeyEvent('W', true);  // finds it gone
+    // Were the loss taken for every connection's, this desktop would open
+    // its own anew, to the server that DISPLAY still names and that is gone.
+    desk.KeyEvent('Z', false);
+    desk.KeyEvent('Z', true);
+  }
+  ASSERT_TRUE(WaitFor([&] { return !Log().empty() && Log().back().starts_with("key z Z"); }))
+      << "the key reached the test's server on the connection it had";
+}
+
 TEST(LinuxDesktopWithoutDisplay, KeysAndPointerDoNothingLaunchAndKillStillWork) {
   XvfbServer x;
   LinuxDesktop desk;

@@ -17,11 +17,10 @@ namespace {
 int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
 int IgnoreIoError(Display*) { return 0; }
 
-// Instead of ending the program when the server goes away, the connection
-// is marked dead and opened anew at the next use.
+// Instead of ending the program when the server goes away, the session's
+// connection is marked dead and opened anew at its next use; the
+// connections of other sessions are none of its business.
 void MarkDead(Display*, void* data) { *static_cast<bool*>(data) = true; }
-
-bool g_connectionDead = false;
 
 // A keycode that carries no keysym, for a key missing from the map.
 KeyCode SpareKeycode(Display* d) {
@@ -50,24 +49,24 @@ void Bind(Display* d, KeyCode code, KeySym sym) {
 X11Session::X11Session() = default;
 
 X11Session::~X11Session() {
-  if (!display_ || g_connectionDead) return;
+  if (!display_ || dead_) return;
   windows_.reset();
   for (const auto& [sym, code] : spares_) Bind(display_, code, NoSymbol);
   XCloseDisplay(display_);
 }
 
 Display* X11Session::Connection() {
-  if (display_ && !g_connectionDead) return display_;
+  if (display_ && !dead_) return display_;
   // A dead connection is left as it is: closing it would touch the server again.
   display_ = nullptr;
   spares_.clear();
   windows_.reset();
-  g_connectionDead = false;
+  dead_ = false;
   XSetErrorHandler(IgnoreProtocolError);
   XSetIOErrorHandler(IgnoreIoError);
   display_ = XOpenDisplay(nullptr);
   if (!display_) return nullptr;
-  XSetIOErrorExitHandler(display_, MarkDead, &g_connectionDead);
+  XSetIOErrorExitHandler(display_, MarkDead, &dead_);
   int event = 0, error = 0, major = 0, minor = 0;
   xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
   return display_;

@@ -34,6 +34,7 @@ class X11Session {
   Display* Connection();
   unsigned char KeycodeFor(Display* d, unsigned long sym);
   Display* display_ = nullptr;
+  bool dead_ = false;  // the server went away from display_
   bool xtest_ = false;
   std::unique_ptr<linux_impl::TopLevelWindows> windows_;  // made at the first close request
   std::vector<std::pair<unsigned long, unsigned char>> spares_;  // keysym, keycode
