@@ -25,6 +25,7 @@
 #include "platform/desktop/linux/linux_desktop.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/int_text.h"
+#include "proc_scan.h"
 #include "xvfb_server.h"
 
 namespace fs = std::filesystem;
@@ -75,15 +76,10 @@ class Load {
 // Every process of this run's names is gone, or is ended now; returns how many were left.
 int EndLeftovers(const std::vector<std::string>& names) {
   int left = 0;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::error_code ec;
-    const auto exe = fs::read_symlink(entry.path() / "exe", ec);
-    if (ec) continue;
-    for (const auto& name : names) {
-      if (exe.filename() == name) {
-        ++left;
-        kill(std::stoi(entry.path().filename().string()), SIGKILL);
-      }
+  for (const auto& name : names) {
+    for (pid_t pid : LiveProcessesNamed(name)) {
+      ++left;
+      kill(pid, SIGKILL);
     }
   }
   return left;

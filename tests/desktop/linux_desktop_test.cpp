@@ -1,6 +1,5 @@
 // The Linux desktop against real things: an X server of the test's own, a
 // small X program that logs what it receives, real processes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +15,7 @@
 #include "platform/desktop/linux/linux_desktop.h"
 #include "platform/desktop/linux/process_table.h"
 #include "platform/desktop/virtual_key_codes.h"
+#include "proc_scan.h"
 #include "wait_for.h"
 #include "xvfb_server.h"
 
@@ -43,20 +43,6 @@ std::optional<std::string> NameInSnapshot(LinuxDesktop& desk, std::uint32_t pid)
   }
   return std::nullopt;
 }
-
-// The state letter of a process, or 0 when it is gone.
-char StateOf(pid_t pid) {
-  const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char buffer[512];
-  const ssize_t n = read(fd, buffer, sizeof buffer - 1);
-  close(fd);
-  if (n <= 0) return 0;
-  const std::string text(buffer, static_cast<std::size_t>(n));
-  const auto paren = text.rfind(')');
-  return paren == std::string::npos || paren + 2 >= text.size() ? 0 : text[paren + 2];
-}
-
 
 class LinuxDesktopTest : public testing::Test {
  protected:

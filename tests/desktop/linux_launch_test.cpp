@@ -2,8 +2,6 @@
 // page 1251, the whole "open" verb, the close request to every window of
 // the launch, the end of its session, and the one watcher that reaps.
 // Every program started here has a name of this test run's own.
-#include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -42,19 +40,6 @@ using desktop::ProcessEntry;
 // A suffix that makes this run's names its own.
 const std::string kRun = std::to_string(getpid());
 
-// The state letter of a process, or 0 when it is gone, also while it is
-// read.
-char StateOf(pid_t pid) {
-  const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char buffer[512];
-  const ssize_t n = read(fd, buffer, sizeof buffer);
-  close(fd);
-  if (n <= 0) return 0;
-  const std::string stat(buffer, static_cast<std::size_t>(n));
-  const auto paren = stat.rfind(')');
-  return paren == std::string::npos || paren + 2 >= stat.size() ? 0 : stat[paren + 2];
-}
 bool Alive(pid_t pid) { return StateOf(pid) != 0 && StateOf(pid) != 'Z'; }
 
 int ThreadCount() {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/desktop/linux/proc_stat.h"
 #include "platform/text/cp1251.h"
 
 namespace desktop::linux_impl {
@@ -23,33 +24,6 @@ std::string BaseName(std::string path) {
 
 // The kernel keeps a short name of this many bytes at most; a longer one is cut.
 constexpr std::size_t kShortNameMax = 15;
-
-// The state letter, the session and the kernel's short name from /proc/PID/stat.
-bool ReadStat(const char* pidDir, char& state, std::string& comm, pid_t* session = nullptr) {
-  char path[300];
-  std::snprintf(path, sizeof path, "/proc/%s/stat", pidDir);
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[512];
-  const ssize_t n = read(fd, buffer, sizeof buffer - 1);
-  close(fd);
-  if (n <= 0) return false;
-  buffer[n] = 0;
-  const char* open = std::strchr(buffer, '(');
-  const char* close = std::strrchr(buffer, ')');
-  if (!open || !close || close < open || close[1] == 0 || close[2] == 0) return false;
-  comm.assign(open + 1, close);
-  state = close[2];
-  if (session) {
-    // After the state: parent, group, session.
-    long fields[3] = {};
-    if (std::sscanf(close + 3, "%ld %ld %ld", &fields[0], &fields[1], &fields[2]) != 3) return false;
-    *session = static_cast<pid_t>(fields[2]);
-  }
-  return true;
-}
-
-bool IsLive(char state) { return state != 'Z' && state != 'X'; }
 
 // A name from the system, in code page 1251 when it has a form there.
 void SetName(ProcessEntry& entry, const std::string& utf8, bool whole) {
@@ -90,10 +64,9 @@ std::vector<ProcessEntry> ListProcesses() {
       // A zombie, a kernel thread or a process whose executable may not be
       // read: the kernel's short name stands in, and zombies are left out.
       // A short name of the greatest length may have been cut.
-      char state = 0;
-      std::string comm;
-      if (!ReadStat(d->d_name, state, comm) || !IsLive(state)) continue;
-      SetName(entry, comm, comm.size() < kShortNameMax);
+      const auto stat = ReadProcStat(d->d_name);
+      if (!stat || !IsLive(*stat)) continue;
+      SetName(entry, stat->name, stat->name.size() < kShortNameMax);
     }
     if (entry.exeFile.size() > ProcessEntry::kMaxName - 1) {
       entry.exeFile.resize(ProcessEntry::kMaxName - 1);
@@ -106,12 +79,10 @@ std::vector<ProcessEntry> ListProcesses() {
 }
 
 std::optional<uid_t> OwnerOf(pid_t pid) {
-  const std::string dir = std::to_string(pid);
-  char state = 0;
-  std::string comm;
-  if (!ReadStat(dir.c_str(), state, comm) || !IsLive(state)) return std::nullopt;
+  const auto stat = ReadProcStat(pid);
+  if (!stat || !IsLive(*stat)) return std::nullopt;
   // The real user from the status file; /proc/PID itself may show root.
-  FILE* status = std::fopen(("/proc/" + dir + "/status").c_str(), "re");
+  FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "re");
   if (!status) return std::nullopt;
   std::optional<uid_t> owner;
   char line[256];
@@ -127,11 +98,9 @@ std::optional<uid_t> OwnerOf(pid_t pid) {
 }
 
 std::optional<ProcessStatus> StatusOf(pid_t pid) {
-  const std::string dir = std::to_string(pid);
-  ProcessStatus status;
-  std::string comm;
-  if (!ReadStat(dir.c_str(), status.state, comm, &status.session) || !IsLive(status.state)) return std::nullopt;
-  return status;
+  const auto stat = ReadProcStat(pid);
+  if (!stat || !IsLive(*stat)) return std::nullopt;
+  return ProcessStatus{stat->state, stat->session};
 }
 
 // The session of each process comes from getsid, which reads no file; only
