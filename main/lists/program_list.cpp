@@ -24,46 +24,39 @@ AnsiString& ProgramListEntry::Text(int i) {
 
 const AnsiString& ProgramListEntry::Text(int i) const { return const_cast<ProgramListEntry*>(this)->Text(i); }
 
-ProgramListReader::~ProgramListReader() { Close(); }
-
 void ProgramListReader::Open(const std::filesystem::path& path) {
   Close();
-  const ReadOpening opening = OpenRegularFile(path);
+  FileRead file = ReadRegularFile(path, kMaxFileBytes);
   // A name that is there but is no file to read (a FIFO, a device, a
   // directory) is refused as the system refuses to open a directory.
-  if (opening.notRegular) throw EInOutError(io_code::kAccessDenied);
-  if (!opening.file) {
+  if (file.notRegular) throw EInOutError(io_code::kAccessDenied);
+  if (file.tooLarge) throw EInOutError(io_code::kNotEnoughMemory);
+  if (!file.Read()) {
     std::error_code ec;
-    const bool noFolder = opening.error == ENOENT && !std::filesystem::is_directory(path.parent_path(), ec);
-    throw EInOutError(noFolder ? io_code::kPathNotFound : io_code::FromErrno(opening.error));
+    const bool noFolder = file.error == ENOENT && !std::filesystem::is_directory(path.parent_path(), ec);
+    throw EInOutError(noFolder ? io_code::kPathNotFound : io_code::FromErrno(file.error));
   }
-  file_ = opening.file;
-  pos_ = size_ = 0;
-  ended_ = false;
+  file_ = std::move(file.bytes);
+  OpenText(file_);
+}
+
+void ProgramListReader::OpenText(std::string_view bytes) {
+  text_ = bytes.substr(0, bytes.find(static_cast<char>(kEndOfText)));
+  pos_ = 0;
+  open_ = true;
 }
 
 void ProgramListReader::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  file_.clear();
+  file_.shrink_to_fit();
+  text_ = {};
+  pos_ = 0;
+  open_ = false;
 }
 
-int ProgramListReader::Peek() {
-  if (ended_) return -1;
-  if (pos_ == size_) {
-    if (!file_) throw EInOutError(103);  // a file that is not open
-    size_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    pos_ = 0;
-    if (size_ == 0) {
-      if (std::ferror(file_)) throw EInOutError(io_code::FromErrno(errno));
-      ended_ = true;
-      return -1;
-    }
-  }
-  if (buffer_[pos_] == kEndOfText) {
-    ended_ = true;
-    return -1;
-  }
-  return buffer_[pos_];
+int ProgramListReader::Peek() const {
+  if (!open_) throw EInOutError(103);  // a list that is not open
+  return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1;
 }
 
 std::int32_t ProgramListReader::ReadCount() {

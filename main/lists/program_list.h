@@ -4,8 +4,9 @@
 // with CR LF. Failures carry the Windows error codes of the text files.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/text/ansi_string.h"
@@ -23,17 +24,21 @@ struct ProgramListEntry {
   const AnsiString& Text(int i) const;
 };
 
-// Reads one list file from front to back. The text ends at the end of the
-// file or at its first byte 26; a LF ends a line, a CR before it belongs to
+// Reads one list from front to back. The text ends at the end of the bytes
+// or at their first byte 26; a LF ends a line, a CR before it belongs to
 // the line end and any other CR is dropped.
 class ProgramListReader {
  public:
   ProgramListReader() = default;
-  ~ProgramListReader();
+  // The text may lie in the reader itself: it stays where it is.
   ProgramListReader(const ProgramListReader&) = delete;
   ProgramListReader& operator=(const ProgramListReader&) = delete;
 
+  // Reads the file whole; its failures carry their codes. A file larger
+  // than any list fails as too little memory (8).
   void Open(const std::filesystem::path& path);
+  // Reads the list from bytes at hand; they must outlive the reading.
+  void OpenText(std::string_view bytes);
   // The count: blanks and control bytes before it are skipped, at most 32
   // bytes are its text, the rest of its line is ignored. 0 at the end of the
   // text; "Invalid numeric input" (106) for anything but an integer.
@@ -42,16 +47,17 @@ class ProgramListReader {
   ProgramListEntry ReadEntry();
   void Close();
 
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
+
  private:
-  int Peek();  // the next byte, or -1 at the end of the text
+  int Peek() const;  // the next byte, or -1 at the end of the text
   void Skip() { ++pos_; }
   AnsiString ReadLine();
 
-  std::FILE* file_ = nullptr;
-  std::vector<unsigned char> buffer_ = std::vector<unsigned char>(65536);
+  std::string file_;       // the bytes of the file opened
+  std::string_view text_;  // what is read: the bytes up to the first byte 26
   std::size_t pos_ = 0;
-  std::size_t size_ = 0;
-  bool ended_ = false;
+  bool open_ = false;
 };
 
 // Writes the count and the five texts of every row. The earlier file stays

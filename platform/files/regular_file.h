@@ -1,14 +1,18 @@
 #pragma once
-// Opening a file for reading. Only a regular file is opened: a FIFO, a
-// device or a directory of that name is refused at once, and the opening
-// never waits for a writer or a device.
-#include <cstdio>
+// Reading a file whole. Only a regular file is read: a FIFO, a device or a
+// directory of that name is refused at once, and the reading never waits
+// for a writer or a device.
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
-struct ReadOpening {
-  std::FILE* file = nullptr;  // owned by the caller once opened
-  int error = 0;              // the errno value when the name could not be opened
-  bool notRegular = false;    // the name is there but is no regular file
+struct FileRead {
+  std::string bytes;        // the file's bytes, once read
+  int error = 0;            // the errno value when the file could not be opened or read
+  bool notRegular = false;  // the name is there but is no regular file
+  bool tooLarge = false;    // the file holds more bytes than were asked for at most
+  bool Read() const { return error == 0 && !notRegular && !tooLarge; }
 };
 
-ReadOpening OpenRegularFile(const std::filesystem::path& path);
+// Reads at most `limit` bytes; a larger file is not read beyond them.
+FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit);

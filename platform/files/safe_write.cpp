@@ -1,28 +1,15 @@
 #include "platform/files/safe_write.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
+#include "platform/files/file_calls.h"
 
 namespace fs = std::filesystem;
 using Stage = WriteFailure::Stage;
 
 namespace {
-
-#ifdef _WIN32
-constexpr int kBinary = _O_BINARY;
-#else
-constexpr int kBinary = 0;
-#endif
 
 // As many links in a row as the system itself follows.
 constexpr int kMaxLinks = 40;
@@ -52,60 +39,48 @@ bool NothingBeside(int error) {
   return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
 }
 
-int CreateTemp(std::string& name) {
-#ifdef _WIN32
-  if (_mktemp_s(name.data(), name.size() + 1) != 0) return -1;
-  return _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-  return mkstemp(name.data());
-#endif
-}
-
-// Writes every byte and puts them on the disk; errno tells a failure.
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes every byte and puts them on the disk; the failure's stage and
+// errno, or nothing.
+std::optional<WriteFailure> WriteAll(FileCalls& files, int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const auto n = write(fd, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
+    const long n = files.Write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
+    if (n <= 0) return WriteFailure{Stage::Write, n == 0 ? EIO : errno};
     done += static_cast<std::size_t>(n);
   }
-#ifndef _WIN32
-  if (fsync(fd) != 0) return false;
-#endif
-  return true;
-}
-
-bool Rename(const std::string& from, const fs::path& to) {
-#ifdef _WIN32
-  if (MoveFileExA(from.c_str(), to.string().c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  errno = EACCES;
-  return false;
-#else
-  return rename(from.c_str(), to.c_str()) == 0;
-#endif
+  if (files.Flush(fd) != 0) return WriteFailure{Stage::Write, errno};
+  return std::nullopt;
 }
 
 // The plain write: the file is emptied, then written. A failure part-way
 // leaves what was written.
-std::optional<WriteFailure> WriteInPlace(const fs::path& path, std::string_view bytes) {
-  const int fd = open(path.string().c_str(), O_WRONLY | O_TRUNC | kBinary);
+std::optional<WriteFailure> WriteInPlace(FileCalls& files, const std::string& name, std::string_view bytes) {
+  const int fd = files.OpenToRewrite(name.c_str());
   if (fd < 0) return WriteFailure{Stage::Create, errno};
-  if (!WriteAll(fd, bytes)) {
-    const int err = errno;
-    close(fd);
-    return WriteFailure{Stage::Write, err};
+  if (auto failure = WriteAll(files, fd, bytes)) {
+    files.Close(fd);
+    return failure;
   }
-  if (close(fd) != 0) return WriteFailure{Stage::Write, errno};
+  if (files.Close(fd) != 0) return WriteFailure{Stage::Write, errno};
   return std::nullopt;
+}
+
+// The permission bits a new file gets from the process's mask.
+unsigned UsualMode() {
+#ifdef _WIN32
+  return 0666;
+#else
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+#endif
 }
 
 }  // namespace
 
 std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::string_view bytes) {
+  FileCalls& files = Files();
   int linkError = 0;
   const auto followed = FollowLinks(path, linkError);
   if (!followed) return WriteFailure{Stage::Create, linkError};
@@ -114,44 +89,35 @@ std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::strin
 
   // A file that may not be written is not replaced behind its back.
   struct stat old {};
-  const bool existed = stat(targetName.c_str(), &old) == 0;
-  if (existed && access(targetName.c_str(), W_OK) != 0) return WriteFailure{Stage::Create, errno};
+  const bool existed = files.Stat(targetName.c_str(), old) == 0;
+  if (existed && files.MayWrite(targetName.c_str()) != 0) return WriteFailure{Stage::Create, errno};
   // Only a regular file is ever written in place: opening a FIFO or a
   // device for writing could wait without end.
   const bool inPlaceAllowed = existed && S_ISREG(old.st_mode);
 
   std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = CreateTemp(temp);
+  const int fd = files.CreateTemp(temp);
   if (fd < 0) {
     const int err = errno;
-    if (inPlaceAllowed && NothingBeside(err)) return WriteInPlace(target, bytes);
+    if (inPlaceAllowed && NothingBeside(err)) return WriteInPlace(files, targetName, bytes);
     return WriteFailure{Stage::Create, err};
   }
-  if (!WriteAll(fd, bytes)) {
-    const int err = errno;
-    close(fd);
-    unlink(temp.c_str());
-    return WriteFailure{Stage::Write, err};
+  if (auto failure = WriteAll(files, fd, bytes)) {
+    files.Close(fd);
+    files.Remove(temp.c_str());
+    return failure;
   }
-#ifndef _WIN32
   // The new file keeps the old one's permissions, or gets the usual ones.
-  mode_t mode = old.st_mode & 07777;
-  if (!existed) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-#endif
-  if (close(fd) != 0) {
+  files.SetMode(fd, existed ? static_cast<unsigned>(old.st_mode & 07777) : UsualMode());
+  if (files.Close(fd) != 0) {
     const int err = errno;
-    unlink(temp.c_str());
+    files.Remove(temp.c_str());
     return WriteFailure{Stage::Write, err};
   }
-  if (!Rename(temp, target)) {
+  if (files.Rename(temp.c_str(), targetName.c_str()) != 0) {
     const int err = errno;
-    unlink(temp.c_str());
-    if (inPlaceAllowed && NothingBeside(err)) return WriteInPlace(target, bytes);
+    files.Remove(temp.c_str());
+    if (inPlaceAllowed && NothingBeside(err)) return WriteInPlace(files, targetName, bytes);
     return WriteFailure{Stage::Create, err};
   }
   return std::nullopt;

@@ -1,25 +1,18 @@
-// A whole list file through Open, ReadCount and ReadEntry: whatever the
-// bytes, the reader either reads or fails with an I/O error.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// A whole list through ReadCount and ReadEntry: whatever the bytes, the
+// reader either reads or fails on its count.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "main/lists/program_list.h"
 #include "platform/errors/exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const int fd = memfd_create("list", 0);
-  if (fd < 0) std::abort();
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
-  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-
   ProgramListReader reader;
   try {
-    reader.Open(path);
+    reader.OpenText(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::int32_t count = reader.ReadCount();
     const std::int32_t entries = std::clamp(count, 0, 64);
     for (std::int32_t i = 0; i < entries; ++i) {
@@ -30,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   } catch (const EInOutError& e) {
-    if (e.ErrorCode() != 106) std::abort();  // a memory file never fails but on its count
+    if (e.ErrorCode() != 106) std::abort();  // bytes at hand never fail but on their count
   }
   reader.Close();
   return 0;

@@ -1,5 +1,5 @@
-// Files are opened for reading only when they are regular files, and the
-// opening never waits.
+// Files are read only when they are regular files, and the reading never
+// waits.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,31 +45,39 @@ class RegularFile : public testing::Test {
   static inline int counter_ = 0;
 };
 
-TEST_F(RegularFile, RegularFileOpensAndReadsWhole) {
-  WriteBytes(dir / "a.txt", "bytes\r\n");
-  const ReadOpening opening = OpenRegularFile(dir / "a.txt");
-  ASSERT_NE(opening.file, nullptr);
-  char buffer[16] = {};
-  EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, opening.file), 7u);
-  std::fclose(opening.file);
+TEST_F(RegularFile, RegularFileIsReadWhole) {
+  const std::string bytes = "bytes\r\n" + std::string(200000, 'b') + "\x1A\0end";
+  WriteBytes(dir / "a.txt", bytes);
+  const FileRead file = ReadRegularFile(dir / "a.txt", bytes.size());
+  EXPECT_TRUE(file.Read());
+  EXPECT_EQ(file.bytes, bytes);
   EXPECT_TRUE(IsFile(dir / "a.txt"));
   EXPECT_EQ(ListOpenCode(dir / "a.txt"), 0);
 }
 
+TEST_F(RegularFile, FileBeyondTheLimitIsNotRead) {
+  WriteBytes(dir / "a.txt", std::string(100001, 'b'));
+  const FileRead file = ReadRegularFile(dir / "a.txt", 100000);
+  EXPECT_FALSE(file.Read());
+  EXPECT_TRUE(file.tooLarge);
+  EXPECT_EQ(file.bytes, "");
+  EXPECT_EQ(file.error, 0);
+}
+
 TEST_F(RegularFile, MissingNameGivesTheSystemsError) {
-  const ReadOpening opening = OpenRegularFile(dir / "missing");
-  EXPECT_EQ(opening.file, nullptr);
-  EXPECT_FALSE(opening.notRegular);
-  EXPECT_EQ(opening.error, ENOENT);
+  const FileRead file = ReadRegularFile(dir / "missing", 100);
+  EXPECT_FALSE(file.Read());
+  EXPECT_FALSE(file.notRegular);
+  EXPECT_EQ(file.error, ENOENT);
   EXPECT_FALSE(IsFile(dir / "missing"));
   EXPECT_EQ(ListOpenCode(dir / "missing"), 2) << "File not found";
 }
 
 TEST_F(RegularFile, DirectoryIsRefusedAndDoesNotCountAsAFile) {
   fs::create_directory(dir / "d");
-  const ReadOpening opening = OpenRegularFile(dir / "d");
-  EXPECT_EQ(opening.file, nullptr);
-  EXPECT_TRUE(opening.notRegular);
+  const FileRead file = ReadRegularFile(dir / "d", 100);
+  EXPECT_FALSE(file.Read());
+  EXPECT_TRUE(file.notRegular);
   EXPECT_FALSE(IsFile(dir / "d"));
   EXPECT_EQ(ListOpenCode(dir / "d"), 5) << "File access denied";
 }
@@ -82,9 +90,9 @@ TEST_F(RegularFile, FifoAndDevicesAreThereButRefusedWithoutWaiting) {
   fs::create_symlink("/dev/zero", dir / "zero");
   for (const char* name : {"fifo", "link to fifo", "zero"}) {
     SCOPED_TRACE(name);
-    const ReadOpening opening = OpenRegularFile(dir / name);
-    EXPECT_EQ(opening.file, nullptr);
-    EXPECT_TRUE(opening.notRegular);
+    const FileRead file = ReadRegularFile(dir / name, 100);
+    EXPECT_FALSE(file.Read());
+    EXPECT_TRUE(file.notRegular);
     EXPECT_TRUE(IsFile(dir / name)) << "the name is there";
     EXPECT_EQ(ListOpenCode(dir / name), 5) << "File access denied";
   }

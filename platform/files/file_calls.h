@@ -1,0 +1,54 @@
+#pragma once
+// The calls to the file system that the file code makes: reading a regular
+// file whole, and writing a file whole beside the earlier one. They go
+// through one object that a test can replace, so that every failure of
+// every call can be had on any system and any disk. Each call keeps the
+// system's own form: -1 (a negative count for reading and writing) with
+// errno telling the failure.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+
+  // Opens for reading without waiting, whatever the name is (a FIFO, a
+  // device), and without handing the descriptor to programs started later.
+  virtual int OpenToRead(const char* path);
+  // Opens an existing file for writing, emptied.
+  virtual int OpenToRewrite(const char* path);
+  // Creates and opens a new file whose name is the pattern with its last
+  // six X's replaced; the pattern then holds that name.
+  virtual int CreateTemp(std::string& pattern);
+  virtual long Read(int fd, void* buffer, std::size_t size);
+  virtual long Write(int fd, const void* data, std::size_t size);
+  // Puts what was written on the disk.
+  virtual int Flush(int fd);
+  virtual int Close(int fd);
+  // Gives a file another name, replacing the file of that name.
+  virtual int Rename(const char* from, const char* to);
+  virtual int Remove(const char* path);
+  virtual int Stat(const char* path, struct stat& st);
+  virtual int StatOpen(int fd, struct stat& st);
+  virtual int MayWrite(const char* path);  // 0 when the file may be written
+  // Sets an open file's permission bits, where the system has them.
+  virtual int SetMode(int fd, unsigned mode);
+};
+
+// The calls in use: the system's own, unless a test put others in place.
+FileCalls& Files();
+
+// Puts other calls in place for as long as it lives.
+class ScopedFileCalls {
+ public:
+  explicit ScopedFileCalls(FileCalls& calls);
+  ~ScopedFileCalls();
+  ScopedFileCalls(const ScopedFileCalls&) = delete;
+  ScopedFileCalls& operator=(const ScopedFileCalls&) = delete;
+
+ private:
+  FileCalls* previous_;
+};

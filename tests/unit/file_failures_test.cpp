@@ -1,0 +1,174 @@
+// Every call of a whole-file write and of a list file's reading failing as
+// a full disk (ENOSPC), a failing device (EIO) and a refusal (EACCES) do:
+// the failure is reported with its stage and code, and the earlier file
+// stays whole; nothing is left beside it. The calls fail through the file
+// calls' seam, so this runs on any system and any disk; the mount tests
+// (safe_write_test, program_list_test) prove the same on a real disk.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "failing_file_calls.h"
+#include "file_bytes.h"
+#include "main/lists/program_list.h"
+#include "platform/errors/exceptions.h"
+#include "platform/files/safe_write.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Call = FailingFileCalls::Call;
+using Stage = WriteFailure::Stage;
+
+const std::string kEarlier = "1\r\nxterm\r\n\r\n\r\n\r\nxterm\r\n";
+const std::string kNew = "1\r\nxclock\r\n\r\n\r\n\r\nxclock\r\n";
+
+class FileFailures : public testing::Test {
+ protected:
+  FileFailures() {
+    dir = fs::temp_directory_path() / ("tessarin-failures-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
+    fs::create_directories(dir);
+    file = dir / "Programs.sps";
+    WriteBytes(file, kEarlier);
+  }
+  ~FileFailures() override { fs::remove_all(dir); }
+
+  std::set<std::string> NamesInFolder() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  fs::path dir;
+  fs::path file;
+
+ private:
+  static inline int counter_ = 0;
+};
+
+struct WriteCase {
+  friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  Call call;
+  int error;
+  bool writtenInPlace;  // the designed way round a refusal: no failure then
+  Stage stage;          // of the failure reported otherwise
+};
+
+class WriteCallFails : public FileFailures, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteCallFails, ReportsItsStageAndKeepsTheEarlierFile) {
+  const WriteCase& c = GetParam();
+  std::optional<WriteFailure> failure;
+  {
+    FailingFileCalls calls(c.call, c.error);
+    failure = ReplaceFileContents(file, kNew);
+    EXPECT_GT(calls.failures, 0) << "the call was made";
+  }
+  if (c.writtenInPlace) {
+    EXPECT_FALSE(failure);
+    EXPECT_EQ(ReadBytes(file), kNew);
+  } else {
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->stage, c.stage);
+    EXPECT_EQ(failure->error, c.error);
+    EXPECT_EQ(ReadBytes(file), kEarlier) << "the earlier file stays whole";
+  }
+  EXPECT_EQ(NamesInFolder(), std::set<std::string>{"Programs.sps"}) << "nothing left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteCallFails,
+    testing::Values(WriteCase{"OpenDiskFull", Call::Open, ENOSPC, false, Stage::Create},
+                    WriteCase{"OpenDeviceError", Call::Open, EIO, false, Stage::Create},
+                    // Refused beside the file, and then in place as well.
+                    WriteCase{"OpenRefused", Call::Open, EACCES, false, Stage::Create},
+                    WriteCase{"WriteDiskFull", Call::Write, ENOSPC, false, Stage::Write},
+                    WriteCase{"WriteDeviceError", Call::Write, EIO, false, Stage::Write},
+                    WriteCase{"WriteRefused", Call::Write, EACCES, false, Stage::Write},
+                    WriteCase{"FlushDiskFull", Call::Flush, ENOSPC, false, Stage::Write},
+                    WriteCase{"FlushDeviceError", Call::Flush, EIO, false, Stage::Write},
+                    WriteCase{"FlushRefused", Call::Flush, EACCES, false, Stage::Write},
+                    WriteCase{"CloseDiskFull", Call::Close, ENOSPC, false, Stage::Write},
+                    WriteCase{"CloseDeviceError", Call::Close, EIO, false, Stage::Write},
+                    WriteCase{"CloseRefused", Call::Close, EACCES, false, Stage::Write},
+                    WriteCase{"RenameDiskFull", Call::Rename, ENOSPC, false, Stage::Create},
+                    WriteCase{"RenameDeviceError", Call::Rename, EIO, false, Stage::Create},
+                    // A file that cannot be replaced by renaming is written in place.
+                    WriteCase{"RenameRefused", Call::Rename, EACCES, true, Stage::Create}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The list file reports the same failures with the system's codes.
+struct ListCase {
+  friend void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  Call call;
+  int error;
+  int code;
+  const char* message;
+};
+
+class ListWriteFails : public FileFailures, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListWriteFails, WithTheSystemsCodeAndTheEarlierListWhole) {
+  FailingFileCalls calls(GetParam().call, GetParam().error);
+  try {
+    WriteProgramList(file, {{"xclock", "", "", "", "xclock"}});
+    FAIL();
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), GetParam().code);
+    EXPECT_EQ(e.Message(), GetParam().message);
+  }
+  EXPECT_EQ(ReadBytes(file), kEarlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListWriteFails,
+                         testing::Values(ListCase{"DiskFull", Call::Write, ENOSPC, 112, "I/O error 112"},
+                                         ListCase{"DeviceError", Call::Flush, EIO, 1117, "I/O error 1117"},
+                                         ListCase{"Refused", Call::Open, EACCES, 5, "File access denied"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ListReadFails : public FileFailures, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListReadFails, AtOpeningWithTheSystemsCode) {
+  FailingFileCalls calls(GetParam().call, GetParam().error);
+  ProgramListReader reader;
+  try {
+    reader.Open(file);
+    FAIL();
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), GetParam().code);
+    EXPECT_EQ(e.Message(), GetParam().message);
+  }
+  try {
+    reader.ReadCount();
+    FAIL() << "nothing was opened";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), 103);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListReadFails,
+                         testing::Values(ListCase{"OpenRefused", Call::Open, EACCES, 5, "File access denied"},
+                                         ListCase{"OpenDeviceError", Call::Open, EIO, 1117, "I/O error 1117"},
+                                         ListCase{"ReadDeviceError", Call::Read, EIO, 1117, "I/O error 1117"},
+                                         ListCase{"ReadRefused", Call::Read, EACCES, 5, "File access denied"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileFailures, ListLargerThanAnyListIsRefusedUnread) {
+  WriteBytes(file, "1\r\n" + std::string(ProgramListReader::kMaxFileBytes, 'a'));
+  ProgramListReader reader;
+  try {
+    reader.Open(file);
+    FAIL();
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), 8);
+    EXPECT_EQ(e.Message(), "I/O error 8");
+  }
+}
+
+}  // namespace
