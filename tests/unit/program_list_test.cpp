@@ -30,19 +30,20 @@ class ListFile : public testing::Test {
   static inline int counter_ = 0;
 };
 
+// The reading rules, on the bytes of a list.
 struct ReadCase {
   friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
-  std::string file;
+  std::string text;
   std::int32_t count;
   std::vector<std::vector<std::string>> entries;  // read for the first entries
 };
 
-class ReaderCases : public ListFile, public testing::WithParamInterface<ReadCase> {};
+class ReaderCases : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReaderCases, CountAndEntries) {
   ProgramListReader reader;
-  reader.Open(Write(GetParam().file));
+  reader.OpenText(GetParam().text);
   EXPECT_EQ(reader.ReadCount(), GetParam().count);
   for (const auto& expected : GetParam().entries) {
     const ProgramListEntry entry = reader.ReadEntry();
@@ -79,11 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TextInCodePage", "1\r\n\xE1\xEB\xEE\xEA\r\n", 1, {{"\xE1\xEB\xEE\xEA", "", "", "", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ReaderRefuses : public ListFile, public testing::WithParamInterface<const char*> {};
+class ReaderRefuses : public testing::TestWithParam<const char*> {};
 
 TEST_P(ReaderRefuses, CountThatIsNoNumber) {
   ProgramListReader reader;
-  reader.Open(Write(GetParam()));
+  reader.OpenText(GetParam());
   try {
     reader.ReadCount();
     FAIL();
@@ -97,10 +98,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderRefuses,
                          testing::Values("12words\r\n", "2147483648\r\n", "-2147483649\r\n", "$\r\n", "x\r\n",
                                          "-\r\n", "abc\r\n", "$100000000\r\n", "1.5\r\n"));
 
-TEST_F(ListFile, CountTextIsAtMostThirtyTwoBytes) {
+TEST(ListText, CountTextIsAtMostThirtyTwoBytes) {
   ProgramListReader reader;
   // 32 bytes make the number; the 33rd is skipped with the rest of the line.
-  reader.Open(Write(std::string(30, '0') + "125\r\na\r\n"));
+  const std::string text = std::string(30, '0') + "125\r\na\r\n";
+  reader.OpenText(text);
   EXPECT_EQ(reader.ReadCount(), 12);
   EXPECT_EQ(reader.ReadEntry().LaunchCommand, "a");
 }
@@ -129,6 +131,32 @@ TEST_F(ListFile, OpenFailuresCarryTheirCodes) {
     FAIL();
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Message(), "File access denied");
+  }
+}
+
+TEST(ListText, ClosedOrNeverOpenedReadsNothing) {
+  ProgramListReader reader;
+  for (int round = 0; round < 2; ++round) {
+    try {
+      reader.ReadCount();
+      FAIL();
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode(), 103);
+    }
+    reader.OpenText("1\r\na\r\n");
+    reader.Close();
+  }
+}
+
+TEST_F(ListFile, FileReadsAsItsBytesDo) {
+  const std::string text = "\r\n 2 words\r\na1\na2\ra3\r\n\r\n\r\nb1\x1A" "b2\r\n";
+  ProgramListReader fromText, fromFile;
+  fromText.OpenText(text);
+  fromFile.Open(Write(text));
+  ASSERT_EQ(fromFile.ReadCount(), fromText.ReadCount());
+  for (int i = 0; i < 2; ++i) {
+    const auto a = fromFile.ReadEntry(), b = fromText.ReadEntry();
+    for (int t = 0; t < ProgramListEntry::kTexts; ++t) EXPECT_EQ(a.Text(t), b.Text(t));
   }
 }
 
