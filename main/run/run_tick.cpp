@@ -2,27 +2,19 @@
 // launch them again, launch the fresh ones, count down, update the status,
 // press one random key and sweep the pointer over the mouse pad.
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
+#include "main/run/tick_rules.h"
 #include "main/window/form1.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/int_text.h"
 
 namespace {
 
-// A whole number of ticks as whole seconds, rounded to the nearest.
-std::int64_t TicksToSeconds(std::int64_t ticks) { return std::llround(static_cast<double>(ticks) / 5.0); }
-
 // The report's texts, in code page 1251.
 const AnsiString kStopLine = "Остановка "_ansi;
 const AnsiString kLaunchLine = "Запуск "_ansi;
 const AnsiString kEndLine = "Окончание работы "_ansi;
 const AnsiString kRunOver = " РАБОТА ЗАКОНЧЕНА"_ansi;
-
-std::int32_t ClampToInt32(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 }  // namespace
 
@@ -39,14 +31,13 @@ void TForm1::Timer1Timer(TObject*) {
     }
   }
 
-  RunTicks = ClampToInt32(static_cast<std::int64_t>(RunTicks) - 1);
-  if (RunTicks < 1) {
+  if (CountRunDown(*this)) {
     Memo1->AddLine(kEndLine + TimeText());
     RunActive = false;
   }
 
   UpdateStatusLine();
-  ProgressBar1->SetPosition(ClampToInt32(static_cast<std::int64_t>(ProgressBar1->Max()) - RunTicks));
+  ProgressBar1->SetPosition(ProgressPosition(*this, ProgressBar1->Max()));
   PressRandomKey();
   if (MouseOverPad) SweepPointer();
 
@@ -73,40 +64,22 @@ void TForm1::StopProgram(int i) {
   ApplyGraceRule();
 }
 
-void TForm1::ApplyGraceRule() {
-  for (int j = 1; j <= ProgramCount; ++j) {
-    const std::int32_t left = StrToInt(ProgramSlots[j].TicksLeft);
-    if (left < 10) ProgramSlots[j].TicksLeft = IntToStr(static_cast<std::int64_t>(left) + 10);
-  }
-}
+void TForm1::ApplyGraceRule() { ::ApplyGraceRule(*this); }
 
 void TForm1::LaunchProgram(int i) {
   const TProgramSlot& slot = ProgramSlots[i];
-  // A command longer than the buffer, or with a zero byte inside, is not cut
-  // to another file's name: the launch is refused as a file not found.
-  const bool fits = slot.LaunchCommand.size() < LaunchBuffer.size() &&
-                    slot.LaunchCommand.find('\0') == AnsiString::npos;
-  LaunchBuffer.fill(0);
-  if (fits) std::memcpy(LaunchBuffer.data(), slot.LaunchCommand.data(), slot.LaunchCommand.size());
+  // A command that does not fit the buffer is refused as a file not found.
+  const bool fits = CopyLaunchCommand(*this, i);
   Memo1->AddLine(kLaunchLine + slot.LaunchCommand + " " + TimeText());
   SlotHandles[i] = fits ? seams_.desktop->Launch(LaunchBuffer.data()) : desktop::kLaunchFileNotFound;
   seams_.desktop->Pause(static_cast<std::uint32_t>(std::max(SwitchDelayMs, 0)));
-  const std::int64_t paid = 5 * std::llrint(static_cast<double>(SwitchDelayMs) / 1000.0);  // halves to even
-  RunTicks = ClampToInt32(std::max<std::int64_t>(static_cast<std::int64_t>(RunTicks) - paid, 0));
   // The run has paid for the pause in ticks; the timer's schedule moves on
   // by as many intervals instead of making them up afterwards.
-  Timer1->SkipIntervals(ClampToInt32(paid));
+  Timer1->SkipIntervals(PayForPause(*this));
   BuildKeyPool(i);
 }
 
-void TForm1::UpdateStatusLine() {
-  AnsiString status = IntToStr(TicksToSeconds(RunTicks)) + " :: ";
-  for (int k = 1; k <= kSlotCount; ++k) {
-    const AnsiString& left = ProgramSlots[k].TicksLeft;
-    if (!left.empty()) status += IntToStr(TicksToSeconds(StrToInt(left))) + "  ";
-  }
-  Label7->SetCaption(status);
-}
+void TForm1::UpdateStatusLine() { Label7->SetCaption(StatusLine(*this)); }
 
 void TForm1::PressRandomKey() {
   if (auto key = PickRandomKey()) {
@@ -116,14 +89,8 @@ void TForm1::PressRandomKey() {
 }
 
 void TForm1::SweepPointer() {
-  MouseX += MouseDX;
-  MouseY += MouseDY;
-  if (Panel4->Width() - 4 < MouseX) MouseDX = -MouseDX;
-  if (MouseX < 4) MouseDX = -MouseDX;
-  if (Panel4->Height() - 4 < MouseY) MouseDY = -MouseDY;
-  if (MouseY < 4) MouseDY = -MouseDY;
-  seams_.desktop->PointerMove(MouseDX, MouseDY);
-  MouseOverPad = false;
+  const PointerStep step = SweepPad(*this, Panel4->Width(), Panel4->Height());
+  seams_.desktop->PointerMove(step.dx, step.dy);
 }
 
 void TForm1::Panel4MouseMove(TObject*, Qt::KeyboardModifiers, int X, int Y) {

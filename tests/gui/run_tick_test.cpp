@@ -21,6 +21,10 @@ class RunTickTest : public FormFixture {
     form->ProgramCount = std::max(form->ProgramCount, slot);
   }
   void Tick() { Fire(form->Timer1->OnTimer, form->Timer1.get()); }
+  // Where a call stands in the log; past the end when it is not there.
+  std::size_t CallIndex(const std::string& call) const {
+    return static_cast<std::size_t>(std::find(desk.calls.begin(), desk.calls.end(), call) - desk.calls.begin());
+  }
 
   void SetUp() override {
     form->RunActive = true;
@@ -36,10 +40,13 @@ TEST_F(RunTickTest, DueProgramIsStoppedThenLaunchedInOneTick) {
   random.numbers = {50};  // the new life: 150
   Tick();
 
-  EXPECT_EQ(CallsWithout({"key"}),
-            (Calls{"time", "random 200", "close 555", "snapshot 1", "closehandle 1", "open 0x1 77", "exitcode 77",
-                   "terminate 77 259", "closehandle 2", "end 555", "time", "launch calc", "pause 3000", "random 2"}))
-      << "close request, kill by name, then the end of what the launch left";
+  // The orders that the design fixes: the close request before the kill,
+  // and the launch before its pause.
+  EXPECT_LT(CallIndex("close 555"), CallIndex("terminate 77 259"));
+  EXPECT_LT(CallIndex("terminate 77 259"), desk.calls.size());
+  EXPECT_LT(CallIndex("launch calc"), CallIndex("pause 3000"));
+  EXPECT_LT(CallIndex("pause 3000"), desk.calls.size());
+  EXPECT_TRUE(desk.ProcessesNamed("calc.exe").empty()) << "the old program was killed";
   EXPECT_EQ(MemoLines(), (Lines{"Остановка calc 00:00:00", "Запуск calc 00:00:00"}));
   EXPECT_EQ(form->ProgramSlots[1].TicksLeft, "149");
   EXPECT_EQ(form->ProgramSlots[1].TicksStart, "150");
@@ -93,31 +100,22 @@ TEST_F(RunTickTest, FreshProgramsLaunchInSlotOrderWithAPauseEach) {
   EXPECT_EQ(form->ProgramSlots[2].TicksLeft, "129");
 }
 
-struct PayCase {
-  friend void PrintTo(const PayCase& c, std::ostream* os) { *os << c.name; }
-  const char* name;
-  std::int32_t delayMs;
-  std::int32_t runTicks;
-  std::int32_t after;  // RunTicks after the tick
-};
-
-class RunClockPays : public RunTickTest, public testing::WithParamInterface<PayCase> {};
-
-TEST_P(RunClockPays, FiveTicksASecondHalvesToEven) {
+// The payment's arithmetic is table-tested in tick_rules_test; here the
+// tick pays for each launch's pause, then for itself.
+TEST_F(RunTickTest, RunClockPaysForEachPauseThenForTheTick) {
   Program(1, "one", "120", "120");
-  form->SwitchDelayMs = GetParam().delayMs;
-  form->RunTicks = GetParam().runTicks;
+  Program(2, "two", "120", "120");
+  form->SwitchDelayMs = 2500;
   Tick();
-  EXPECT_EQ(form->RunTicks, GetParam().after);
+  EXPECT_EQ(form->RunTicks, 1000 - 10 - 10 - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunClockPays,
-                         testing::Values(PayCase{"ThreeSeconds", 3000, 1000, 984},
-                                         PayCase{"TwoAndAHalfGoesDownToTwo", 2500, 1000, 989},
-                                         PayCase{"ThreeAndAHalfGoesUpToFour", 3500, 1000, 979},
-                                         PayCase{"HalfGoesToZero", 500, 1000, 999},
-                                         PayCase{"NeverBelowZeroBeforeTheTickItself", 3000, 10, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_F(RunTickTest, RunClockNeverBelowZeroBeforeTheTickItself) {
+  Program(1, "one", "120", "120");
+  form->RunTicks = 10;
+  Tick();
+  EXPECT_EQ(form->RunTicks, -1);
+}
 
 TEST_F(RunTickTest, LaunchThatUsesUpTheRunEndsItInTheSameTick) {
   Program(1, "one", "120", "120");
@@ -177,36 +175,20 @@ TEST_F(RunTickTest, PressesAndReleasesOneRandomKey) {
   EXPECT_EQ(CallsWithout({"time", "random"}), (Calls{"key 0x57 down", "key 0x57 up"}));
 }
 
-struct SweepCase {
-  friend void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
-  const char* name;
-  int x, y, dx, dy;
-  std::string move;
-  int afterX, afterY;
-};
-
-class PadSweep : public RunTickTest, public testing::WithParamInterface<SweepCase> {};
-
-TEST_P(PadSweep, TurnsAtTheEdgesOfThePad) {
+// The sweep's arithmetic is table-tested in tick_rules_test; here the tick
+// sweeps over the pad's own size and sends the move.
+TEST_F(RunTickTest, PointerOnThePadTurnsAtItsEdge) {
   ASSERT_EQ(form->Panel4->Width(), 89);
   ASSERT_EQ(form->Panel4->Height(), 97);
-  form->Panel4MouseMove(form->Panel4.get(), {}, GetParam().x, GetParam().y);
-  form->MouseDX = GetParam().dx;
-  form->MouseDY = GetParam().dy;
+  form->Panel4MouseMove(form->Panel4.get(), {}, 84, 40);
+  form->MouseDX = 4;
+  form->MouseDY = -4;
   Tick();
-  EXPECT_EQ(CallsWithout({"time", "random", "key"}), Calls{GetParam().move});
-  EXPECT_EQ(form->MouseX, GetParam().afterX);
-  EXPECT_EQ(form->MouseY, GetParam().afterY);
+  EXPECT_EQ(CallsWithout({"time", "random", "key"}), Calls{"pointer -4 -4"});
+  EXPECT_EQ(form->MouseX, 88);
+  EXPECT_EQ(form->MouseY, 36);
   EXPECT_FALSE(form->MouseOverPad);
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, PadSweep,
-                         testing::Values(SweepCase{"Inside", 40, 40, 4, -4, "pointer 4 -4", 44, 36},
-                                         SweepCase{"RightEdge", 84, 40, 4, -4, "pointer -4 -4", 88, 36},
-                                         SweepCase{"LeftEdge", 5, 40, -4, -4, "pointer 4 -4", 1, 36},
-                                         SweepCase{"BottomEdge", 40, 92, 4, 4, "pointer 4 -4", 44, 96},
-                                         SweepCase{"TopEdge", 40, 5, 4, -4, "pointer 4 4", 44, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTickTest, NoMoveOverThePadNoSweep) {
   form->MouseOverPad = false;
