@@ -21,8 +21,8 @@
 #include <cstring>
 #include <string>
 
+#include "fake_desktop.h"
 #include "main/window/form1.h"
-#include "platform/desktop/fake_desktop.h"
 #include "platform/text/cp1251.h"
 #include "ratio_reporter.h"
 #include "xvfb_server.h"

@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fake_desktop.h"
 #include "main/window/form1.h"
-#include "platform/desktop/fake_desktop.h"
 
 int main(int argc, char** argv) {
   const double minutes = argc > 1 ? std::atof(argv[1]) : 1.0;

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 
+#include "fake_desktop.h"
 #include "main/window/form1.h"
-#include "platform/desktop/fake_desktop.h"
 #include "platform/text/int_text.h"
 #include "platform/vcl/application.h"
 #include "ratio_reporter.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "fake_desktop.h"
 #include "main/window/form1.h"
-#include "platform/desktop/fake_desktop.h"
 #include "platform/text/cp1251.h"
 #include "platform/vcl/application.h"
 #include "scripted_random.h"

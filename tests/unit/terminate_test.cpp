@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "fake_desktop.h"
 #include "main/desktop/terminate_by_image_name.h"
-#include "platform/desktop/fake_desktop.h"
 #include "platform/text/cp1251.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/desktop/fake_desktop.h"
+#include "fake_desktop.h"
 
 #include <algorithm>
 #include <cstdio>
