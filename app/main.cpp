@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/start_up.h"
+#include "app/supplied_files.h"
 #include "main/window/form1.h"
 #include "main/window/program_icon.h"
 #include "platform/desktop/desktop.h"
@@ -30,7 +31,7 @@ int main(int argc, char* argv[]) {
 
   auto desk = desktop::CreateSystemDesktop();
   ClockSeededRandom random;
-  TForm1 form(FormSeams{desk.get(), &random, SystemClock(), std::filesystem::current_path()});
+  TForm1 form(FormSeams{desk.get(), &random, SystemClock(), std::filesystem::current_path(), SuppliedFilesDir()});
   form.Show();
   // Launches are owned by the main window, now that it exists.
   desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Window()->winId()));

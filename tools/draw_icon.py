@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Draws the program's icon, 32 by 32 pixels in the 16 colours of the
-classic palette, and writes it as XPM to data/tessarin.xpm: a tile with a
-pointer arrow over two key caps, for a program that works the keys and the
-mouse."""
+classic palette, and writes it as XPM to data/tessarin.xpm, which the
+program compiles in, and as PNG to dist/tessarin.png, which an installation
+puts where desktops look for icons: a tile with a pointer arrow over two
+key caps, for a program that works the keys and the mouse."""
 import pathlib
+import struct
+import zlib
 
 SIZE = 32
 PALETTE = {  # character: colour, all from the 16-colour palette
@@ -88,5 +91,27 @@ lines = ["/* XPM */", "static const char* const tessarin_xpm[] = {",
 lines += [f'"{c} c {PALETTE[c]}",' for c in used]
 lines += [f'"{"".join(row)}",' for row in img[:-1]] + [f'"{"".join(img[-1])}"']
 lines.append("};")
-out = pathlib.Path(__file__).resolve().parent.parent / "data" / "tessarin.xpm"
-out.write_text("\n".join(lines) + "\n")
+root = pathlib.Path(__file__).resolve().parent.parent
+(root / "data" / "tessarin.xpm").write_text("\n".join(lines) + "\n")
+
+
+def png(pixels):
+    """A PNG of rows of (red, green, blue, alpha), without compression levels
+    or metadata that would change from one run to the next."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in pixels)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)  # 8 bits, RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
+
+
+def rgba(c):
+    colour = PALETTE[c]
+    if colour == "None":
+        return (0, 0, 0, 0)
+    return (int(colour[1:3], 16), int(colour[3:5], 16), int(colour[5:7], 16), 255)
+
+
+(root / "dist").mkdir(exist_ok=True)
+(root / "dist" / "tessarin.png").write_bytes(png([[rgba(c) for c in row] for row in img]))

@@ -31,4 +31,20 @@ TForm1::~TForm1() {
 
 AnsiString TForm1::TimeText() const { return FormatLongTime(seams_.clock()); }
 
-std::filesystem::path TForm1::FileIn(const AnsiString& name) const { return ResolveFileName(seams_.workDir, name); }
+namespace {
+
+// The files supplied with the program, read only. The operator's list and
+// the report are never taken from anywhere but the working directory.
+bool IsSupplied(const AnsiString& name) {
+  const AnsiString upper = AnsiUpperCaseFileName(name);
+  return upper == "HELP.TXX" || upper == "OPRG.TXX" || upper == "PROGRAMS.SPU";
+}
+
+}  // namespace
+
+std::filesystem::path TForm1::FileIn(const AnsiString& name) const {
+  const auto path = ResolveFileName(seams_.workDir, name);
+  if (seams_.suppliedDir.empty() || !IsSupplied(name) || IsFile(path)) return path;
+  const auto supplied = ResolveFileName(seams_.suppliedDir, name);
+  return IsFile(supplied) ? supplied : path;
+}

@@ -127,6 +127,9 @@ class TForm1 : public TForm, public RunState {
   void KillLoop();
   // Shows the text panel titled so, with the file's text in the memo.
   void ShowTextFile(const AnsiString& title, const AnsiString& fileName);
+  // The file a name stands for in the working directory; a supplied file
+  // (help, about, the default list) missing there comes from the folder of
+  // the supplied files.
   std::filesystem::path FileIn(const AnsiString& name) const;
 
   FormSeams seams_;
