@@ -8,6 +8,7 @@
 #include "file_bytes.h"
 #include "proc_scan.h"
 #include "wait_for.h"
+#include "window_keys.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -115,6 +116,9 @@ TEST_F(TessarinApp, QuickStartRunsTypesAndStopKillsEveryProgram) {
       10000))
       << "random keys of the list reach the test program";
   Screenshot("tessarin-run.png");
+  // The window alone during the run: the picture the README shows
+  // (docs/tessarin-run.png is a copy).
+  WindowPicture(window, (fs::path(TESSARIN_ARTIFACT_DIR) / "tessarin-run-window.png").string());
 
   // Остановка on the menu bar.
   Focus(window);
