@@ -28,6 +28,9 @@ class XvfbServer {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // Nothing of the test's own output is held by the server: a server
+    // left behind would keep the test's reader waiting for its end.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const int err = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -63,9 +66,19 @@ class XvfbServer {
 
   const std::string& Display() const { return display_; }
 
+  // Xvfb now and then hangs while it shuts down: after five seconds it is
+  // killed.
   void Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
+    for (int waited = 0; waited < 5000; waited += 20) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      usleep(20000);
+    }
+    kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
