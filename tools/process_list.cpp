@@ -20,7 +20,8 @@ int main() {
     char target[4096];
     const std::string link = std::string("/proc/") + d->d_name + "/exe";
     const ssize_t n = readlink(link.c_str(), target, sizeof target);
-    std::string exe = n > 0 && static_cast<std::size_t>(n) < sizeof target ? std::string(target, static_cast<std::size_t>(n)) : "";
+    std::string exe;
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof target) exe.assign(target, static_cast<std::size_t>(n));
     exe = exe.substr(exe.find_last_of('/') + 1);
     std::printf("%s\t%c\t%d\t%s\n", d->d_name, stat->state, static_cast<int>(stat->parent), exe.c_str());
   }

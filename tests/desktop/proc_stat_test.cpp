@@ -39,7 +39,8 @@ TEST_P(ProcStatText, Fields) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProcStatText,
     testing::Values(
-        StatCase{"Plain", "1234 (bash) S 1 1234 1234 34816 1234 4194560 1008 0\n", ProcStat{"bash", 'S', 1, 1234, 1234}},
+        StatCase{"Plain", "1234 (bash) S 1 1234 1234 34816 1234 4194560 1008 0\n",
+                 ProcStat{"bash", 'S', 1, 1234, 1234}},
         StatCase{"NameWithBlanksAndParentheses", "77 (a) b (c) R 5 6 7 0 -1\n", ProcStat{"a) b (c", 'R', 5, 6, 7}},
         StatCase{"Zombie", "9 (xlogo-1) Z 3 3 3 0", ProcStat{"xlogo-1", 'Z', 3, 3, 3}},
         StatCase{"EmptyName", "9 () S 1 2 3", ProcStat{"", 'S', 1, 2, 3}},

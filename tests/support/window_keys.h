@@ -17,7 +17,9 @@ inline std::string WaitForMainWindow() {
 }
 
 // Gives the window the keyboard, as a click on it would.
-inline void FocusWindow(const std::string& window) { CommandOutput("xdotool windowfocus --sync " + window + " 2>/dev/null"); }
+inline void FocusWindow(const std::string& window) {
+  CommandOutput("xdotool windowfocus --sync " + window + " 2>/dev/null");
+}
 
 // Types keys by their X names, one after the other, and lets the program
 // take them in.

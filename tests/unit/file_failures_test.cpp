@@ -30,7 +30,8 @@ const std::string kNew = "1\r\nxclock\r\n\r\n\r\n\r\nxclock\r\n";
 class FileFailures : public testing::Test {
  protected:
   FileFailures() {
-    dir = fs::temp_directory_path() / ("tessarin-failures-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
+    dir = fs::temp_directory_path() /
+          ("tessarin-failures-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
     fs::create_directories(dir);
     file = dir / "Programs.sps";
     WriteBytes(file, kEarlier);

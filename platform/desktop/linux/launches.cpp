@@ -98,7 +98,8 @@ std::uint32_t Launches::Add(pid_t pid) {
     return 0;
   }
   const std::uint32_t launch = nextLaunch_++;
-  if (nextLaunch_ <= kLaunchFailureLimit) nextLaunch_ = kLaunchFailureLimit + 1;  // after four thousand million launches
+  // After four thousand million launches the numbers start again above the limit.
+  if (nextLaunch_ <= kLaunchFailureLimit) nextLaunch_ = kLaunchFailureLimit + 1;
   Record& record = records_[launch];
   record.info.pid = pid;
   record.pidfd = fd;
