@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <random>
 
 // The one uniform pseudo-random generator of the program.
@@ -14,9 +15,22 @@ class RandomSource {
 
 class ClockSeededRandom : public RandomSource {
  public:
+  ClockSeededRandom() = default;
+  // A generator that Randomize seeds with the seed given instead of the
+  // clock, so that a run can be replayed.
+  explicit ClockSeededRandom(std::optional<std::uint32_t> fixedSeed) : fixedSeed_(fixedSeed) {}
+
   void Randomize() override;
   std::int32_t Random(std::int32_t range) override;
 
+  // The seed of the last Randomize, whether it came from the clock or was given.
+  std::uint32_t Seed() const { return seed_; }
+  // How many numbers were drawn since then.
+  std::uint64_t Draws() const { return draws_; }
+
  private:
+  std::optional<std::uint32_t> fixedSeed_;
+  std::uint32_t seed_ = std::mt19937::default_seed;
+  std::uint64_t draws_ = 0;
   std::mt19937 engine_;
 };
