@@ -8,6 +8,7 @@
 // encoding of its system.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace desktop {
@@ -35,6 +36,15 @@ struct ProcessEntry {
   // (the name has no form there, or the system gave only part of it): such
   // an entry matches no name.
   bool exactName = true;
+};
+
+// What is known of the program a launch started.
+struct LaunchFacts {
+  std::uint32_t processId = 0;  // the program's process
+  bool ended = false;           // the program has ended
+  bool signaled = false;        // ended by a signal
+  int code = 0;                 // its exit code, or the number of the signal
+  bool stoppedByRun = false;    // the run asked it to close or ended its launch
 };
 
 class Desktop {
@@ -74,6 +84,10 @@ class Desktop {
   // The application's main window, told once it exists: the owner of
   // every launch where the system has such a thing.
   virtual void SetOwnerWindow(Handle) {}
+
+  // What is known of the program a launch result names; nothing where the
+  // system cannot tell, or for a result that named no program.
+  virtual std::optional<LaunchFacts> FactsOf(std::uint32_t /*launched*/) { return std::nullopt; }
 };
 
 // The desktop of the system the program runs on.

@@ -83,6 +83,13 @@ bool LinuxDesktop::CloseHandle(Handle handle) {
 
 std::uint32_t LinuxDesktop::PlatformId() { return kPlatformWin32NT; }
 
+std::optional<LaunchFacts> LinuxDesktop::FactsOf(std::uint32_t launched) {
+  const auto info = launches_.Find(launched);
+  if (!info) return std::nullopt;
+  return LaunchFacts{static_cast<std::uint32_t>(info->pid), info->ended, info->status.signaled, info->status.code,
+                     info->stoppedByRun};
+}
+
 std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<LinuxDesktop>(); }
 
 }  // namespace desktop

@@ -39,6 +39,7 @@ class LinuxDesktop : public Desktop {
   bool TerminateProcess(Handle process, std::uint32_t exitCode) override;
   bool CloseHandle(Handle handle) override;
   std::uint32_t PlatformId() override;
+  std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
 
   // What is known of a launch: its program's identifier, whether and how it
   // ended, whether the run stopped it; nothing for a number never given.
