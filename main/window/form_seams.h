@@ -1,9 +1,11 @@
 #pragma once
 // What the window takes from the outside world: the desktop, the clock
-// behind TimeText, the random generator and the working directory. A test
-// puts fakes in; the program puts the real ones.
+// behind TimeText, the random generator, the working directory, the program
+// list's file and the hooks of a scripted run. A test puts fakes in; the
+// program puts the real ones.
 #include <filesystem>
 
+#include "main/run/run_hooks.h"
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
 #include "platform/text/time_text.h"
@@ -13,4 +15,6 @@ struct FormSeams {
   RandomSource* random = nullptr;       // not owned
   Clock clock;
   std::filesystem::path workDir;  // the files' names are relative to it
+  std::filesystem::path programList;  // empty: "Programs.sps" in workDir
+  RunHooks* hooks = &NoRunHooks();    // not owned
 };
