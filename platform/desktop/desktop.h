@@ -53,8 +53,11 @@ class Desktop {
 
   // Opens a file with the "open" verb; above 32 on success, else a failure code.
   virtual std::uint32_t Launch(const std::string& file) = 0;
-  // Blocks the calling thread for the given time.
+  // Blocks the calling thread for the given time, or until pauses are cut short.
   virtual void Pause(std::uint32_t milliseconds) = 0;
+  // While cut is true, a pause under way and every pause after it return
+  // at once. May be called from any thread.
+  virtual void CutPausesShort(bool /*cut*/) {}
   // Asks the program that a launch result names to close; no wait without
   // bound. Does nothing once that program has ended.
   virtual void CloseRequest(std::uint32_t launched) = 0;

@@ -17,7 +17,12 @@ std::uint32_t QueryPlatformId() {
 }
 }  // namespace
 
-WindowsDesktop::WindowsDesktop() : platformId_(QueryPlatformId()) {}
+WindowsDesktop::WindowsDesktop()
+    : platformId_(QueryPlatformId()), pausesCut_(reinterpret_cast<Handle>(CreateEventW(nullptr, TRUE, FALSE, nullptr))) {}
+
+WindowsDesktop::~WindowsDesktop() {
+  if (pausesCut_) ::CloseHandle(reinterpret_cast<HANDLE>(pausesCut_));
+}
 
 namespace windows_impl {
 
@@ -52,7 +57,23 @@ std::uint32_t WindowsDesktop::Launch(const std::string& file) {
   return id > kLaunchFailureLimit ? id : code;
 }
 
-void WindowsDesktop::Pause(std::uint32_t milliseconds) { Sleep(milliseconds); }
+void WindowsDesktop::Pause(std::uint32_t milliseconds) {
+  if (!pausesCut_) {
+    Sleep(milliseconds);
+    return;
+  }
+  WaitForSingleObject(reinterpret_cast<HANDLE>(pausesCut_), milliseconds);
+}
+
+void WindowsDesktop::CutPausesShort(bool cut) {
+  if (!pausesCut_) return;
+  const auto event = reinterpret_cast<HANDLE>(pausesCut_);
+  if (cut) {
+    SetEvent(event);
+  } else {
+    ResetEvent(event);
+  }
+}
 
 void WindowsDesktop::CloseRequest(std::uint32_t launched) {
   if (launched > kLaunchFailureLimit) windows_impl::CloseWindowsOf(launched);

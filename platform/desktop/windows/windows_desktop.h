@@ -13,9 +13,13 @@ class WindowsDesktop : public Desktop {
  public:
   // Queries the platform identifier, once.
   WindowsDesktop();
+  ~WindowsDesktop() override;
+  WindowsDesktop(const WindowsDesktop&) = delete;
+  WindowsDesktop& operator=(const WindowsDesktop&) = delete;
 
   std::uint32_t Launch(const std::string& file) override;
   void Pause(std::uint32_t milliseconds) override;
+  void CutPausesShort(bool cut) override;
   void CloseRequest(std::uint32_t launched) override;
   // Nothing: what a launch starts ends with the kill by name.
   void EndLaunch(std::uint32_t) override {}
@@ -35,6 +39,7 @@ class WindowsDesktop : public Desktop {
  private:
   std::uint32_t platformId_;
   Handle owner_ = 0;  // the application's main window, once told
+  Handle pausesCut_;  // an event, set while pauses are cut short
 };
 
 namespace windows_impl {
