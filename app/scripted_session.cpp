@@ -31,7 +31,7 @@ std::filesystem::path PathOf(const QString& name) {
 }
 
 ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& system,
-                                 const ClockSeededRandom& random, const QString& programName)
+                                 const RandomSource& random, const QString& programName)
     : options_(options), programName_(programName) {
   desktop::Desktop* desk = &system;
   if (options_.dryRun) {

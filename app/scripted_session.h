@@ -18,7 +18,7 @@ class TForm1;
 class ScriptedSession {
  public:
   // Needs the application object.
-  ScriptedSession(const RunOptions& options, desktop::Desktop& system, const ClockSeededRandom& random,
+  ScriptedSession(const RunOptions& options, desktop::Desktop& system, const RandomSource& random,
                   const QString& programName);
   ~ScriptedSession();
   ScriptedSession(const ScriptedSession&) = delete;

@@ -31,6 +31,10 @@ long WriteSome(int fd, const char* data, std::size_t size) {
   return _write(fd, data, static_cast<unsigned>(size));
 }
 void CloseFile(int fd) { _close(fd); }
+long long Offset(int fd) { return _lseeki64(fd, 0, SEEK_CUR); }
+void CutAt(int fd, long long offset) {
+  if (_chsize_s(fd, offset) == 0) _lseeki64(fd, offset, SEEK_SET);
+}
 #else
 // Never waits for a reader: a FIFO without one is refused at once, and
 // once open the file is written blocking.
@@ -46,6 +50,10 @@ bool IsRegular(int fd) {
 void Sync(int fd) { fdatasync(fd); }
 long WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 void CloseFile(int fd) { close(fd); }
+long long Offset(int fd) { return lseek(fd, 0, SEEK_CUR); }
+void CutAt(int fd, long long offset) {
+  if (ftruncate(fd, offset) == 0) lseek(fd, offset, SEEK_SET);
+}
 #endif
 
 bool Utf8Sequence(std::string_view s, std::size_t i, std::size_t& length) {
@@ -172,12 +180,16 @@ void Journal::Write(std::string_view event, const JsonFields& fields) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now_() - start_).count();
   std::string line = "{\"ms\":" + std::to_string(ms) + ",\"tick\":" + std::to_string(tick_) +
                      ",\"event\":" + JsonString(event) + fields.Body() + "}\n";
+  // A line that could not be written whole is taken back from a regular
+  // file, so that the journal holds whole lines only.
+  const long long before = sync_ ? Offset(fd_) : -1;
   std::size_t done = 0;
   while (done < line.size()) {
     const long n = WriteSome(fd_, line.data() + done, line.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failure_ = n < 0 ? std::strerror(errno) : "nothing written";
+      if (done > 0 && before >= 0) CutAt(fd_, before);
       return;
     }
     done += static_cast<std::size_t>(n);

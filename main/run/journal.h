@@ -58,7 +58,8 @@ class Journal {
   std::int64_t Tick() const { return tick_; }
 
   // One line: {"ms":…,"tick":…,"event":"…", then the fields}. Does nothing
-  // while the journal is not open, and nothing more after a failed write.
+  // while the journal is not open, and nothing more after a failed write;
+  // the part of a line that failed is taken back from a regular file.
   void Write(std::string_view event, const JsonFields& fields = {});
 
   // What made the first failed write fail; empty while none has failed.

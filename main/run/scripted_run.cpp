@@ -18,7 +18,7 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ScriptedRun::ScriptedRun(desktop::Desktop& system, const ClockSeededRandom& random, ScriptedRunSettings settings,
+ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, ScriptedRunSettings settings,
                          ScriptedRunActions actions, Journal::Now now)
     : system_(system),
       random_(random),

@@ -53,7 +53,7 @@ class ScriptedRun : public RunHooks {
   static constexpr int kExitCrash = 3;
   static constexpr int kExitNotWritten = 4;
 
-  ScriptedRun(desktop::Desktop& system, const ClockSeededRandom& random, ScriptedRunSettings settings,
+  ScriptedRun(desktop::Desktop& system, const RandomSource& random, ScriptedRunSettings settings,
               ScriptedRunActions actions, Journal::Now now = std::chrono::steady_clock::now);
   ~ScriptedRun() override;
   ScriptedRun(const ScriptedRun&) = delete;
@@ -115,7 +115,7 @@ class ScriptedRun : public RunHooks {
   void NoteTerminated(std::uint32_t processId);
 
   desktop::Desktop& system_;
-  const ClockSeededRandom& random_;
+  const RandomSource& random_;
   ScriptedRunSettings settings_;
   ScriptedRunActions actions_;
   Journal journal_;

@@ -11,6 +11,17 @@
 #include "platform/text/time_text.h"
 
 struct FormSeams {
+  // The list and the hooks may be left out: the window then reads
+  // "Programs.sps" and tells no one of its runs.
+  FormSeams(desktop::Desktop* desktop, RandomSource* random, Clock clock, std::filesystem::path workDir,
+            std::filesystem::path programList = {}, RunHooks* hooks = &NoRunHooks())
+      : desktop(desktop),
+        random(random),
+        clock(std::move(clock)),
+        workDir(std::move(workDir)),
+        programList(std::move(programList)),
+        hooks(hooks) {}
+
   desktop::Desktop* desktop = nullptr;  // not owned
   RandomSource* random = nullptr;       // not owned
   Clock clock;

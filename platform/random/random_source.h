@@ -11,6 +11,10 @@ class RandomSource {
   virtual void Randomize() = 0;
   // A number drawn uniformly from 0 to range - 1; 0 when range is not above 0.
   virtual std::int32_t Random(std::int32_t range) = 0;
+  // The seed of the last Randomize, and how many numbers were drawn since;
+  // 0 where the generator cannot tell.
+  virtual std::uint32_t Seed() const { return 0; }
+  virtual std::uint64_t Draws() const { return 0; }
 };
 
 class ClockSeededRandom : public RandomSource {
@@ -23,10 +27,9 @@ class ClockSeededRandom : public RandomSource {
   void Randomize() override;
   std::int32_t Random(std::int32_t range) override;
 
-  // The seed of the last Randomize, whether it came from the clock or was given.
-  std::uint32_t Seed() const { return seed_; }
-  // How many numbers were drawn since then.
-  std::uint64_t Draws() const { return draws_; }
+  // Whether the seed came from the clock or was given.
+  std::uint32_t Seed() const override { return seed_; }
+  std::uint64_t Draws() const override { return draws_; }
 
  private:
   std::optional<std::uint32_t> fixedSeed_;
