@@ -152,8 +152,35 @@ JsonFields& JsonFields::Numbers(std::string_view key, const std::vector<std::int
   return *this;
 }
 
-Journal::~Journal() {
+Journal::~Journal() { Close(); }
+
+void Journal::Close() {
+  if (syncer_.joinable()) {
+    {
+      std::lock_guard lock(syncMutex_);
+      closing_ = true;
+    }
+    written_.notify_one();
+    syncer_.join();
+    closing_ = false;
+  }
   if (fd_ >= 0) CloseFile(fd_);
+  fd_ = -1;
+}
+
+// Lines written meanwhile are synced together; the last ones before the
+// journal closes too.
+void Journal::SyncWhenWritten() {
+  std::unique_lock lock(syncMutex_);
+  for (;;) {
+    written_.wait(lock, [this] { return unsynced_ || closing_; });
+    const bool last = closing_;
+    unsynced_ = false;
+    lock.unlock();
+    Sync(fd_);
+    lock.lock();
+    if (last) return;
+  }
 }
 
 void Journal::Open(const std::filesystem::path& path, const AnsiString& shownName) {
@@ -162,9 +189,10 @@ void Journal::Open(const std::filesystem::path& path, const AnsiString& shownNam
     const int error = errno;
     throw Exception("Не удается открыть журнал «"_ansi + shownName + "»: "_ansi + std::strerror(error));
   }
-  if (fd_ >= 0) CloseFile(fd_);
+  Close();
   fd_ = fd;
   sync_ = IsRegular(fd);
+  if (sync_) syncer_ = std::thread([this] { SyncWhenWritten(); });
   failure_.clear();
   start_ = now_();
   tick_ = 0;
@@ -194,5 +222,10 @@ void Journal::Write(std::string_view event, const JsonFields& fields) {
     }
     done += static_cast<std::size_t>(n);
   }
-  if (sync_) Sync(fd_);
+  if (!sync_) return;
+  {
+    std::lock_guard lock(syncMutex_);
+    unsynced_ = true;
+  }
+  written_.notify_one();
 }

@@ -1,16 +1,20 @@
 #pragma once
 // The event journal of a run: JSON Lines, one event a line, each with the
 // milliseconds since the run started and the tick number. Every line goes
-// to the system as soon as it is made, and a regular file is synced after
-// each line, so a crash of the program or of the machine keeps every line
-// written before it.
+// to the system as soon as it is made, so a crash of the program keeps it;
+// a thread of the journal's own then syncs a regular file to the disk, so
+// that a crash of the machine keeps it too, without the run waiting for
+// the disk.
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/text/ansi_string.h"
@@ -66,9 +70,18 @@ class Journal {
   const std::string& Failure() const { return failure_; }
 
  private:
+  void Close();
+  void SyncWhenWritten();
+
   Now now_;
   int fd_ = -1;
   bool sync_ = false;  // a regular file: synced after each line
+
+  std::mutex syncMutex_;
+  std::condition_variable written_;
+  bool unsynced_ = false;
+  bool closing_ = false;
+  std::thread syncer_;
   std::chrono::steady_clock::time_point start_{};
   std::int64_t tick_ = 0;
   std::string failure_;
