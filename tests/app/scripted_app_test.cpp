@@ -221,4 +221,144 @@ TEST_F(ScriptedApp, AProgramThatCrashesIsJournaledWithItsSignalAndTheStatusIsThr
   EXPECT_EQ(Only(journal, "stop").at(0)["by"], "stop key");
 }
 
+// Starts a program in a session of its own, as the operator would.
+pid_t StartAside(const std::string& program, const std::vector<std::string>& args) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ) != 0) pid = -1;
+  posix_spawnattr_destroy(&attributes);
+  return pid;
+}
+
+std::string WaitForWindow() {
+  const std::string out =
+      CommandOutput("timeout 10 xdotool search --sync --onlyvisible --name 'Tessarin \\(' 2>/dev/null | head -1");
+  return out.substr(0, out.find('\n'));
+}
+
+TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNothing) {
+  const std::string never = Copy(XKEYLOG_EXE, "xkl-never"), watcher = Copy(XKEYLOG_EXE, "xkl-watch");
+  const std::string decoy = Copy("/bin/sleep", "decoy");
+  const pid_t decoyPid = StartAside((work / decoy).string(), {"300"});
+  WriteBytes(work / "L", "1\r\n" + (work / never).string() + "\r\nAB\r\n\r\n\r\n" + decoy + "\r\n");
+  auto app = Start({"--list", "L", "--minutes", "1", "--delay", "1", "--start", "--dry-run", "--journal", "J",
+                    "--quit-at-end"});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << Err();
+  // A client of the test's own takes the keyboard; the pointer rests on the mouse pad.
+  setenv("XKEYLOG_FILE", (work / "watch.log").c_str(), 1);
+  ChildProcess watching((work / watcher).string(), {}, work);
+  ASSERT_TRUE(WaitFor([&] { return ReadBytes(work / "watch.log").find("ready") != std::string::npos; }));
+  CommandOutput("xdotool mousemove --window " + window + " 524 92");
+  auto pointer = [] {
+    const std::string at = CommandOutput("xdotool getmouselocation");
+    return at.substr(0, at.find(" screen"));
+  };
+  const std::string where = pointer();
+
+  bool started = false;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        started = started || !LiveProcessesNamed(never).empty();
+        const auto journal = ReadJournal(work / "J");
+        return Only(journal, "key").size() >= 10 && !Only(journal, "pointer").empty();
+      },
+      20000))
+      << Err();
+  EXPECT_EQ(pointer(), where) << "the pointer did not move";
+  const std::string watched = ReadBytes(work / "watch.log");
+  Keys("ctrl+shift+Pause");
+  EXPECT_EQ(app->WaitExit(15000, [&] { started = started || !LiveProcessesNamed(never).empty(); }), 0) << Err();
+
+  EXPECT_FALSE(started) << "no process was started";
+  EXPECT_EQ(watched.find("key "), std::string::npos) << "no key was pressed:\n" << watched;
+  EXPECT_EQ(LiveProcessesNamed(decoy), std::vector<pid_t>{decoyPid}) << "nothing was killed";
+  const auto journal = ReadJournal(work / "J");
+  EXPECT_EQ(journal.front()["dry_run"], true);
+  const auto launches = Only(journal, "launch");
+  ASSERT_FALSE(launches.empty());
+  EXPECT_TRUE(launches[0]["pid"].isNull());
+  const auto kills = Only(journal, "kill");
+  ASSERT_FALSE(kills.empty());
+  EXPECT_EQ(kills.back()["pids"].toArray().at(0).toInt(), decoyPid) << "what would have been killed";
+  kill(decoyPid, SIGKILL);
+  waitpid(decoyPid, nullptr, 0);
+}
+
+TEST_F(ScriptedApp, TheStopKeyPressedInAnotherClientEndsTheRunAndCutsItsPauseShort) {
+  const std::string program = Copy(XKEYLOG_EXE, "xkl-pause");
+  setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+  WriteList({program});
+  auto app = Start({"--list", "L", "--minutes", "5", "--delay", "25", "--start", "--journal", "J", "--quit-at-end"});
+  // Launched, with the focus, and the window in the pause of 25 s after the launch.
+  ASSERT_TRUE(WaitFor([&] { return ReadBytes(work / "keys.log").find("ready") != std::string::npos; }, 15000)) << Err();
+  EXPECT_EQ(CommandOutput("xdotool getwindowfocus getwindowname"), "xkeylog\n");
+  const auto pressed = Clock::now();
+  Keys("ctrl+shift+Pause");
+  EXPECT_EQ(app->WaitExit(10000), 0) << Err();
+  EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(10)) << "long before the pause was over";
+
+  EXPECT_EQ(ReadBytes(work / "keys.log").find("Pause"), std::string::npos) << "the focused client never saw the chord";
+  EXPECT_TRUE(LiveProcessesNamed(program).empty());
+  const auto journal = ReadJournal(work / "J");
+  ASSERT_EQ(Only(journal, "stop").size(), 1u);
+  EXPECT_EQ(Only(journal, "stop")[0]["by"], "stop key");
+  EXPECT_TRUE(Only(journal, "stop_key").empty()) << "the chord was had";
+}
+
+TEST_F(ScriptedApp, AStopKeyThatAnotherClientHoldsIsReportedAndTheRunStillGoes) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XGrabKey(other, XKeysymToKeycode(other, XK_Pause), ControlMask | ShiftMask, DefaultRootWindow(other), False,
+           GrabModeAsync, GrabModeAsync);
+  XSync(other, False);
+  const std::string program = Copy(XKEYLOG_EXE, "xkl-held");
+  setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+  WriteList({program});
+  auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--journal", "J", "--quit-at-end"});
+  EXPECT_EQ(app->WaitExit(20000), 0) << Err();
+  XCloseDisplay(other);
+
+  EXPECT_NE(Err().find("tessarin-script-" + run + ": клавиша остановки Ctrl+Shift+Pause не взята: её держит другая программа\n"),
+            std::string::npos)
+      << Err();
+  const auto journal = ReadJournal(work / "J");
+  ASSERT_EQ(Only(journal, "stop_key").size(), 1u);
+  EXPECT_EQ(Only(journal, "stop_key")[0]["grabbed"], false);
+  EXPECT_EQ(Only(journal, "launch").size(), 1u) << "the run went on";
+  EXPECT_EQ(Only(journal, "end").size(), 1u);
+}
+
+struct FailedStart {
+  const char* name;
+  std::vector<std::string> args;
+  std::string said;
+};
+
+TEST_F(ScriptedApp, AStartThatFailsEndsTheProgramWithStatusOneAndItsReason) {
+  fs::create_directories(work / "adir");
+  WriteBytes(work / "empty.sps", "0\r\n");
+  WriteBytes(work / "L", "1\r\n/nonexistent\r\n\r\n\r\n\r\nnonexistent\r\n");
+  WriteBytes(work / "bad.sps", "many\r\n");
+  const FailedStart cases[] = {
+      {"no list", {"--list", "missing.sps"}, "запуск не удался: нет списка программ «missing.sps»"},
+      {"no programs", {"--list", "empty.sps"}, "запуск не удался: в списке программ «empty.sps» нет программ"},
+      {"no journal", {"--list", "L", "--journal", "adir"}, "запуск не удался: Не удается открыть журнал «adir»: "},
+      {"a list that cannot be read", {"--list", "bad.sps"}, "запуск не удался: Invalid numeric input"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--start", "--quit-at-end"});
+    auto app = Start(args);
+    EXPECT_EQ(app->WaitExit(20000), 1) << Err();
+    EXPECT_NE(Err().find(c.said), std::string::npos) << Err();
+  }
+}
+
 }  // namespace
