@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "file_bytes.h"
 #include "main/run/journal.h"
@@ -52,10 +53,15 @@ TEST(JournalJson, FieldsInTheirOrderAndSystemTextsFromCodePage1251) {
 class JournalFile : public testing::Test {
  protected:
   void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
+  // Closed before its folder goes: Windows removes no open file.
+  void TearDown() override {
+    owned.reset();
+    fs::remove_all(dir);
+  }
   fs::path dir = fs::temp_directory_path() / ("tessarin-journal-" + std::to_string(::getpid()));
   std::chrono::steady_clock::time_point now{};
-  Journal journal{[this] { return now; }};
+  std::unique_ptr<Journal> owned = std::make_unique<Journal>([this] { return now; });
+  Journal& journal = *owned;
 };
 
 TEST_F(JournalFile, EachLineIsInTheFileAsSoonAsItIsWrittenWithTimeAndTick) {
