@@ -53,9 +53,14 @@ ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& sy
   if (options_.quitAtEnd) {
     actions.quit = [this] { Later([this] { form_->Close(); }); };
   }
-  stopKey_ = desktop::CreateStopKey([this] { StopKeyPressed(); });
-  actions.grabStopKey = [this](std::string& why) { return stopKey_->Grab(why); };
-  actions.releaseStopKey = [this] { stopKey_->Release(); };
+  // The stop key's connection is made at the first run, not before.
+  actions.grabStopKey = [this](std::string& why) {
+    if (!stopKey_) stopKey_ = desktop::CreateStopKey([this] { StopKeyPressed(); });
+    return stopKey_->Grab(why);
+  };
+  actions.releaseStopKey = [this] {
+    if (stopKey_) stopKey_->Release();
+  };
   run_ = std::make_unique<ScriptedRun>(*desk, random, std::move(settings), std::move(actions));
 }
 

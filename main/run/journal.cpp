@@ -31,7 +31,6 @@ long WriteSome(int fd, const char* data, std::size_t size) {
   return _write(fd, data, static_cast<unsigned>(size));
 }
 void CloseFile(int fd) { _close(fd); }
-long long Offset(int fd) { return _lseeki64(fd, 0, SEEK_CUR); }
 void CutAt(int fd, long long offset) {
   if (_chsize_s(fd, offset) == 0) _lseeki64(fd, offset, SEEK_SET);
 }
@@ -50,11 +49,13 @@ bool IsRegular(int fd) {
 void Sync(int fd) { fdatasync(fd); }
 long WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 void CloseFile(int fd) { close(fd); }
-long long Offset(int fd) { return lseek(fd, 0, SEEK_CUR); }
 void CutAt(int fd, long long offset) {
   if (ftruncate(fd, offset) == 0) lseek(fd, offset, SEEK_SET);
 }
 #endif
+
+// How long the syncing thread lets lines gather after a sync.
+constexpr auto kSyncGap = std::chrono::milliseconds(25);
 
 bool Utf8Sequence(std::string_view s, std::size_t i, std::size_t& length) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -168,18 +169,22 @@ void Journal::Close() {
   fd_ = -1;
 }
 
-// Lines written meanwhile are synced together; the last ones before the
-// journal closes too.
+// A line is synced at once when the thread is idle. After each sync the
+// thread lets a short time pass, and the lines written meanwhile are synced
+// together, without a wake-up each; the last ones when the journal closes.
 void Journal::SyncWhenWritten() {
   std::unique_lock lock(syncMutex_);
   for (;;) {
+    idle_ = true;
     written_.wait(lock, [this] { return unsynced_ || closing_; });
+    idle_ = false;
     const bool last = closing_;
     unsynced_ = false;
     lock.unlock();
     Sync(fd_);
     lock.lock();
     if (last) return;
+    written_.wait_for(lock, kSyncGap, [this] { return closing_; });
   }
 }
 
@@ -191,6 +196,7 @@ void Journal::Open(const std::filesystem::path& path, const AnsiString& shownNam
   }
   Close();
   fd_ = fd;
+  size_ = 0;
   sync_ = IsRegular(fd);
   if (sync_) syncer_ = std::thread([this] { SyncWhenWritten(); });
   failure_.clear();
@@ -210,22 +216,24 @@ void Journal::Write(std::string_view event, const JsonFields& fields) {
                      ",\"event\":" + JsonString(event) + fields.Body() + "}\n";
   // A line that could not be written whole is taken back from a regular
   // file, so that the journal holds whole lines only.
-  const long long before = sync_ ? Offset(fd_) : -1;
   std::size_t done = 0;
   while (done < line.size()) {
     const long n = WriteSome(fd_, line.data() + done, line.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failure_ = n < 0 ? std::strerror(errno) : "nothing written";
-      if (done > 0 && before >= 0) CutAt(fd_, before);
+      if (done > 0 && sync_) CutAt(fd_, size_);
       return;
     }
     done += static_cast<std::size_t>(n);
   }
+  size_ += static_cast<long long>(done);
   if (!sync_) return;
+  bool wake = false;
   {
     std::lock_guard lock(syncMutex_);
     unsynced_ = true;
+    wake = idle_;
   }
-  written_.notify_one();
+  if (wake) written_.notify_one();
 }

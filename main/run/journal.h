@@ -76,10 +76,12 @@ class Journal {
   Now now_;
   int fd_ = -1;
   bool sync_ = false;  // a regular file: synced after each line
+  long long size_ = 0;  // the bytes of whole lines written
 
   std::mutex syncMutex_;
   std::condition_variable written_;
   bool unsynced_ = false;
+  bool idle_ = false;  // the syncing thread waits for a line
   bool closing_ = false;
   std::thread syncer_;
   std::chrono::steady_clock::time_point start_{};
