@@ -41,7 +41,9 @@ class LinuxFacts : public testing::Test {
 TEST_F(LinuxFacts, HowAProgramEndedAndWhetherTheRunEndedIt) {
   const auto crashed = desk.Launch(Script("segv", "kill -SEGV $$\n"));
   const auto failed = desk.Launch(Script("fail", "exit 3\n"));
-  const auto stopped = desk.Launch(Script("long", "exec sleep 30\n"));
+  const fs::path sleeper = dir / ("sleeper-" + std::to_string(getpid()));
+  fs::copy_file("/bin/sleep", sleeper);
+  const auto stopped = desk.Launch(Script("long", "exec '" + sleeper.string() + "' 30\n"));
   ASSERT_GT(crashed, 32u);
   ASSERT_GT(stopped, 32u);
 
