@@ -121,6 +121,9 @@ void ScriptedSession::Complain(const std::string& line) const {
 
 int ScriptedSession::ExitStatus(int loopStatus) const {
   if (startFailed_) return ScriptedRun::kExitStartFailed;
-  const int status = run_->ExitStatus();
-  return status != 0 ? status : loopStatus;
+  // A crash is told to the script that started the run; a window used by
+  // hand ends as its close ends it. The crash is in the journal either way.
+  if (run_->Crashed() && options_.start) return ScriptedRun::kExitCrash;
+  if (run_->WriteFailed()) return ScriptedRun::kExitNotWritten;
+  return loopStatus;
 }
