@@ -28,6 +28,7 @@ std::int32_t ClampToInt32(std::int64_t value) {
 
 void TForm1::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
+  seams_.hooks->TickBegins();
 
   if (ProgramCount > 0) {
     const int count = ProgramCount;
@@ -56,6 +57,7 @@ void TForm1::Timer1Timer(TObject*) {
     Label7->SetCaption(kRunOver);
     Label8->SetCaption(Label8->Caption() + "-" + TimeText());
   }
+  seams_.hooks->TickEnded();
 }
 
 // A program whose life is over gets the close request before the kill, and
@@ -90,6 +92,7 @@ void TForm1::LaunchProgram(int i) {
   if (fits) std::memcpy(LaunchBuffer.data(), slot.LaunchCommand.data(), slot.LaunchCommand.size());
   Memo1->AddLine(kLaunchLine + slot.LaunchCommand + " " + TimeText());
   SlotHandles[i] = fits ? seams_.desktop->Launch(LaunchBuffer.data()) : desktop::kLaunchFileNotFound;
+  seams_.hooks->ProgramLaunched(i);
   seams_.desktop->Pause(static_cast<std::uint32_t>(std::max(SwitchDelayMs, 0)));
   const std::int64_t paid = 5 * std::llrint(static_cast<double>(SwitchDelayMs) / 1000.0);  // halves to even
   RunTicks = ClampToInt32(std::max<std::int64_t>(static_cast<std::int64_t>(RunTicks) - paid, 0));

@@ -32,3 +32,7 @@ TForm1::~TForm1() {
 AnsiString TForm1::TimeText() const { return FormatLongTime(seams_.clock()); }
 
 std::filesystem::path TForm1::FileIn(const AnsiString& name) const { return ResolveFileName(seams_.workDir, name); }
+
+std::filesystem::path TForm1::ListFile(const AnsiString& name) const {
+  return seams_.programList.empty() ? FileIn(name) : seams_.programList;
+}

@@ -128,6 +128,9 @@ class TForm1 : public TForm, public RunState {
   // Shows the text panel titled so, with the file's text in the memo.
   void ShowTextFile(const AnsiString& title, const AnsiString& fileName);
   std::filesystem::path FileIn(const AnsiString& name) const;
+  // The program list that the editor and the start read: the file given to
+  // the program, else the name given here in the working directory.
+  std::filesystem::path ListFile(const AnsiString& name) const;
 
   FormSeams seams_;
 };

@@ -1,16 +1,31 @@
 #pragma once
 // What the window takes from the outside world: the desktop, the clock
-// behind TimeText, the random generator and the working directory. A test
-// puts fakes in; the program puts the real ones.
+// behind TimeText, the random generator, the working directory, the program
+// list's file and the hooks of a scripted run. A test puts fakes in; the
+// program puts the real ones.
 #include <filesystem>
 
+#include "main/run/run_hooks.h"
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
 #include "platform/text/time_text.h"
 
 struct FormSeams {
+  // The list and the hooks may be left out: the window then reads
+  // "Programs.sps" and tells no one of its runs.
+  FormSeams(desktop::Desktop* desktop, RandomSource* random, Clock clock, std::filesystem::path workDir,
+            std::filesystem::path programList = {}, RunHooks* hooks = &NoRunHooks())
+      : desktop(desktop),
+        random(random),
+        clock(std::move(clock)),
+        workDir(std::move(workDir)),
+        programList(std::move(programList)),
+        hooks(hooks) {}
+
   desktop::Desktop* desktop = nullptr;  // not owned
   RandomSource* random = nullptr;       // not owned
   Clock clock;
   std::filesystem::path workDir;  // the files' names are relative to it
+  std::filesystem::path programList;  // empty: "Programs.sps" in workDir
+  RunHooks* hooks = &NoRunHooks();    // not owned
 };
