@@ -5,6 +5,17 @@
 
 namespace {
 
+// Takes an option's value, or refuses the command line with the first
+// problem found.
+template <class Target, class Value>
+void Take(CommandLine& line, const char* name, const QString& problem, Target& target, const Value& value) {
+  if (problem.isEmpty()) {
+    target = value;
+  } else if (line.error.isEmpty()) {
+    line.error = QStringLiteral("параметр «--%1»: %2").arg(QLatin1String(name), problem);
+  }
+}
+
 // The program's own options. A new option is one more row: its names, the
 // name of its value (none for a switch), its line of help and what it sets.
 struct OwnOption {
@@ -23,6 +34,30 @@ const OwnOption kOwnOptions[] = {
      }},
     {{"quit-when-shown"}, nullptr, "показать окно и сразу выйти (для замера времени запуска)",
      [](CommandLine& line, const QString&) { line.quitWhenShown = true; }},
+    {{"list"}, "ФАЙЛ", "список программ (по умолчанию programs.sps в рабочем каталоге)",
+     [](CommandLine& line, const QString& v) { Take(line, "list", FileNameProblem(v), line.run.list, v); }},
+    {{"minutes"}, "N", "выполнять N минут (поле \"Выполнять (мин)\")",
+     [](CommandLine& line, const QString& v) { Take(line, "minutes", MinutesProblem(v), line.run.minutes, v); }},
+    {{"delay"}, "S", "задержка переключения S секунд, от 0 до 25",
+     [](CommandLine& line, const QString& v) {
+       int seconds = 0;
+       Take(line, "delay", DelayProblem(v, seconds), line.run.delay, seconds);
+     }},
+    {{"start"}, nullptr, "быстрый запуск, как только окно показано",
+     [](CommandLine& line, const QString&) { line.run.start = true; }},
+    {{"report"}, "ФАЙЛ", "сохранить отчет в ФАЙЛ, когда работа закончена или остановлена",
+     [](CommandLine& line, const QString& v) { Take(line, "report", FileNameProblem(v), line.run.report, v); }},
+    {{"quit-at-end"}, nullptr, "закрыть окно, когда работа закончена или остановлена",
+     [](CommandLine& line, const QString&) { line.run.quitAtEnd = true; }},
+    {{"seed"}, "N", "начальное число генератора случайных чисел (0..4294967295), для повтора работы",
+     [](CommandLine& line, const QString& v) {
+       std::uint32_t seed = 0;
+       Take(line, "seed", SeedProblem(v, seed), line.run.seed, seed);
+     }},
+    {{"journal"}, "ФАЙЛ", "журнал событий работы в ФАЙЛ (JSON Lines)",
+     [](CommandLine& line, const QString& v) { Take(line, "journal", FileNameProblem(v), line.run.journal, v); }},
+    {{"dry-run"}, nullptr, "пробная работа: ничего не запускать, не нажимать и не закрывать, только в журнал",
+     [](CommandLine& line, const QString&) { line.run.dryRun = true; }},
 };
 
 // Qt's own options, which the application object takes from the same
@@ -96,6 +131,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       o.apply(line, o.valueName ? parser.value(o.names.constFirst()) : QString());
     }
   }
+  if (!line.error.isEmpty()) {
+    line.action = CommandLine::Action::Error;
+    return line;
+  }
   line.platform = parser.value("platform");
   line.display = parser.value("display");
   return line;
@@ -115,6 +154,11 @@ QString HelpText(const QString& programName) {
     if (o.valueName) left += QStringLiteral(" ") + o.valueName;
     text += QStringLiteral("  %1  %2\n").arg(left, -22).arg(QString::fromUtf8(o.help));
   }
+  text += QStringLiteral(
+      "\nCtrl+Shift+Pause останавливает работу, как \"Остановка\", в каком бы окне ни был фокус.\n"
+      "\nКод выхода: 0 - работа закончилась как обычно; 1 - запуск не удался (или нет дисплея);\n"
+      "2 - неверный параметр; 3 - при --start запущенная программа завершилась аварийно (сигнал или ненулевой код);\n"
+      "4 - отчет или журнал не удалось записать.\n");
   text += QStringLiteral("\nПараметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ и другие) передаются Qt.\n");
   return text;
 }

@@ -2,9 +2,13 @@
 // The program's command line: its own options, and those of Qt, which pass
 // on to the application object untouched.
 //
-//   tessarin [-h | --help] [-v | --version] [--quit-when-shown] [Qt options]
+//   tessarin [-h | --help] [-v | --version] [--quit-when-shown]
+//            [--list FILE] [--minutes N] [--delay S] [--start] [--report FILE]
+//            [--quit-at-end] [--seed N] [--journal FILE] [--dry-run] [Qt options]
 #include <QString>
 #include <QStringList>
+
+#include "app/run_options.h"
 
 struct CommandLine {
   enum class Action { Run, Help, Version, Error };
@@ -13,6 +17,7 @@ struct CommandLine {
   QString platform;            // Qt's -platform, when given
   QString display;             // Qt's -display, when given
   QString error;               // for Error: what is wrong, in one line
+  RunOptions run;              // the options of a scripted run
 };
 
 // Exit statuses besides 0.

@@ -5,11 +5,15 @@
 //   tessarin --quit-when-shown   starts, shows the window and quits at once
 //                                (for measuring start-up)
 //   tessarin --help, --version   answer without a window
+//   tessarin --list L --minutes 1 --delay 0 --start --seed 7 --journal J --report R --quit-at-end
+//                                a run for a script (scripted_session.h)
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <clocale>
 #include <filesystem>
 
+#include "app/scripted_session.h"
 #include "app/start_up.h"
 #include "app/supplied_files.h"
 #include "main/window/form1.h"
@@ -30,11 +34,14 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(ProgramIcon());
 
   auto desk = desktop::CreateSystemDesktop();
-  ClockSeededRandom random;
-  TForm1 form(FormSeams{desk.get(), &random, SystemClock(), std::filesystem::current_path(), SuppliedFilesDir()});
+  ClockSeededRandom random(line.run.seed);
+  ScriptedSession session(line.run, *desk, random, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
+  TForm1 form(FormSeams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
+                        session.ProgramList(), &session.Hooks(), SuppliedFilesDir()});
+  session.Attach(form);
   form.Show();
   // Launches are owned by the main window, now that it exists.
   desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Window()->winId()));
   if (line.quitWhenShown) QTimer::singleShot(0, qt.get(), &QApplication::quit);
-  return QApplication::exec();
+  return session.ExitStatus(QApplication::exec());
 }

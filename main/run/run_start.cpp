@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "main/lists/program_list.h"
+#include "main/run/run_parameters.h"
 #include "main/window/form1.h"
 #include "platform/desktop/virtual_key_codes.h"
 #include "platform/errors/exceptions.h"
@@ -11,32 +12,15 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/int_text.h"
 
-namespace {
-
-constexpr std::int32_t kTicksPerMinute = 300;
-constexpr std::int32_t kUnlimitedRunTicks = 100000;
-constexpr std::int32_t kLongestRunMinutes = INT32_MAX / kTicksPerMinute;  // 7158278
-
-}  // namespace
-
 void TForm1::Button6Click(TObject*) {
+  seams_.hooks->StartBegins();
   Label7->SetCaption("");
   Label8->SetCaption("");
   N6->SetEnabled(false);
   N15->Click();
   SwitchDelayMs = TrackBar1->Position() * 1000;
 
-  const AnsiString minutesText = MaskEdit1->Text();
-  if (minutesText.empty()) {
-    RunTicks = kUnlimitedRunTicks;
-  } else {
-    const std::int32_t minutes = StrToInt(minutesText);
-    if (minutes > kLongestRunMinutes || minutes < -kLongestRunMinutes) {
-      throw EInvalidOperation("A run of " + minutesText + " minutes is too long: at most " +
-                              IntToStr(kLongestRunMinutes) + " minutes");
-    }
-    RunTicks = minutes * kTicksPerMinute;
-  }
+  RunTicks = RunTicksOfMinutes(MaskEdit1->Text());
   ProgressBar1->SetMax(RunTicks);
 
   Panel3->Hide();
@@ -45,7 +29,7 @@ void TForm1::Button6Click(TObject*) {
   Memo1->AddLine("Старт "_ansi + TimeText());
   for (int i = 1; i <= kSlotCount; ++i) ProgramSlots[i] = TProgramSlot{};
 
-  const auto list = FileIn("programs.sps");
+  const auto list = ListFile("programs.sps");
   if (!IsFile(list)) return;
   ProgramListReader reader;
   reader.Open(list);
@@ -68,6 +52,7 @@ void TForm1::Button6Click(TObject*) {
     }
     RunActive = true;
     Timer1->SetEnabled(true);
+    seams_.hooks->RunBegan(MaskEdit1->Text(), list);
   }
   reader.Close();
 }

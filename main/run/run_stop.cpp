@@ -15,10 +15,14 @@ void TForm1::KillLoop() {
 }
 
 void TForm1::N15Click(TObject*) {
+  seams_.hooks->StopBegins();
   RunActive = false;
   Timer1->SetEnabled(false);
   KillLoop();
   Label8->SetCaption(Label8->Caption() + "-" + TimeText());
 }
 
-void TForm1::FormClose(TObject*) { KillLoop(); }
+void TForm1::FormClose(TObject*) {
+  seams_.hooks->WindowClosing();
+  KillLoop();
+}

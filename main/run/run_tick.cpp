@@ -20,6 +20,7 @@ const AnsiString kRunOver = " РАБОТА ЗАКОНЧЕНА"_ansi;
 
 void TForm1::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
+  seams_.hooks->TickBegins();
 
   if (ProgramCount > 0) {
     const int count = ProgramCount;
@@ -47,6 +48,7 @@ void TForm1::Timer1Timer(TObject*) {
     Label7->SetCaption(kRunOver);
     Label8->SetCaption(Label8->Caption() + "-" + TimeText());
   }
+  seams_.hooks->TickEnded();
 }
 
 // A program whose life is over gets the close request before the kill, and
@@ -72,6 +74,7 @@ void TForm1::LaunchProgram(int i) {
   const bool fits = CopyLaunchCommand(*this, i);
   Memo1->AddLine(kLaunchLine + slot.LaunchCommand + " " + TimeText());
   SlotHandles[i] = fits ? seams_.desktop->Launch(LaunchBuffer.data()) : desktop::kLaunchFileNotFound;
+  seams_.hooks->ProgramLaunched(i);
   seams_.desktop->Pause(static_cast<std::uint32_t>(std::max(SwitchDelayMs, 0)));
   // The run has paid for the pause in ticks; the timer's schedule moves on
   // by as many intervals instead of making them up afterwards.

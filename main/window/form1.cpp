@@ -48,3 +48,7 @@ std::filesystem::path TForm1::FileIn(const AnsiString& name) const {
   const auto supplied = ResolveFileName(seams_.suppliedDir, name);
   return IsFile(supplied) ? supplied : path;
 }
+
+std::filesystem::path TForm1::ListFile(const AnsiString& name) const {
+  return seams_.programList.empty() ? FileIn(name) : seams_.programList;
+}

@@ -131,6 +131,9 @@ class TForm1 : public TForm, public RunState {
   // (help, about, the default list) missing there comes from the folder of
   // the supplied files.
   std::filesystem::path FileIn(const AnsiString& name) const;
+  // The program list that the editor and the start read: the file given to
+  // the program, else the name given here in the working directory.
+  std::filesystem::path ListFile(const AnsiString& name) const;
 
   FormSeams seams_;
 };

@@ -8,6 +8,7 @@
 // encoding of its system.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/errors/io_codes.h"
@@ -39,14 +40,26 @@ struct ProcessEntry {
   bool exactName = true;
 };
 
+// What is known of the program a launch started.
+struct LaunchFacts {
+  std::uint32_t processId = 0;  // the program's process
+  bool ended = false;           // the program has ended
+  bool signaled = false;        // ended by a signal
+  int code = 0;                 // its exit code, or the number of the signal
+  bool stoppedByRun = false;    // the run asked it to close or ended its launch
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
 
   // Opens a file with the "open" verb; above 32 on success, else a failure code.
   virtual std::uint32_t Launch(const std::string& file) = 0;
-  // Blocks the calling thread for the given time.
+  // Blocks the calling thread for the given time, or until pauses are cut short.
   virtual void Pause(std::uint32_t milliseconds) = 0;
+  // While cut is true, a pause under way and every pause after it return
+  // at once. May be called from any thread.
+  virtual void CutPausesShort(bool /*cut*/) {}
   // Asks the program that a launch result names to close; no wait without
   // bound. Does nothing once that program has ended.
   virtual void CloseRequest(std::uint32_t launched) = 0;
@@ -76,6 +89,10 @@ class Desktop {
   // The application's main window, told once it exists: the owner of
   // every launch where the system has such a thing.
   virtual void SetOwnerWindow(Handle) {}
+
+  // What is known of the program a launch result names; nothing where the
+  // system cannot tell, or for a result that named no program.
+  virtual std::optional<LaunchFacts> FactsOf(std::uint32_t /*launched*/) { return std::nullopt; }
 };
 
 // The desktop of the system the program runs on.

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"QtPlatformWithEquals", {"--platform=offscreen"}, Action::Run, false, "offscreen"},
         LineCase{"QtDisplay", {"-display", ":5"}, Action::Run, false, {}, ":5"},
         LineCase{"QtSwitchesAndValues", {"-reverse", "-style", "fusion", "-sync"}, Action::Run},
-        LineCase{"UnknownOption", {"--minutes=5"}, Action::Error, false, {}, {}, "«--minutes»"},
+        LineCase{"UnknownOption", {"--hours=5"}, Action::Error, false, {}, {}, "«--hours»"},
         LineCase{"UnknownSingleLetter", {"-x"}, Action::Error, false, {}, {}, "«-x»"},
         LineCase{"ValueMissing", {"-platform"}, Action::Error, false, {}, {}, "«-platform»"},
         LineCase{"ValueForASwitch", {"--help=yes"}, Action::Error, false, {}, {}, "«--help»"},

@@ -15,17 +15,41 @@ std::uint32_t FakeDesktop::Launch(const std::string& file) {
   const std::uint32_t id = nextProcessId++;
   std::string name = file.substr(file.find_last_of("/\\") + 1);
   processes.push_back({id, name.substr(0, ProcessEntry::kMaxName - 1)});
+  launches_[id] = LaunchFacts{id};
   return id;
 }
 
 void FakeDesktop::Pause(std::uint32_t milliseconds) { Record("pause " + std::to_string(milliseconds)); }
 
-void FakeDesktop::CloseRequest(std::uint32_t launched) { Record("close " + std::to_string(launched)); }
+void FakeDesktop::CloseRequest(std::uint32_t launched) {
+  Record("close " + std::to_string(launched));
+  if (auto it = launches_.find(launched); it != launches_.end()) it->second.stoppedByRun = true;
+}
 
 void FakeDesktop::EndLaunch(std::uint32_t launched) {
   Record("end " + std::to_string(launched));
-  if (launched > kLaunchFailureLimit)
-    std::erase_if(processes, [&](const ProcessEntry& p) { return p.processId == launched; });
+  if (launched <= kLaunchFailureLimit) return;
+  if (auto it = launches_.find(launched); it != launches_.end()) it->second.stoppedByRun = true;
+  if (std::any_of(processes.begin(), processes.end(), [&](const ProcessEntry& p) { return p.processId == launched; }))
+    Ended(launched, true, 9);
+}
+
+std::optional<LaunchFacts> FakeDesktop::FactsOf(std::uint32_t launched) {
+  auto it = launches_.find(launched);
+  if (it == launches_.end()) return std::nullopt;
+  return it->second;
+}
+
+void FakeDesktop::SimulateExit(std::uint32_t launched, bool signaled, int code) { Ended(launched, signaled, code); }
+
+// The process is gone; a launched program's facts keep how it ended.
+void FakeDesktop::Ended(std::uint32_t processId, bool signaled, int code) {
+  std::erase_if(processes, [&](const ProcessEntry& p) { return p.processId == processId; });
+  if (auto it = launches_.find(processId); it != launches_.end() && !it->second.ended) {
+    it->second.ended = true;
+    it->second.signaled = signaled;
+    it->second.code = code;
+  }
 }
 
 void FakeDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {
@@ -78,8 +102,7 @@ bool FakeDesktop::TerminateProcess(Handle process, std::uint32_t exitCode) {
   Record("terminate " + (it == openProcesses_.end() ? std::string("none") : std::to_string(it->second)) + " " +
          std::to_string(exitCode));
   if (it == openProcesses_.end()) return false;
-  const std::uint32_t id = it->second;
-  std::erase_if(processes, [&](const ProcessEntry& p) { return p.processId == id; });
+  Ended(it->second, true, 9);
   return true;
 }
 

@@ -46,6 +46,12 @@ class FakeDesktop : public Desktop {
   bool TerminateProcess(Handle process, std::uint32_t exitCode) override;
   bool CloseHandle(Handle handle) override;
   std::uint32_t PlatformId() override;
+  // Not recorded: a question that changes nothing.
+  std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
+
+  // The program of a launch ends by itself, as a crash or an exit would end
+  // it: with a signal, or with an exit code.
+  void SimulateExit(std::uint32_t launched, bool signaled, int code);
 
   // Handles still open: snapshots and processes not yet closed.
   std::size_t OpenHandles() const { return snapshots_.Open() + openProcesses_.size(); }
@@ -57,6 +63,8 @@ class FakeDesktop : public Desktop {
   Handle nextHandle_ = 1;
   SnapshotStore snapshots_;
   std::map<Handle, std::uint32_t> openProcesses_;
+  std::map<std::uint32_t, LaunchFacts> launches_;
+  void Ended(std::uint32_t processId, bool signaled, int code);
 };
 
 }  // namespace desktop

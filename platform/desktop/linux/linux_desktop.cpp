@@ -27,7 +27,16 @@ std::uint32_t LinuxDesktop::Launch(const std::string& file) {
 }
 
 void LinuxDesktop::Pause(std::uint32_t milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  std::unique_lock lock(pauseMutex_);
+  pauseCut_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return pausesCut_; });
+}
+
+void LinuxDesktop::CutPausesShort(bool cut) {
+  {
+    std::lock_guard lock(pauseMutex_);
+    pausesCut_ = cut;
+  }
+  pauseCut_.notify_all();
 }
 
 void LinuxDesktop::CloseRequest(std::uint32_t launched) {
@@ -82,6 +91,13 @@ bool LinuxDesktop::CloseHandle(Handle handle) {
 }
 
 std::uint32_t LinuxDesktop::PlatformId() { return kPlatformWin32NT; }
+
+std::optional<LaunchFacts> LinuxDesktop::FactsOf(std::uint32_t launched) {
+  const auto info = launches_.Find(launched);
+  if (!info) return std::nullopt;
+  return LaunchFacts{static_cast<std::uint32_t>(info->pid), info->ended, info->status.signaled, info->status.code,
+                     info->stoppedByRun};
+}
 
 std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<LinuxDesktop>(); }
 

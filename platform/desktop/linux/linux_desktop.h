@@ -4,7 +4,9 @@
 // /proc, keys and pointer moves go through XTest, and the close request is
 // the window manager's polite WM_DELETE_WINDOW. Names go to the system in
 // UTF-8 and come back in code page 1251.
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +27,7 @@ class LinuxDesktop : public Desktop {
   // that a result kept after its program ended names no other program.
   std::uint32_t Launch(const std::string& file) override;
   void Pause(std::uint32_t milliseconds) override;
+  void CutPausesShort(bool cut) override;
   // Reaches every top-level window of the launch's processes: the program
   // and whatever else is in its session.
   void CloseRequest(std::uint32_t launched) override;
@@ -39,6 +42,7 @@ class LinuxDesktop : public Desktop {
   bool TerminateProcess(Handle process, std::uint32_t exitCode) override;
   bool CloseHandle(Handle handle) override;
   std::uint32_t PlatformId() override;
+  std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
 
   // What is known of a launch: its program's identifier, whether and how it
   // ended, whether the run stopped it; nothing for a number never given.
@@ -52,6 +56,9 @@ class LinuxDesktop : public Desktop {
   std::map<Handle, int> processes_;  // handle to pidfd
   X11Session x11_;
   linux_impl::Launches launches_;
+  std::mutex pauseMutex_;
+  std::condition_variable pauseCut_;
+  bool pausesCut_ = false;
 };
 
 }  // namespace desktop

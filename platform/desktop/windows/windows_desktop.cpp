@@ -17,7 +17,13 @@ std::uint32_t QueryPlatformId() {
 }
 }  // namespace
 
-WindowsDesktop::WindowsDesktop() : platformId_(QueryPlatformId()) {}
+WindowsDesktop::WindowsDesktop()
+    : platformId_(QueryPlatformId()), pausesCut_(reinterpret_cast<Handle>(CreateEventW(nullptr, TRUE, FALSE, nullptr))) {}
+
+WindowsDesktop::~WindowsDesktop() {
+  if (pausesCut_) ::CloseHandle(reinterpret_cast<HANDLE>(pausesCut_));
+  for (const auto& [id, launch] : launched_) ::CloseHandle(reinterpret_cast<HANDLE>(launch.process));
+}
 
 namespace windows_impl {
 
@@ -48,13 +54,57 @@ std::uint32_t WindowsDesktop::Launch(const std::string& file) {
   if (!ok) return code > kLaunchFailureLimit || code == 0 ? kLaunchFileNotFound : code;
   if (!info.hProcess) return code;  // opened by a program that was running already
   const DWORD id = GetProcessId(info.hProcess);
-  ::CloseHandle(info.hProcess);
-  return id > kLaunchFailureLimit ? id : code;
+  if (id <= kLaunchFailureLimit) {
+    ::CloseHandle(info.hProcess);
+    return code;
+  }
+  // An identifier given out again names the new program from now on.
+  if (auto it = launched_.find(id); it != launched_.end()) ::CloseHandle(reinterpret_cast<HANDLE>(it->second.process));
+  launched_[id] = Launched{reinterpret_cast<Handle>(info.hProcess)};
+  return id;
 }
 
-void WindowsDesktop::Pause(std::uint32_t milliseconds) { Sleep(milliseconds); }
+void WindowsDesktop::EndLaunch(std::uint32_t launched) {
+  auto it = launched_.find(launched);
+  if (it == launched_.end()) return;
+  ::CloseHandle(reinterpret_cast<HANDLE>(it->second.process));
+  launched_.erase(it);
+}
+
+std::optional<LaunchFacts> WindowsDesktop::FactsOf(std::uint32_t launched) {
+  auto it = launched_.find(launched);
+  if (it == launched_.end()) return std::nullopt;
+  LaunchFacts facts{launched};
+  facts.stoppedByRun = it->second.stoppedByRun;
+  const auto process = reinterpret_cast<HANDLE>(it->second.process);
+  DWORD code = 0;
+  if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0 && ::GetExitCodeProcess(process, &code)) {
+    facts.ended = true;
+    facts.code = static_cast<int>(code);
+  }
+  return facts;
+}
+
+void WindowsDesktop::Pause(std::uint32_t milliseconds) {
+  if (!pausesCut_) {
+    Sleep(milliseconds);
+    return;
+  }
+  WaitForSingleObject(reinterpret_cast<HANDLE>(pausesCut_), milliseconds);
+}
+
+void WindowsDesktop::CutPausesShort(bool cut) {
+  if (!pausesCut_) return;
+  const auto event = reinterpret_cast<HANDLE>(pausesCut_);
+  if (cut) {
+    SetEvent(event);
+  } else {
+    ResetEvent(event);
+  }
+}
 
 void WindowsDesktop::CloseRequest(std::uint32_t launched) {
+  if (auto it = launched_.find(launched); it != launched_.end()) it->second.stoppedByRun = true;
   if (launched > kLaunchFailureLimit) windows_impl::CloseWindowsOf(launched);
 }
 

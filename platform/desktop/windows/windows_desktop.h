@@ -3,6 +3,7 @@
 // mouse_event, the Toolhelp process snapshot and the process calls. Names
 // cross to the system as UTF-16 converted from code page 1251, whatever
 // code page the system itself uses, and come back converted to it.
+#include <map>
 #include <string>
 
 #include "platform/desktop/desktop.h"
@@ -13,12 +14,17 @@ class WindowsDesktop : public Desktop {
  public:
   // Queries the platform identifier, once.
   WindowsDesktop();
+  ~WindowsDesktop() override;
+  WindowsDesktop(const WindowsDesktop&) = delete;
+  WindowsDesktop& operator=(const WindowsDesktop&) = delete;
 
   std::uint32_t Launch(const std::string& file) override;
   void Pause(std::uint32_t milliseconds) override;
+  void CutPausesShort(bool cut) override;
   void CloseRequest(std::uint32_t launched) override;
-  // Nothing: what a launch starts ends with the kill by name.
-  void EndLaunch(std::uint32_t) override {}
+  // What a launch starts ends with the kill by name; its program's facts
+  // are let go here.
+  void EndLaunch(std::uint32_t launched) override;
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
   Handle CreateProcessSnapshot() override;
@@ -30,11 +36,20 @@ class WindowsDesktop : public Desktop {
   bool CloseHandle(Handle handle) override;
   std::uint32_t PlatformId() override { return platformId_; }
   void SetOwnerWindow(Handle window) override { owner_ = window; }
+  // Known from the launch until its end: Windows ends no program by a
+  // signal, so every end is an exit code.
+  std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
   Handle OwnerWindow() const { return owner_; }
 
  private:
   std::uint32_t platformId_;
   Handle owner_ = 0;  // the application's main window, once told
+  Handle pausesCut_;  // an event, set while pauses are cut short
+  struct Launched {
+    Handle process;  // kept to read how it ended
+    bool stoppedByRun = false;
+  };
+  std::map<std::uint32_t, Launched> launched_;  // by process identifier
 };
 
 namespace windows_impl {

@@ -1,0 +1,35 @@
+#pragma once
+// What the run tells whoever watches it. A scripted run keeps its journal,
+// detects crashes, saves its report and ends the program by these; the
+// window on its own has hooks that do nothing.
+#include <filesystem>
+
+#include "platform/text/ansi_string.h"
+
+class RunHooks {
+ public:
+  virtual ~RunHooks() = default;
+
+  // A start begins. A failure here stops the start before it changes anything.
+  virtual void StartBegins() {}
+  // A run began: the run table is filled from the list and the timer is on.
+  virtual void RunBegan(const AnsiString& /*minutesText*/, const std::filesystem::path& /*list*/) {}
+  // A tick begins, once the timer is off; and it ended, all its steps done.
+  virtual void TickBegins() {}
+  virtual void TickEnded() {}
+  // The tick launched the program of a slot; its result is in SlotHandles.
+  virtual void ProgramLaunched(int /*slot*/) {}
+  // The stop begins, before it changes anything.
+  virtual void StopBegins() {}
+  // The window closes; its programs are killed next.
+  virtual void WindowClosing() {}
+  // A kill by image name begins, and it is over.
+  virtual void KillBegins(const AnsiString& /*imageName*/) {}
+  virtual void KillEnded() {}
+};
+
+// The hooks that do nothing.
+inline RunHooks& NoRunHooks() {
+  static RunHooks none;
+  return none;
+}

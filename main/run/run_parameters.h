@@ -1,0 +1,15 @@
+#pragma once
+// The rule that turns the minutes field's text into the run's length, shared
+// by the start and by the command line that fills the field.
+#include <cstdint>
+
+#include "platform/text/ansi_string.h"
+
+inline constexpr std::int32_t kTicksPerMinute = 300;
+inline constexpr std::int32_t kUnlimitedRunTicks = 100000;
+inline constexpr std::int32_t kLongestRunMinutes = INT32_MAX / kTicksPerMinute;  // 7158278
+
+// 100000 ticks for an empty text, otherwise the text's minutes × 300. The
+// text is used unaltered. Throws EConvertError for a text that is no
+// integer and EInvalidOperation for a run whose ticks leave 32 bits.
+std::int32_t RunTicksOfMinutes(const AnsiString& minutesText);

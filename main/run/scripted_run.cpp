@@ -1,0 +1,256 @@
+#include "main/run/scripted_run.h"
+
+#include <algorithm>
+
+#include "main/run/journaled_desktop.h"
+#include "platform/errors/exceptions.h"
+#include "platform/text/cp1251.h"
+
+namespace {
+
+constexpr std::size_t kKeysKept = 64;     // the last keys remembered
+constexpr std::size_t kKeysPerExit = 16;  // the most keys an unexpected exit names
+
+std::string PathText(const std::filesystem::path& path) {
+  const auto text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, ScriptedRunSettings settings,
+                         ScriptedRunActions actions, Journal::Now now)
+    : system_(system),
+      random_(random),
+      settings_(std::move(settings)),
+      actions_(std::move(actions)),
+      journal_(std::move(now)),
+      desktop_(std::make_unique<JournaledDesktop>(system, *this)) {}
+
+ScriptedRun::~ScriptedRun() = default;
+
+desktop::Desktop& ScriptedRun::Desktop() { return *desktop_; }
+
+int ScriptedRun::ExitStatus() const {
+  if (crashed_) return kExitCrash;
+  if (writeFailed_) return kExitNotWritten;
+  return 0;
+}
+
+// A journal that cannot be opened stops the start before it changes anything.
+void ScriptedRun::StartBegins() {
+  if (!settings_.journal.empty() && !journal_.IsOpen()) journal_.Open(settings_.journal, settings_.journalShown);
+  starting_ = true;
+  drawnBeforeStart_ = random_.Draws();
+}
+
+void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem::path& list) {
+  starting_ = false;
+  running_ = true;
+  tick_ = 0;
+  stopKeyPressed_ = false;
+  system_.CutPausesShort(false);
+  journal_.RunBegins();
+  judged_.clear();
+  launchTicks_.clear();
+  killedByRun_.clear();
+  keys_.clear();
+
+  JsonFields start;
+  start.Number("seed", random_.Seed()).Number("drawn_before", static_cast<std::int64_t>(drawnBeforeStart_));
+  start.Utf8("list", PathText(list));
+  if (minutesText.empty()) {
+    start.Null("minutes");
+  } else {
+    start.Text("minutes", minutesText);
+  }
+  if (state_) {
+    start.Number("delay", state_->SwitchDelayMs / 1000)
+        .Number("run_ticks", state_->RunTicks)
+        .Number("programs", state_->ProgramCount);
+  }
+  start.Flag("dry_run", settings_.dryRun);
+  Log("start", start);
+
+  if (actions_.grabStopKey) {
+    std::string why;
+    if (!actions_.grabStopKey(why)) {
+      Log("stop_key", JsonFields().Flag("grabbed", false).Utf8("error", why));
+      Complain("клавиша остановки Ctrl+Shift+Pause не взята: " + why);
+    }
+  }
+}
+
+void ScriptedRun::TickBegins() {
+  journal_.SetTick(++tick_);
+  if (running_) CheckAllSlots();
+}
+
+void ScriptedRun::TickEnded() {
+  if (!running_ || !state_ || state_->RunActive) return;
+  RunOver("end", JsonFields());
+  if (actions_.quit) actions_.quit();
+}
+
+void ScriptedRun::ProgramLaunched(int slot) {
+  if (!state_) return;
+  const std::uint32_t result = state_->SlotHandles[slot];
+  JsonFields launch;
+  launch.Number("slot", slot).Text("command", state_->ProgramSlots[slot].LaunchCommand).Number("result", result);
+  const auto facts = result > desktop::kLaunchFailureLimit ? system_.FactsOf(result) : std::nullopt;
+  if (facts && facts->processId != 0) {
+    launch.Number("pid", facts->processId);
+  } else {
+    launch.Null("pid");
+  }
+  if (result > desktop::kLaunchFailureLimit) launchTicks_[result] = tick_;
+  Log("launch", launch);
+}
+
+// The start's own stop ends an earlier run; the operator's, the stop key's
+// and the window's end this one, and the first two end the program too
+// when it is to quit at the end.
+void ScriptedRun::StopBegins() {
+  const bool byStart = starting_;
+  starting_ = false;
+  if (!running_) return;
+  RunOver("stop", JsonFields().Utf8("by", byStart ? "start" : stopByKey_ ? "stop key" : "menu"));
+  if (!byStart && actions_.quit) actions_.quit();
+}
+
+void ScriptedRun::WindowClosing() {
+  starting_ = false;
+  if (running_) RunOver("stop", JsonFields().Utf8("by", "window"));
+}
+
+void ScriptedRun::RunOver(const char* event, const JsonFields& fields) {
+  CheckAllSlots();
+  running_ = false;
+  Log(event, fields);
+  if (actions_.releaseStopKey) actions_.releaseStopKey();
+  stopKeyPressed_ = false;
+  system_.CutPausesShort(false);
+  SaveReport();
+}
+
+void ScriptedRun::KillBegins(const AnsiString& imageName) {
+  killing_ = true;
+  killName_ = imageName;
+  killed_.clear();
+}
+
+void ScriptedRun::KillEnded() {
+  killing_ = false;
+  Log("kill", JsonFields().Text("image", killName_).Numbers("pids", killed_));
+}
+
+void ScriptedRun::StopKeyPressed() {
+  stopKeyPressed_ = true;
+  system_.CutPausesShort(true);
+}
+
+void ScriptedRun::StopByKey(const std::function<void()>& stop) {
+  if (running_ && stopKeyPressed_) {
+    stopByKey_ = true;
+    try {
+      stop();
+    } catch (...) {
+      stopByKey_ = false;
+      throw;
+    }
+    stopByKey_ = false;
+  }
+  stopKeyPressed_ = false;
+  system_.CutPausesShort(false);
+}
+
+void ScriptedRun::CheckAllSlots() {
+  if (!state_) return;
+  const int count = std::min(state_->ProgramCount, kSlotCount);
+  for (int i = 1; i <= count; ++i) CheckLaunch(state_->SlotHandles[i], i);
+}
+
+// A launch is judged once, when its program has ended: by itself, or by the
+// run's close request, its kill by name or the end of its launch.
+void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
+  if (launched <= desktop::kLaunchFailureLimit || judged_.count(launched) != 0) return;
+  const auto facts = system_.FactsOf(launched);
+  if (!facts || !facts->ended) return;
+  judged_.insert(launched);
+  const auto since = launchTicks_.find(launched);
+  const std::int64_t launchTick = since == launchTicks_.end() ? 0 : since->second;
+  if (since != launchTicks_.end()) launchTicks_.erase(since);
+  if (facts->stoppedByRun || killedByRun_.count(facts->processId) != 0) return;
+
+  const bool crash = facts->signaled || facts->code != 0;
+  crashed_ = crashed_ || crash;
+  std::vector<std::int64_t> keys;
+  for (const KeyPress& press : keys_) {
+    if (press.tick >= launchTick) keys.push_back(press.key);
+  }
+  if (keys.size() > kKeysPerExit) keys.erase(keys.begin(), keys.end() - kKeysPerExit);
+
+  JsonFields exit;
+  if (slot > 0 && state_) {
+    exit.Number("slot", slot).Text("command", state_->ProgramSlots[slot].LaunchCommand);
+  } else {
+    exit.Null("slot");
+  }
+  exit.Number("handle", launched).Number("pid", facts->processId);
+  if (facts->signaled) {
+    exit.Number("signal", facts->code);
+  } else {
+    exit.Number("code", facts->code);
+  }
+  exit.Flag("crash", crash).Numbers("keys", keys);
+  Log("exit", exit);
+}
+
+int ScriptedRun::SlotOf(std::uint32_t launched) const {
+  if (!state_ || launched <= desktop::kLaunchFailureLimit) return 0;
+  const int count = std::min(state_->ProgramCount, kSlotCount);
+  for (int i = 1; i <= count; ++i) {
+    if (state_->SlotHandles[i] == launched) return i;
+  }
+  return 0;
+}
+
+void ScriptedRun::NoteKey(std::uint8_t key) {
+  keys_.push_back(KeyPress{tick_, key});
+  if (keys_.size() > kKeysKept) keys_.pop_front();
+  Log("key", JsonFields().Number("vk", key));
+}
+
+void ScriptedRun::NoteTerminated(std::uint32_t processId) {
+  killedByRun_.insert(processId);
+  if (killing_) killed_.push_back(processId);
+}
+
+void ScriptedRun::SaveReport() {
+  if (!actions_.saveReport) return;
+  std::string failure;
+  try {
+    actions_.saveReport();
+    Log("report", JsonFields().Flag("saved", true));
+    return;
+  } catch (const Exception& e) {
+    failure = cp1251::ToUtf8(e.Message());
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  writeFailed_ = true;
+  Log("report", JsonFields().Flag("saved", false).Utf8("error", failure));
+  Complain("отчет не сохранен: " + failure);
+}
+
+void ScriptedRun::Log(std::string_view event, const JsonFields& fields) {
+  const bool failedBefore = !journal_.Failure().empty();
+  journal_.Write(event, fields);
+  if (failedBefore || journal_.Failure().empty()) return;
+  writeFailed_ = true;
+  Complain("журнал «" + cp1251::ToUtf8(settings_.journalShown) + "» не записан: " + journal_.Failure());
+}
+
+void ScriptedRun::Complain(const std::string& line) {
+  if (actions_.complain) actions_.complain(line);
+}

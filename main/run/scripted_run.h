@@ -1,0 +1,145 @@
+#pragma once
+// A run that a script can start, replay and read. It watches the run through
+// the run hooks and the desktop the window works through:
+//  - the event journal: start, launches, close requests, kills by name,
+//    keys, pointer moves, unexpected exits, stop and end;
+//  - crash detection: a launched program that ends before its life is over
+//    and before the run stopped or killed it is an unexpected exit, and a
+//    crash when a signal or a non-zero exit code ended it;
+//  - the keys the run presses are released one before the next is pressed,
+//    so that it never makes a chord of its own;
+//  - the stop key, held while a run goes on, and the pause it cuts short;
+//  - the report saved and the window closed when the run ends.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/run/journal.h"
+#include "main/run/run_hooks.h"
+#include "main/run/run_state.h"
+#include "platform/desktop/desktop.h"
+#include "platform/random/random_source.h"
+
+struct ScriptedRunSettings {
+  std::filesystem::path journal;  // empty: no journal
+  AnsiString journalShown;        // the journal's name in messages
+  bool dryRun = false;            // the desktop only pretends
+};
+
+// What the scripted run has done for it. An action left empty is not wanted.
+struct ScriptedRunActions {
+  // Saves the report; throws Exception when it cannot.
+  std::function<void()> saveReport;
+  // Closes the window once the handler under way is done.
+  std::function<void()> quit;
+  // Takes the stop key for the program; false, with the reason, when it cannot.
+  std::function<bool(std::string& why)> grabStopKey;
+  std::function<void()> releaseStopKey;
+  // One line for the operator, in UTF-8, on the standard error stream.
+  std::function<void(const std::string& line)> complain;
+};
+
+class ScriptedRun : public RunHooks {
+ public:
+  // Exit statuses of a scripted program besides 0.
+  static constexpr int kExitStartFailed = 1;
+  static constexpr int kExitCrash = 3;
+  static constexpr int kExitNotWritten = 4;
+
+  ScriptedRun(desktop::Desktop& system, const RandomSource& random, ScriptedRunSettings settings,
+              ScriptedRunActions actions, Journal::Now now = std::chrono::steady_clock::now);
+  ~ScriptedRun() override;
+  ScriptedRun(const ScriptedRun&) = delete;
+  ScriptedRun& operator=(const ScriptedRun&) = delete;
+
+  // The desktop the window is to work through.
+  desktop::Desktop& Desktop();
+  // The run state of the window, once it exists.
+  void Watch(const RunState& state) { state_ = &state; }
+
+  // From any thread: the stop key was pressed. A pause under way ends at
+  // once, and so does every pause until the stop has been performed.
+  void StopKeyPressed();
+  // On the window's thread, after StopKeyPressed: performs the stop given,
+  // as the stop key's, when a run goes on.
+  void StopByKey(const std::function<void()>& stop);
+
+  // Whether a launched program crashed; whether the journal or the report
+  // could not be written.
+  bool Crashed() const { return crashed_; }
+  bool WriteFailed() const { return writeFailed_; }
+  // 3 after a crash, else 4 after a failed write, else 0.
+  int ExitStatus() const;
+  // Whether a run goes on.
+  bool Running() const { return running_; }
+
+  // The run hooks.
+  void StartBegins() override;
+  void RunBegan(const AnsiString& minutesText, const std::filesystem::path& list) override;
+  void TickBegins() override;
+  void TickEnded() override;
+  void ProgramLaunched(int slot) override;
+  void StopBegins() override;
+  void WindowClosing() override;
+  void KillBegins(const AnsiString& imageName) override;
+  void KillEnded() override;
+
+ private:
+  class JournaledDesktop;
+  friend class JournaledDesktop;
+
+  struct KeyPress {
+    std::int64_t tick;
+    std::uint8_t key;
+  };
+
+  void Log(std::string_view event, const JsonFields& fields = {});
+  void Complain(const std::string& line);
+  // The run is over, however it ended: the last exits are looked for, the
+  // stop key is let go and the report saved.
+  void RunOver(const char* event, const JsonFields& fields);
+  void CheckAllSlots();
+  void CheckLaunch(std::uint32_t launched, int slot);
+  int SlotOf(std::uint32_t launched) const;
+  void SaveReport();
+
+  // Notes from the desktop.
+  void NoteKey(std::uint8_t key);
+  void NoteTerminated(std::uint32_t processId);
+
+  desktop::Desktop& system_;
+  const RandomSource& random_;
+  ScriptedRunSettings settings_;
+  ScriptedRunActions actions_;
+  Journal journal_;
+  std::unique_ptr<JournaledDesktop> desktop_;
+  const RunState* state_ = nullptr;
+
+  bool running_ = false;
+  bool starting_ = false;  // a start is under way: its stop is the start's own
+  bool stopByKey_ = false;
+  std::atomic<bool> stopKeyPressed_{false};
+  std::uint64_t drawnBeforeStart_ = 0;
+  std::int64_t tick_ = 0;
+
+  // Launches already judged, when each was made, and the processes the run killed.
+  std::set<std::uint32_t> judged_;
+  std::map<std::uint32_t, std::int64_t> launchTicks_;
+  std::set<std::uint32_t> killedByRun_;
+  std::deque<KeyPress> keys_;  // the last keys pressed
+
+  // The kill by name under way.
+  bool killing_ = false;
+  AnsiString killName_;
+  std::vector<std::int64_t> killed_;
+
+  bool crashed_ = false;
+  bool writeFailed_ = false;
+};

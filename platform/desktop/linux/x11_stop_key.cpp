@@ -1,0 +1,245 @@
+#include "platform/desktop/linux/x11_stop_key.h"
+
+#include <X11/keysym.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace desktop {
+namespace linux_impl {
+namespace {
+
+constexpr std::uint16_t kChord = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+// How long an order may wait for the thread; it answers at once unless the
+// server does not.
+constexpr auto kPatience = std::chrono::seconds(5);
+
+template <class Reply>
+struct Freed {
+  Reply* reply;
+  ~Freed() { std::free(reply); }
+  Reply* operator->() const { return reply; }
+  explicit operator bool() const { return reply != nullptr; }
+};
+
+// The keyboard map: the keysyms of each keycode.
+class KeyMap {
+ public:
+  explicit KeyMap(xcb_connection_t* c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    min_ = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    Freed<xcb_get_keyboard_mapping_reply_t> reply{
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr)};
+    if (!reply) return;
+    perCode_ = reply->keysyms_per_keycode;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.reply);
+    syms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply.reply));
+  }
+  bool Carries(std::uint8_t keycode, xcb_keysym_t sym) const {
+    if (keycode < min_ || perCode_ == 0) return false;
+    const std::size_t at = static_cast<std::size_t>(keycode - min_) * perCode_;
+    for (std::size_t k = 0; k < perCode_ && at + k < syms_.size(); ++k) {
+      if (syms_[at + k] == sym) return true;
+    }
+    return false;
+  }
+  std::vector<std::uint8_t> KeycodesOf(xcb_keysym_t sym) const {
+    std::vector<std::uint8_t> codes;
+    if (perCode_ == 0) return codes;
+    for (std::size_t code = 0; code * perCode_ < syms_.size(); ++code) {
+      if (Carries(static_cast<std::uint8_t>(code + min_), sym)) codes.push_back(static_cast<std::uint8_t>(code + min_));
+    }
+    return codes;
+  }
+
+ private:
+  std::uint8_t min_ = 0;
+  std::size_t perCode_ = 0;
+  std::vector<xcb_keysym_t> syms_;
+};
+
+// The modifiers that the lock keys set: Caps Lock's, and those that Num
+// Lock and Scroll Lock are bound to on this server.
+std::vector<std::uint16_t> LockModifiers(xcb_connection_t* c, const KeyMap& map) {
+  std::vector<std::uint16_t> masks{XCB_MOD_MASK_LOCK};
+  Freed<xcb_get_modifier_mapping_reply_t> reply{
+      xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr)};
+  if (!reply) return masks;
+  const int perModifier = reply->keycodes_per_modifier;
+  const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply.reply);
+  for (int modifier = 0; modifier < 8; ++modifier) {
+    const auto mask = static_cast<std::uint16_t>(1u << modifier);
+    if ((mask & (kChord | XCB_MOD_MASK_LOCK)) != 0) continue;
+    for (int k = 0; k < perModifier; ++k) {
+      const xcb_keycode_t code = codes[modifier * perModifier + k];
+      if ((map.Carries(code, XK_Num_Lock) || map.Carries(code, XK_Scroll_Lock)) &&
+          std::find(masks.begin(), masks.end(), mask) == masks.end()) {
+        masks.push_back(mask);
+      }
+    }
+  }
+  return masks;
+}
+
+}  // namespace
+
+X11StopKey::X11StopKey(Pressed pressed) : pressed_(std::move(pressed)) {
+  int screen = 0;
+  connection_ = xcb_connect(nullptr, &screen);
+  if (xcb_connection_has_error(connection_)) {
+    xcb_disconnect(connection_);
+    connection_ = nullptr;
+    return;
+  }
+  auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+  for (int i = 0; i < screen && roots.rem > 1; ++i) xcb_screen_next(&roots);
+  root_ = roots.data->root;
+  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_ >= 0) thread_ = std::thread([this] { Run(); });
+}
+
+X11StopKey::~X11StopKey() {
+  if (thread_.joinable()) {
+    std::string why;
+    Ask(Order::Quit, why);
+    thread_.join();
+  }
+  if (wake_ >= 0) close(wake_);
+  if (connection_) xcb_disconnect(connection_);
+}
+
+bool X11StopKey::Grab(std::string& why) {
+  if (!thread_.joinable()) {
+    why = "нет связи с X-сервером";
+    return false;
+  }
+  return Ask(Order::Grab, why);
+}
+
+void X11StopKey::Release() {
+  std::string why;
+  if (thread_.joinable()) Ask(Order::Release, why);
+}
+
+bool X11StopKey::Ask(Order order, std::string& why) {
+  std::unique_lock lock(mutex_);
+  order_ = order;
+  done_ = false;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
+  if (!answered_.wait_for(lock, kPatience, [this] { return done_; })) {
+    why = "X-сервер не ответил";
+    return false;
+  }
+  why = why_;
+  return granted_;
+}
+
+void X11StopKey::Run() {
+  for (;;) {
+    Order order = Order::None;
+    {
+      std::lock_guard lock(mutex_);
+      std::swap(order, order_);
+    }
+    if (order != Order::None) {
+      std::string why;
+      const bool granted = order == Order::Grab ? TakeGrabs(why) : (DropGrabs(), true);
+      {
+        std::lock_guard lock(mutex_);
+        granted_ = granted;
+        why_ = why;
+        done_ = true;
+      }
+      answered_.notify_all();
+      if (order == Order::Quit) return;
+    }
+    ReadEvents();
+    const bool lost = xcb_connection_has_error(connection_) != 0;
+    pollfd fds[2] = {{wake_, POLLIN, 0}, {lost ? -1 : xcb_get_file_descriptor(connection_), POLLIN, 0}};
+    poll(fds, 2, -1);
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = read(wake_, &count, sizeof count);
+  }
+}
+
+// Every combination of the lock modifiers, so that the chord works whether
+// Caps Lock, Num Lock or Scroll Lock is on. A grab that another client
+// holds already is refused with BadAccess; then none is kept.
+bool X11StopKey::TakeGrabs(std::string& why) {
+  if (xcb_connection_has_error(connection_)) {
+    why = "связь с X-сервером потеряна";
+    return false;
+  }
+  if (!held_.empty()) return true;
+  const KeyMap map(connection_);
+  pauseKeys_ = map.KeycodesOf(XK_Pause);
+  if (pauseKeys_.empty()) {
+    why = "на клавиатуре X-сервера нет клавиши Pause";
+    return false;
+  }
+  const std::vector<std::uint16_t> locks = LockModifiers(connection_, map);
+  std::vector<std::pair<Chord, xcb_void_cookie_t>> asked;
+  for (std::uint8_t keycode : pauseKeys_) {
+    for (unsigned combination = 0; combination < (1u << locks.size()); ++combination) {
+      std::uint16_t modifiers = kChord;
+      for (std::size_t bit = 0; bit < locks.size(); ++bit) {
+        if (combination & (1u << bit)) modifiers |= locks[bit];
+      }
+      asked.emplace_back(Chord{keycode, modifiers},
+                         xcb_grab_key_checked(connection_, 0, root_, modifiers, keycode, XCB_GRAB_MODE_ASYNC,
+                                              XCB_GRAB_MODE_ASYNC));
+    }
+  }
+  int refusal = 0;
+  for (const auto& [chord, cookie] : asked) {
+    if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
+      if (refusal == 0) refusal = error->error_code;
+      std::free(error);
+    } else {
+      held_.push_back(chord);
+    }
+  }
+  if (refusal == 0 && !xcb_connection_has_error(connection_)) return true;
+  DropGrabs();
+  why = refusal == XCB_ACCESS ? "её держит другая программа"
+        : refusal != 0        ? "X-сервер отказал, ошибка " + std::to_string(refusal)
+                              : "связь с X-сервером потеряна";
+  return false;
+}
+
+// The grabs are gone once the server has answered a question asked after them.
+void X11StopKey::DropGrabs() {
+  if (held_.empty() || xcb_connection_has_error(connection_)) {
+    held_.clear();
+    return;
+  }
+  for (const Chord& chord : held_) xcb_ungrab_key(connection_, chord.keycode, root_, chord.modifiers);
+  held_.clear();
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+void X11StopKey::ReadEvents() {
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    if ((event->response_type & 0x7F) == XCB_KEY_PRESS && !held_.empty()) {
+      const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
+      const bool pause = std::find(pauseKeys_.begin(), pauseKeys_.end(), press->detail) != pauseKeys_.end();
+      if (pause && (press->state & kChord) == kChord && pressed_) pressed_();
+    }
+    std::free(event);
+  }
+}
+
+}  // namespace linux_impl
+
+std::unique_ptr<StopKey> CreateStopKey(StopKey::Pressed pressed) {
+  return std::make_unique<linux_impl::X11StopKey>(std::move(pressed));
+}
+
+}  // namespace desktop

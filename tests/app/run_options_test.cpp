@@ -1,0 +1,104 @@
+// The options of a scripted run on the command line: what each sets, and
+// the values refused, with the window's own messages for the minutes and an
+// exit status of 2 for every refusal.
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "app/start_up.h"
+
+namespace {
+
+struct OptionCase {
+  friend void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  QStringList arguments;
+  RunOptions expected = {};  // for a line that is taken
+  QString refusal = {};      // what a refused line says; empty when it is taken
+};
+
+RunOptions With(void (*set)(RunOptions&)) {
+  RunOptions options;
+  set(options);
+  return options;
+}
+
+class RunOptionCases : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
+  const OptionCase& c = GetParam();
+  const CommandLine line = ParseCommandLine(QStringList{"tessarin"} + c.arguments);
+  if (!c.refusal.isEmpty()) {
+    EXPECT_EQ(line.action, CommandLine::Action::Error);
+    EXPECT_TRUE(line.error.contains(c.refusal)) << line.error.toStdString();
+    EXPECT_EQ(AnswerBeforeWindow(line, "tessarin"), 2);
+    return;
+  }
+  ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error.toStdString();
+  const RunOptions& got = line.run;
+  const RunOptions& want = c.expected;
+  EXPECT_EQ(got.list, want.list);
+  EXPECT_EQ(got.minutes, want.minutes);
+  EXPECT_EQ(got.delay, want.delay);
+  EXPECT_EQ(got.start, want.start);
+  EXPECT_EQ(got.report, want.report);
+  EXPECT_EQ(got.quitAtEnd, want.quitAtEnd);
+  EXPECT_EQ(got.seed, want.seed);
+  EXPECT_EQ(got.journal, want.journal);
+  EXPECT_EQ(got.dryRun, want.dryRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunOptionCases,
+    testing::Values(
+        OptionCase{"NoneGiven", {}, RunOptions{}},
+        OptionCase{"TheCiLine",
+                   {"--list", "L", "--minutes", "1", "--delay", "0", "--start", "--seed", "7", "--journal", "J",
+                    "--report", "R", "--quit-at-end"},
+                   With([](RunOptions& o) {
+                     o.list = "L", o.minutes = "1", o.delay = 0, o.start = true, o.seed = 7u, o.journal = "J";
+                     o.report = "R", o.quitAtEnd = true;
+                   })},
+        OptionCase{"DryRunWithEquals", {"--dry-run", "--list=Программы.sps"},
+                   With([](RunOptions& o) { o.dryRun = true, o.list = "Программы.sps"; })},
+        // The minutes field takes what the start takes.
+        OptionCase{"MinutesEmptyIsTheLongRun", {"--minutes="}, With([](RunOptions& o) { o.minutes = ""; })},
+        OptionCase{"MinutesLeadingBlank", {"--minutes", " 5"}, With([](RunOptions& o) { o.minutes = " 5"; })},
+        OptionCase{"MinutesHexadecimal", {"--minutes", "$A"}, With([](RunOptions& o) { o.minutes = "$A"; })},
+        OptionCase{"MinutesZero", {"--minutes", "0"}, With([](RunOptions& o) { o.minutes = "0"; })},
+        OptionCase{"MinutesLongest", {"--minutes", "7158278"}, With([](RunOptions& o) { o.minutes = "7158278"; })},
+        OptionCase{"MinutesLetters", {"--minutes", "abc"}, {}, "«--minutes»: 'abc' is not a valid integer value"},
+        OptionCase{"MinutesTrailingBlank", {"--minutes", "5 "}, {}, "'5 ' is not a valid integer value"},
+        OptionCase{"MinutesNegative", {"--minutes", "-1"}, {}, "«--minutes»: TProgressBar property out of range"},
+        OptionCase{"MinutesTooLong", {"--minutes", "7158279"}, {}, "A run of 7158279 minutes is too long"},
+        // The delay is the track bar's whole seconds.
+        OptionCase{"DelayEnds", {"--delay", "25"}, With([](RunOptions& o) { o.delay = 25; })},
+        OptionCase{"DelayLeadingBlank", {"--delay", " 3"}, With([](RunOptions& o) { o.delay = 3; })},
+        OptionCase{"DelayAboveTheBar", {"--delay", "26"}, {}, "«--delay»: задержка переключения бывает от 0 до 25"},
+        OptionCase{"DelayNegative", {"--delay", "-1"}, {}, "«--delay»"},
+        OptionCase{"DelayNoNumber", {"--delay", "3s"}, {}, "'3s' is not a valid integer value"},
+        // The seed is a 32-bit number, in decimal.
+        OptionCase{"SeedZero", {"--seed", "0"}, With([](RunOptions& o) { o.seed = 0u; })},
+        OptionCase{"SeedHighest", {"--seed", "4294967295"}, With([](RunOptions& o) { o.seed = 4294967295u; })},
+        OptionCase{"SeedTooHigh", {"--seed", "4294967296"}, {}, "«--seed»: '4294967296' не число"},
+        OptionCase{"SeedNegative", {"--seed", "-1"}, {}, "«--seed»"},
+        OptionCase{"SeedWithLetters", {"--seed", "7x"}, {}, "«--seed»"},
+        OptionCase{"SeedMissing", {"--seed"}, {}, "«--seed» нет значения"},
+        OptionCase{"EmptyJournal", {"--journal="}, {}, "«--journal»: пустое имя файла"},
+        OptionCase{"EmptyReport", {"--report", ""}, {}, "«--report»: пустое имя файла"},
+        OptionCase{"EmptyList", {"--list="}, {}, "«--list»"},
+        OptionCase{"ValueForStart", {"--start=yes"}, {}, "«--start» не бывает значения"},
+        OptionCase{"FirstRefusalNamed", {"--delay", "99", "--seed", "x"}, {}, "«--delay»"},
+        OptionCase{"RefusalBeatsHelp", {"--help", "--minutes", "x"}, {}, "«--minutes»"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunOptionHelp, EveryOptionIsListedWithItsValue) {
+  const QString help = HelpText("tessarin");
+  for (const char* option : {"--list ФАЙЛ", "--minutes N", "--delay S", "--start", "--report ФАЙЛ", "--quit-at-end",
+                             "--seed N", "--journal ФАЙЛ", "--dry-run", "--quit-when-shown", "--help", "--version"}) {
+    EXPECT_TRUE(help.contains(option)) << option;
+  }
+  EXPECT_TRUE(help.contains("Ctrl+Shift+Pause"));
+  for (const char* status : {"0 -", "1 -", "2 -", "3 -", "4 -"}) EXPECT_TRUE(help.contains(status)) << status;
+}
+
+}  // namespace

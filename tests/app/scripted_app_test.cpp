@@ -1,0 +1,364 @@
+// The real program run by a script under an X server of the test's own:
+// the command line a CI job would give, a program that crashes, the dry
+// run, and the stop key pressed while another client has the focus.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "child_process.h"
+#include "file_bytes.h"
+#include "proc_scan.h"
+#include "wait_for.h"
+#include "xvfb_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The program started with its standard error stream kept in a file.
+class Program {
+ public:
+  Program(const fs::path& exe, const std::vector<std::string>& args, const fs::path& dir, const fs::path& err) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status once the program has ended within the time; while it
+  // runs, each look at it calls the watcher given.
+  std::optional<int> WaitExit(int milliseconds, const std::function<void()>& watch = [] {}) {
+    const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (Clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      watch();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+std::vector<QJsonObject> ReadJournal(const fs::path& path) {
+  std::vector<QJsonObject> events;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
+    EXPECT_TRUE(doc.isObject()) << line;
+    events.push_back(doc.object());
+  }
+  return events;
+}
+
+std::vector<QJsonObject> Only(const std::vector<QJsonObject>& events, const char* name) {
+  std::vector<QJsonObject> out;
+  for (const auto& e : events) {
+    if (e["event"].toString() == name) out.push_back(e);
+  }
+  return out;
+}
+
+// The report's lines, from code page 1251 turned into UTF-8 by iconv.
+std::vector<std::string> ReportLines(const fs::path& path) {
+  const std::string text = CommandOutput("iconv -f CP1251 -t UTF-8 '" + path.string() + "'");
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::size_t CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+  return static_cast<std::size_t>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
+}
+
+class ScriptedApp : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    exe = work / ("tessarin-script-" + run);
+    fs::copy_file(TESSARIN_EXE, exe);
+    setenv("XKEYLOG_SIZE", "300x200", 1);
+  }
+  void TearDown() override { fs::remove_all(work); }
+
+  // A copy of a fixture under a name of this test run's own.
+  std::string Copy(const char* fixture, const std::string& stem) {
+    const std::string name = stem + "-" + run;
+    fs::copy_file(fixture, work / name);
+    return name;
+  }
+  // The list: each program's command is its path, its image its name.
+  void WriteList(const std::vector<std::string>& names, const std::string& keys = "AB") {
+    std::string out = std::to_string(names.size()) + "\r\n";
+    for (const auto& n : names) out += (work / n).string() + "\r\n" + keys + "\r\n\r\n\r\n" + n + "\r\n";
+    WriteBytes(work / "L", out);
+  }
+  std::unique_ptr<Program> Start(const std::vector<std::string>& args) {
+    return std::make_unique<Program>(exe, args, work, work / "err");
+  }
+  std::string Err() const { return ReadBytes(work / "err"); }
+
+  static void Keys(const std::string& keys) { CommandOutput("xdotool key " + keys); }
+
+  static inline int counter_ = 0;
+  std::string run = std::to_string(getpid()) + "-" + std::to_string(counter_++);
+  fs::path work = fs::temp_directory_path() / ("tessarin-scripted-app-" + run);
+  fs::path exe;
+  XvfbServer x;
+};
+
+TEST_F(ScriptedApp, TheCiCommandRunsAMinuteAndLeavesTheReportAndEveryLaunchAndKillInTheJournal) {
+  const std::string a = Copy(XKEYLOG_EXE, "xkl-a"), b = Copy(XKEYLOG_EXE, "xkl-b");
+  setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+  WriteList({a, b});
+  const auto began = Clock::now();
+  auto app = Start({"--list", "L", "--minutes", "1", "--delay", "0", "--start", "--seed", "7", "--journal", "J",
+                    "--report", "R", "--quit-at-end"});
+  std::map<std::string, std::set<pid_t>> seen;  // the live processes of each name, looked at as the run goes
+  const auto status = app->WaitExit(120000, [&] {
+    for (const auto& name : {a, b}) {
+      for (pid_t pid : LiveProcessesNamed(name)) seen[name].insert(pid);
+    }
+  });
+  const auto took = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began).count();
+  ASSERT_EQ(status, 0) << Err();
+  EXPECT_GE(took, 55) << "a run of a minute";
+  EXPECT_TRUE(LiveProcessesNamed(a).empty() && LiveProcessesNamed(b).empty()) << "the window's close killed them";
+
+  const auto report = ReportLines(work / "R");
+  ASSERT_GE(report.size(), 4u);
+  EXPECT_TRUE(report.front().starts_with("Старт "));
+  EXPECT_TRUE(report.back().starts_with("Окончание работы "));
+  const std::size_t launchLines = CountStarting(report, "Запуск ");
+  const std::size_t stopLines = CountStarting(report, "Остановка ");
+  EXPECT_GE(stopLines, 1u) << "lives of 20 to 60 s end within a minute";
+
+  const auto journal = ReadJournal(work / "J");
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.front()["event"], "start");
+  EXPECT_EQ(journal.front()["seed"], 7);
+  const auto launches = Only(journal, "launch");
+  EXPECT_EQ(launches.size(), launchLines) << "every launch of the report";
+  for (const auto& l : launches) {
+    const std::string name = fs::path(l["command"].toString().toStdString()).filename().string();
+    const auto pid = static_cast<pid_t>(l["pid"].toInt());
+    EXPECT_EQ(seen[name].count(pid), 1u) << name << " launched as " << pid;
+  }
+  const auto kills = Only(journal, "kill");
+  EXPECT_EQ(kills.size(), stopLines + 2) << "one for each stop, then one for each program as the window closed";
+  std::size_t killed = 0;
+  for (const auto& k : kills) {
+    const std::string image = k["image"].toString().toStdString();
+    for (const auto& pid : k["pids"].toArray()) {
+      EXPECT_EQ(seen[image].count(static_cast<pid_t>(pid.toInt())), 1u) << image << " " << pid.toInt();
+      ++killed;
+    }
+  }
+  EXPECT_GE(killed, stopLines) << "each stop killed its program";
+  EXPECT_EQ(Only(journal, "end").size(), 1u);
+  EXPECT_TRUE(Only(journal, "exit").empty()) << "programs closed by the run are no crashes";
+  EXPECT_GT(Only(journal, "key").size(), 250u);
+}
+
+TEST_F(ScriptedApp, AProgramThatCrashesIsJournaledWithItsSignalAndTheStatusIsThree) {
+  const std::string crasher = Copy(CRASHER_EXE, "crasher"), other = Copy(XKEYLOG_EXE, "xkl-c");
+  setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+  WriteList({crasher, other}, "QW");
+  auto app = Start({"--list", "L", "--minutes", "1", "--delay", "0", "--start", "--journal", "J", "--quit-at-end"});
+  ASSERT_TRUE(WaitFor([&] { return !Only(ReadJournal(work / "J"), "exit").empty(); }, 15000)) << Err();
+  Keys("ctrl+shift+Pause");
+  EXPECT_EQ(app->WaitExit(15000), 3) << Err();
+
+  const auto journal = ReadJournal(work / "J");
+  const auto exits = Only(journal, "exit");
+  ASSERT_EQ(exits.size(), 1u) << "the other program's end at the stop is the run's doing";
+  EXPECT_EQ(exits[0]["slot"], 1);
+  EXPECT_EQ(exits[0]["signal"], SIGSEGV);
+  EXPECT_EQ(exits[0]["crash"], true);
+  EXPECT_GT(exits[0]["keys"].toArray().size(), 0);
+  for (const auto& key : exits[0]["keys"].toArray()) EXPECT_TRUE(key.toInt() == 'Q' || key.toInt() == 'W');
+  EXPECT_EQ(Only(journal, "stop").at(0)["by"], "stop key");
+}
+
+// Starts a program in a session of its own, as the operator would.
+pid_t StartAside(const std::string& program, const std::vector<std::string>& args) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ) != 0) pid = -1;
+  posix_spawnattr_destroy(&attributes);
+  return pid;
+}
+
+std::string WaitForWindow() {
+  const std::string out =
+      CommandOutput("timeout 10 xdotool search --sync --onlyvisible --name 'Tessarin \\(' 2>/dev/null | head -1");
+  return out.substr(0, out.find('\n'));
+}
+
+TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNothing) {
+  const std::string never = Copy(XKEYLOG_EXE, "xkl-never"), watcher = Copy(XKEYLOG_EXE, "xkl-watch");
+  const std::string decoy = Copy("/bin/sleep", "decoy");
+  const pid_t decoyPid = StartAside((work / decoy).string(), {"300"});
+  WriteBytes(work / "L", "1\r\n" + (work / never).string() + "\r\nAB\r\n\r\n\r\n" + decoy + "\r\n");
+  auto app = Start({"--list", "L", "--minutes", "1", "--delay", "1", "--start", "--dry-run", "--journal", "J",
+                    "--quit-at-end"});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << Err();
+  // A client of the test's own takes the keyboard; the pointer rests on the mouse pad.
+  setenv("XKEYLOG_FILE", (work / "watch.log").c_str(), 1);
+  ChildProcess watching((work / watcher).string(), {}, work);
+  ASSERT_TRUE(WaitFor([&] { return ReadBytes(work / "watch.log").find("ready") != std::string::npos; }));
+  CommandOutput("xdotool mousemove --window " + window + " 524 92");
+  auto pointer = [] {
+    const std::string at = CommandOutput("xdotool getmouselocation");
+    return at.substr(0, at.find(" screen"));
+  };
+  const std::string where = pointer();
+
+  bool started = false;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        started = started || !LiveProcessesNamed(never).empty();
+        const auto journal = ReadJournal(work / "J");
+        return Only(journal, "key").size() >= 10 && !Only(journal, "pointer").empty();
+      },
+      20000))
+      << Err();
+  EXPECT_EQ(pointer(), where) << "the pointer did not move";
+  const std::string watched = ReadBytes(work / "watch.log");
+  Keys("ctrl+shift+Pause");
+  EXPECT_EQ(app->WaitExit(15000, [&] { started = started || !LiveProcessesNamed(never).empty(); }), 0) << Err();
+
+  EXPECT_FALSE(started) << "no process was started";
+  EXPECT_EQ(watched.find("key "), std::string::npos) << "no key was pressed:\n" << watched;
+  EXPECT_EQ(LiveProcessesNamed(decoy), std::vector<pid_t>{decoyPid}) << "nothing was killed";
+  const auto journal = ReadJournal(work / "J");
+  EXPECT_EQ(journal.front()["dry_run"], true);
+  const auto launches = Only(journal, "launch");
+  ASSERT_FALSE(launches.empty());
+  EXPECT_TRUE(launches[0]["pid"].isNull());
+  const auto kills = Only(journal, "kill");
+  ASSERT_FALSE(kills.empty());
+  EXPECT_EQ(kills.back()["pids"].toArray().at(0).toInt(), decoyPid) << "what would have been killed";
+  kill(decoyPid, SIGKILL);
+  waitpid(decoyPid, nullptr, 0);
+}
+
+TEST_F(ScriptedApp, TheStopKeyPressedInAnotherClientEndsTheRunAndCutsItsPauseShort) {
+  const std::string program = Copy(XKEYLOG_EXE, "xkl-pause");
+  setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+  WriteList({program});
+  auto app = Start({"--list", "L", "--minutes", "5", "--delay", "25", "--start", "--journal", "J", "--quit-at-end"});
+  // Launched, with the focus, and the window in the pause of 25 s after the launch.
+  ASSERT_TRUE(WaitFor([&] { return ReadBytes(work / "keys.log").find("ready") != std::string::npos; }, 15000)) << Err();
+  EXPECT_EQ(CommandOutput("xdotool getwindowfocus getwindowname"), "xkeylog\n");
+  const auto pressed = Clock::now();
+  Keys("ctrl+shift+Pause");
+  EXPECT_EQ(app->WaitExit(10000), 0) << Err();
+  EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(10)) << "long before the pause was over";
+
+  EXPECT_EQ(ReadBytes(work / "keys.log").find("Pause"), std::string::npos) << "the focused client never saw the chord";
+  EXPECT_TRUE(LiveProcessesNamed(program).empty());
+  const auto journal = ReadJournal(work / "J");
+  ASSERT_EQ(Only(journal, "stop").size(), 1u);
+  EXPECT_EQ(Only(journal, "stop")[0]["by"], "stop key");
+  EXPECT_TRUE(Only(journal, "stop_key").empty()) << "the chord was had";
+}
+
+TEST_F(ScriptedApp, AStopKeyThatAnotherClientHoldsIsReportedAndTheRunStillGoes) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XGrabKey(other, XKeysymToKeycode(other, XK_Pause), ControlMask | ShiftMask, DefaultRootWindow(other), False,
+           GrabModeAsync, GrabModeAsync);
+  XSync(other, False);
+  const std::string program = Copy(XKEYLOG_EXE, "xkl-held");
+  setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+  WriteList({program});
+  auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--journal", "J", "--quit-at-end"});
+  EXPECT_EQ(app->WaitExit(20000), 0) << Err();
+  XCloseDisplay(other);
+
+  EXPECT_NE(Err().find("tessarin-script-" + run + ": клавиша остановки Ctrl+Shift+Pause не взята: её держит другая программа\n"),
+            std::string::npos)
+      << Err();
+  const auto journal = ReadJournal(work / "J");
+  ASSERT_EQ(Only(journal, "stop_key").size(), 1u);
+  EXPECT_EQ(Only(journal, "stop_key")[0]["grabbed"], false);
+  EXPECT_EQ(Only(journal, "launch").size(), 1u) << "the run went on";
+  EXPECT_EQ(Only(journal, "end").size(), 1u);
+}
+
+struct FailedStart {
+  const char* name;
+  std::vector<std::string> args;
+  std::string said;
+};
+
+TEST_F(ScriptedApp, AStartThatFailsEndsTheProgramWithStatusOneAndItsReason) {
+  fs::create_directories(work / "adir");
+  WriteBytes(work / "empty.sps", "0\r\n");
+  WriteBytes(work / "L", "1\r\n/nonexistent\r\n\r\n\r\n\r\nnonexistent\r\n");
+  WriteBytes(work / "bad.sps", "many\r\n");
+  const FailedStart cases[] = {
+      {"no list", {"--list", "missing.sps"}, "запуск не удался: нет списка программ «missing.sps»"},
+      {"no programs", {"--list", "empty.sps"}, "запуск не удался: в списке программ «empty.sps» нет программ"},
+      {"no journal", {"--list", "L", "--journal", "adir"}, "запуск не удался: Не удается открыть журнал «adir»: "},
+      {"a list that cannot be read", {"--list", "bad.sps"}, "запуск не удался: Invalid numeric input"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--start", "--quit-at-end"});
+    auto app = Start(args);
+    EXPECT_EQ(app->WaitExit(20000), 1) << Err();
+    EXPECT_NE(Err().find(c.said), std::string::npos) << Err();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The stop key on an X server of the test's own: the chord reaches the
+// program while another client has the focus, whichever lock keys are on,
+// and only while it is held; a chord that another client holds is refused.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "child_process.h"
+#include "platform/desktop/stop_key.h"
+#include "wait_for.h"
+#include "xvfb_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StopKeyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tessarin-stop-key-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // The X test fixture under a name of this test run's own, with the focus.
+    logger = dir / ("xkeylog-stop-" + std::to_string(getpid()));
+    fs::copy_file(XKEYLOG_DIR "/xkeylog", logger);
+    setenv("XKEYLOG_FILE", (dir / "keys.log").c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Log() {
+    std::ifstream in(dir / "keys.log");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  static void Press(const std::string& keys) { CommandOutput("xdotool key " + keys); }
+  // The chord pressed; true when the stop key told of it.
+  bool Stopped() {
+    const int before = pressed;
+    Press("ctrl+shift+Pause");
+    return WaitFor([&] { return pressed > before; }, 3000);
+  }
+
+  XvfbServer x;
+  fs::path dir, logger;
+  std::atomic<int> pressed{0};
+  std::unique_ptr<desktop::StopKey> key = desktop::CreateStopKey([this] { ++pressed; });
+};
+
+TEST_F(StopKeyTest, HeldChordReachesTheProgramWhateverHasTheFocusAndWhicheverLocksAreOn) {
+  ChildProcess other(logger.string(), {}, dir);
+  ASSERT_TRUE(WaitFor([&] { return Log().find("ready") != std::string::npos; }));
+
+  std::string why;
+  ASSERT_TRUE(key->Grab(why)) << why;
+  std::string why2;
+  EXPECT_TRUE(key->Grab(why2)) << "a second grab while held changes nothing: " << why2;
+  EXPECT_TRUE(Stopped()) << "no lock key";
+  Press("Num_Lock");
+  EXPECT_TRUE(Stopped()) << "Num Lock on";
+  Press("Caps_Lock");
+  EXPECT_TRUE(Stopped()) << "Num Lock and Caps Lock on";
+  Press("Num_Lock Caps_Lock");
+  EXPECT_EQ(Log().find("Pause"), std::string::npos) << "the focused client never saw the chord:\n" << Log();
+
+  Press("Pause");
+  EXPECT_TRUE(WaitFor([&] { return Log().find("key Pause") != std::string::npos; }))
+      << "Pause alone goes to the focused window";
+  const int held = pressed;
+
+  key->Release();
+  Press("ctrl+shift+Pause");
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string log = Log();
+    return std::count(log.begin(), log.end(), '\n') > 0 && log.rfind("key Pause") != log.find("key Pause");
+  })) << "once let go, the chord goes to the focused window:\n"
+      << Log();
+  EXPECT_EQ(pressed, held);
+}
+
+TEST_F(StopKeyTest, AChordThatAnotherClientHoldsIsRefusedUntilItIsLetGo) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const KeyCode pause = XKeysymToKeycode(other, XK_Pause);
+  XGrabKey(other, pause, ControlMask | ShiftMask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+  XSync(other, False);
+
+  std::string why;
+  EXPECT_FALSE(key->Grab(why));
+  EXPECT_NE(why.find("другая программа"), std::string::npos) << why;
+  // The other client holds the chord without lock keys; with Num Lock on,
+  // it would reach a grab of ours that was kept.
+  Press("Num_Lock");
+  EXPECT_FALSE(Stopped()) << "no half grab is left behind";
+  Press("Num_Lock");
+
+  XUngrabKey(other, pause, ControlMask | ShiftMask, DefaultRootWindow(other));
+  XSync(other, False);
+  EXPECT_TRUE(key->Grab(why)) << why;
+  EXPECT_TRUE(Stopped());
+  XCloseDisplay(other);
+}
+
+TEST(StopKeyWithoutDisplay, GrabFailsWithAReason) {
+  const char* old = std::getenv("DISPLAY");
+  const std::string saved = old ? old : "";
+  setenv("DISPLAY", ":59999", 1);
+  auto key = desktop::CreateStopKey([] {});
+  std::string why;
+  EXPECT_FALSE(key->Grab(why));
+  EXPECT_FALSE(why.empty());
+  key->Release();
+  if (old) setenv("DISPLAY", saved.c_str(), 1); else unsetenv("DISPLAY");
+}
+
+}  // namespace

@@ -1,0 +1,424 @@
+// The scripted run around the window, over a fake desktop: replays with a
+// seed, the journal, crash detection, the dry run, the stop key, the report
+// and the quit at the end.
+#include <QJsonArray>
+#include <algorithm>
+#include <fstream>
+
+#include "app/run_options.h"
+#include "file_bytes.h"
+#include "form_fixture.h"
+#include "scratch_mount.h"
+#include "scripted_random.h"
+#include "scripted_rig.h"
+
+namespace {
+
+using Program = ScriptedRig::Program;
+
+std::vector<std::int64_t> Numbers(const QJsonValue& value) {
+  std::vector<std::int64_t> out;
+  for (const auto& v : value.toArray()) out.push_back(v.toInteger());
+  return out;
+}
+
+// ---- Replays ---------------------------------------------------------------
+
+struct Recorded {
+  std::vector<std::string> calls;    // the desktop's call log
+  std::vector<std::string> journal;  // the journal's lines without their milliseconds
+};
+
+// A run of one minute with a second's delay, the pointer brought over the
+// pad every seventh tick, until it ends by itself.
+Recorded RunWithSeed(std::uint32_t seed) {
+  ClockSeededRandom random(seed);
+  ScriptedRig rig(random);
+  rig.WriteList({{"alpha", "AB", "SHIFT CTRL PAUSE", "alpha"}, {"beta", "12 ", "F1", "beta"}, {"gamma", "XYZ", "", "gamma"}});
+  rig.Start("1", 1);
+  for (int tick = 0; rig.form->RunActive && tick < 1000; ++tick) {
+    if (tick % 7 == 0) rig.form->Panel4MouseMove(nullptr, {}, 20 + tick % 40, 30 + tick % 50);
+    rig.Tick();
+  }
+  EXPECT_FALSE(rig.form->RunActive);
+  Recorded out{rig.desk.calls, {}};
+  for (QJsonObject event : rig.Journal()) {
+    event.remove("ms");
+    event.remove("list");  // each run has a folder of its own
+    out.journal.push_back(QJsonDocument(event).toJson(QJsonDocument::Compact).toStdString());
+  }
+  return out;
+}
+
+TEST(ScriptedReplay, OneSeedGivesTheSameCallsTickForTickAndAnotherSeedOthers) {
+  const Recorded first = RunWithSeed(7);
+  const Recorded again = RunWithSeed(7);
+  const Recorded other = RunWithSeed(8);
+  EXPECT_EQ(first.calls, again.calls);
+  EXPECT_EQ(first.journal, again.journal);
+  EXPECT_NE(first.calls, other.calls);
+
+  // The run was long enough to stop and relaunch, press keys and move the pointer.
+  auto count = [&](const char* prefix) {
+    return std::count_if(first.calls.begin(), first.calls.end(), [&](const std::string& c) { return c.starts_with(prefix); });
+  };
+  EXPECT_GT(count("launch "), 3);
+  EXPECT_GT(count("close "), 0);
+  EXPECT_GT(count("key "), 400);
+  EXPECT_GT(count("pointer "), 30);
+  ASSERT_FALSE(first.journal.empty());
+  EXPECT_NE(first.journal.front().find("\"seed\":7"), std::string::npos) << first.journal.front();
+  EXPECT_NE(first.journal.front().find("\"drawn_before\":0"), std::string::npos);
+}
+
+TEST(ScriptedReplay, TheRunNeverHoldsTwoKeysSoItNeverMakesTheStopChord) {
+  const Recorded run = RunWithSeed(7);
+  std::string held;
+  std::set<std::string> pressed;
+  for (const auto& c : run.calls) {
+    if (!c.starts_with("key ")) continue;
+    const std::string key = c.substr(4, 4);
+    if (c.ends_with(" down")) {
+      EXPECT_EQ(held, "") << key << " pressed while " << held << " is down";
+      held = key;
+      pressed.insert(key);
+    } else {
+      held.clear();
+    }
+  }
+  for (const char* key : {"0x10", "0x11", "0x13"}) EXPECT_EQ(pressed.count(key), 1u) << "SHIFT, CTRL and PAUSE pressed";
+}
+
+// ---- The journal and crash detection -----------------------------------------
+
+TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
+  ScriptedRandom random;
+  random.numbers = {0, 50};  // lives of 100 and 150 ticks
+  ScriptedRig rig(random);
+  rig.WriteList({{"Блокнот \"1\"", "K", "", "Блокнот \"1\""}, {"second", "Q", "", "second"}});
+  rig.Start("2", 0);
+  for (int i = 0; i < 101; ++i) rig.Tick();
+  rig.form->Panel4MouseMove(nullptr, {}, 20, 30);
+  rig.Tick();
+  rig.Stop();
+
+  const auto journal = rig.Journal();
+  ASSERT_GE(journal.size(), 5u);
+  const QJsonObject start = journal.front();
+  EXPECT_EQ(start["event"], "start");
+  EXPECT_EQ(start["tick"], 0);
+  EXPECT_EQ(start["minutes"], "2");
+  EXPECT_EQ(start["delay"], 0);
+  EXPECT_EQ(start["run_ticks"], 600);
+  EXPECT_EQ(start["programs"], 2);
+  EXPECT_EQ(start["dry_run"], false);
+  EXPECT_TRUE(start["list"].toString().endsWith("programs.sps"));
+
+  const auto launches = rig.Events("launch");
+  ASSERT_EQ(launches.size(), 3u) << "both at the first tick, the first again at its life's end";
+  EXPECT_EQ(launches[0]["command"], "Блокнот \"1\"") << "code page 1251 turned into UTF-8, quotes escaped";
+  EXPECT_EQ(launches[0]["slot"], 1);
+  EXPECT_EQ(launches[0]["result"], 1001);
+  EXPECT_EQ(launches[0]["pid"], 1001);
+  EXPECT_EQ(launches[0]["tick"], 1);
+  EXPECT_EQ(launches[2]["slot"], 1);
+  EXPECT_EQ(launches[2]["tick"], 101);
+
+  const auto closes = rig.Events("close");
+  ASSERT_EQ(closes.size(), 3u) << "the tick's, then the stop's two";
+  EXPECT_EQ(closes[0]["slot"], 1);
+  EXPECT_EQ(closes[0]["handle"], 1001);
+  const auto kills = rig.Events("kill");
+  ASSERT_EQ(kills.size(), 3u);
+  // The lower-case Cyrillic name of the process matches no name on the NT
+  // family: its launch ends it instead.
+  EXPECT_EQ(kills[0]["image"], "Блокнот \"1\"");
+  EXPECT_EQ(Numbers(kills[0]["pids"]), std::vector<std::int64_t>{});
+  EXPECT_EQ(kills[2]["image"], "second");
+  EXPECT_EQ(Numbers(kills[2]["pids"]), std::vector<std::int64_t>{1002});
+
+  const auto keys = rig.Events("key");
+  EXPECT_EQ(keys.size(), 102u) << "one a tick";
+  EXPECT_EQ(keys.front()["vk"], 'Q');
+  const auto moves = rig.Events("pointer");
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0]["tick"], 102);
+  EXPECT_EQ(rig.Events("stop").size(), 1u);
+  EXPECT_EQ(rig.Events("stop")[0]["by"], "menu");
+  EXPECT_TRUE(rig.Events("exit").empty()) << "every program ended by the run's own hand";
+  EXPECT_EQ(rig.run->ExitStatus(), 0);
+  for (const auto& e : journal) EXPECT_TRUE(e.contains("ms") && e.contains("tick")) << e["event"].toString().toStdString();
+}
+
+TEST(ScriptedJournal, AProgramThatEndsByItselfIsAnUnexpectedExitAndACrashWithASignalOrACode) {
+  ScriptedRandom random;
+  random.numbers = {0, 50, 60};
+  ScriptedRig rig(random);
+  rig.WriteList({{"crashy", "K", "", "crashy"}, {"quitter", "Q", "", "quitter"}, {"failing", "F", "", "failing"}});
+  rig.Start("2", 0);
+  for (int i = 0; i < 6; ++i) rig.Tick();
+  rig.desk.SimulateExit(1001, true, 11);
+  rig.desk.SimulateExit(1002, false, 0);
+  rig.Tick();
+  EXPECT_EQ(rig.run->ExitStatus(), 3);
+  rig.desk.SimulateExit(1003, false, 2);
+  rig.Tick();
+  rig.Stop();
+
+  const auto exits = rig.Events("exit");
+  ASSERT_EQ(exits.size(), 3u);
+  EXPECT_EQ(exits[0]["slot"], 1);
+  EXPECT_EQ(exits[0]["command"], "crashy");
+  EXPECT_EQ(exits[0]["pid"], 1001);
+  EXPECT_EQ(exits[0]["signal"], 11);
+  EXPECT_EQ(exits[0]["crash"], true);
+  EXPECT_EQ(exits[0]["tick"], 7);
+  EXPECT_EQ(Numbers(exits[0]["keys"]), std::vector<std::int64_t>(6, 'F')) << "the keys pressed since its launch";
+  EXPECT_EQ(exits[1]["slot"], 2);
+  EXPECT_EQ(exits[1]["code"], 0);
+  EXPECT_FALSE(exits[1].contains("signal"));
+  EXPECT_EQ(exits[1]["crash"], false) << "an exit of its own with code 0 is no crash";
+  EXPECT_EQ(exits[2]["code"], 2);
+  EXPECT_EQ(exits[2]["crash"], true);
+  EXPECT_EQ(Numbers(exits[2]["keys"]).size(), 7u);
+  EXPECT_TRUE(rig.run->Crashed());
+  EXPECT_EQ(rig.run->ExitStatus(), 3);
+}
+
+TEST(ScriptedJournal, ExitsTheRunCausedAreNotCounted) {
+  ScriptedRandom random;
+  random.numbers = {0, 50, 50};
+  ScriptedRig rig(random);
+  // The first program's kill by name reaches the second: they share the name.
+  rig.WriteList({{"shared", "A", "", "shared"}, {"shared", "B", "", "shared"}, {"third", "C", "", "third"}});
+  rig.Start("2", 0);
+  for (int i = 0; i < 103; ++i) rig.Tick();
+  const auto kills = rig.Events("kill");
+  ASSERT_EQ(kills.size(), 1u);
+  EXPECT_EQ(Numbers(kills[0]["pids"]), std::vector<std::int64_t>{1002}) << "the second program, killed by the first's name";
+  rig.Stop();
+  for (int i = 0; i < 3; ++i) rig.Tick();
+  EXPECT_TRUE(rig.Events("exit").empty());
+  EXPECT_FALSE(rig.run->Crashed());
+  EXPECT_EQ(rig.run->ExitStatus(), 0);
+}
+
+TEST(ScriptedJournal, AJournalThatCannotBeOpenedStopsTheStartBeforeAnything) {
+  ScriptedRandom random;
+  ScriptedRig rig(random);
+  rig.WriteList({{"one", "A", "", "one"}});
+  std::filesystem::create_directories(rig.workDir / "journal.jsonl");
+  rig.Start();
+  ASSERT_EQ(rig.boxes.size(), 1u);
+  EXPECT_TRUE(rig.boxes[0].starts_with("Не удается открыть журнал «journal.jsonl»: ")) << rig.boxes[0];
+  EXPECT_FALSE(rig.form->RunActive);
+  EXPECT_TRUE(rig.form->N6->Enabled()) << "the start changed nothing";
+  EXPECT_EQ(rig.form->Memo1->Text(), "");
+  EXPECT_EQ(rig.form->Label8->Caption(), "");
+  EXPECT_TRUE(rig.desk.calls.empty());
+
+  std::filesystem::remove(rig.workDir / "journal.jsonl");
+  rig.Start();
+  EXPECT_TRUE(rig.form->RunActive) << "the next start opens it";
+  EXPECT_EQ(rig.Events("start").size(), 1u);
+}
+
+TEST(ScriptedJournal, AJournalThatFillsTheDiskIsComplainedOfOnceAndTheRunGoesOn) {
+  ScriptedRandom random;
+  ScriptedRig rig(random);
+  ScratchMount disk(rig.workDir, "size=16k");
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+  rig.WriteList({{"one", "A", "", "one"}});
+  rig.Start();
+  for (int i = 0; i < 1000; ++i) rig.Tick();
+  EXPECT_TRUE(rig.form->RunActive);
+  ASSERT_EQ(rig.complaints.size(), 1u);
+  EXPECT_TRUE(rig.complaints[0].starts_with("журнал «journal.jsonl» не записан: ")) << rig.complaints[0];
+  EXPECT_EQ(rig.run->ExitStatus(), 4);
+  const auto lines = rig.Journal();
+  EXPECT_GT(lines.size(), 100u) << "what was written before stays whole";
+}
+
+// ---- The dry run -------------------------------------------------------------
+
+TEST(ScriptedDryRun, StartsNothingPressesNothingKillsNothingAndJournalsItAll) {
+  ScriptedRandom random;
+  ScriptedRig rig(random, true);
+  rig.desk.processes.push_back({5000, "dryimage"});  // the operator's own
+  rig.WriteList({{"dryprog", "AB", "", "dryimage"}});
+  rig.Start("", 2);
+  for (int i = 0; i < 5; ++i) {
+    rig.form->Panel4MouseMove(nullptr, {}, 20, 30);
+    rig.Tick();
+  }
+  rig.Stop();
+
+  for (const auto& c : rig.desk.calls) {
+    for (const char* touch : {"launch ", "close ", "end ", "key ", "pointer ", "terminate "}) {
+      EXPECT_FALSE(c.starts_with(touch)) << c;
+    }
+  }
+  const auto calls = rig.desk.calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "pause 2000"), calls.end()) << "the pause is real";
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "open 0x1 5000"), calls.end()) << "the walk is real";
+  EXPECT_EQ(rig.desk.ProcessesNamed("dryimage"), std::vector<std::uint32_t>{5000}) << "and kills nothing";
+
+  EXPECT_EQ(rig.Events("start")[0]["dry_run"], true);
+  const auto launches = rig.Events("launch");
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_GT(launches[0]["result"].toInt(), 32);
+  EXPECT_TRUE(launches[0]["pid"].isNull());
+  EXPECT_EQ(rig.Events("key").size(), 5u);
+  EXPECT_EQ(rig.Events("pointer").size(), 5u);
+  const auto kills = rig.Events("kill");
+  ASSERT_EQ(kills.size(), 1u);
+  EXPECT_EQ(Numbers(kills[0]["pids"]), std::vector<std::int64_t>{5000}) << "what would have been killed";
+}
+
+// ---- The stop key, the report and the quit ---------------------------------------
+
+TEST(ScriptedStop, TheStopKeyStopsAsTheMenuDoesAndIsHeldOnlyWhileARunGoesOn) {
+  ScriptedRandom random;
+  std::vector<std::string> key;
+  ScriptedRunActions actions;
+  actions.grabStopKey = [&](std::string&) {
+    key.push_back("grab");
+    return true;
+  };
+  actions.releaseStopKey = [&] { key.push_back("release"); };
+  ScriptedRig rig(random, false, actions);
+  rig.WriteList({{"one", "A", "", "one"}});
+
+  bool stopped = false;
+  rig.run->StopByKey([&] { stopped = true; });
+  EXPECT_FALSE(stopped) << "no run, no stop";
+
+  rig.Start();
+  rig.Tick();
+  EXPECT_EQ(key, (std::vector<std::string>{"grab"}));
+  rig.run->StopKeyPressed();
+  rig.run->StopByKey([&] { rig.Stop(); });
+  EXPECT_FALSE(rig.form->RunActive);
+  EXPECT_EQ(key, (std::vector<std::string>{"grab", "release"}));
+  ASSERT_EQ(rig.Events("stop").size(), 1u);
+  EXPECT_EQ(rig.Events("stop")[0]["by"], "stop key");
+  EXPECT_EQ(rig.quits, 1);
+  EXPECT_EQ(rig.desk.ProcessesNamed("one").size(), 0u) << "its programs killed, as by the menu";
+}
+
+TEST(ScriptedStop, AStopKeyThatCannotBeHadIsJournaledAndComplainedOfAndTheRunGoesOn) {
+  ScriptedRandom random;
+  ScriptedRunActions actions;
+  actions.grabStopKey = [](std::string& why) {
+    why = "её держит другая программа";
+    return false;
+  };
+  ScriptedRig rig(random, false, actions);
+  rig.WriteList({{"one", "A", "", "one"}});
+  rig.Start();
+  EXPECT_TRUE(rig.form->RunActive);
+  const auto events = rig.Events("stop_key");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["grabbed"], false);
+  EXPECT_EQ(events[0]["error"], "её держит другая программа");
+  EXPECT_EQ(rig.complaints,
+            std::vector<std::string>{"клавиша остановки Ctrl+Shift+Pause не взята: её держит другая программа"});
+}
+
+TEST(ScriptedStop, TheReportIsSavedWhenTheRunEndsOrIsStoppedAndTheWindowClosesUnlessANewStartStoppedIt) {
+  ScriptedRandom random;
+  ScriptedRig* self = nullptr;
+  std::filesystem::path report;
+  ScriptedRunActions actions;
+  actions.saveReport = [&] { self->form->Memo1->SaveToFile(report, "R"); };
+  ScriptedRig rig(random, false, actions);
+  self = &rig;
+  report = rig.workDir / "R";
+  rig.WriteList({{"one", "A", "", "one"}});
+
+  rig.Start("0");
+  rig.Tick();  // launches, and ends a run of no minutes
+  EXPECT_FALSE(rig.form->RunActive);
+  EXPECT_EQ(ReadBytes(report), rig.form->Memo1->Text());
+  EXPECT_NE(cp1251::ToUtf8(ReadBytes(report)).find("Окончание работы"), std::string::npos);
+  EXPECT_EQ(rig.quits, 1);
+
+  rig.Start("5");
+  rig.Start("5");  // stops the run under way: saved, and no quit
+  EXPECT_EQ(rig.quits, 1);
+  EXPECT_EQ(rig.Events("stop").back()["by"], "start");
+  EXPECT_EQ(rig.Events("report").size(), 2u);
+  rig.Stop();
+  EXPECT_EQ(rig.quits, 2);
+  EXPECT_EQ(ReadBytes(report), rig.form->Memo1->Text());
+  EXPECT_EQ(rig.run->ExitStatus(), 0);
+
+  report = rig.workDir / "missing" / "R";
+  rig.Start("5");
+  rig.Stop();
+  ASSERT_EQ(rig.complaints.size(), 1u);
+  EXPECT_TRUE(rig.complaints[0].starts_with("отчет не сохранен: Cannot create file")) << rig.complaints[0];
+  EXPECT_EQ(rig.Events("report").back()["saved"], false);
+  EXPECT_EQ(rig.run->ExitStatus(), 4);
+}
+
+TEST(ScriptedDesktop, AKeyIsReleasedBeforeTheNextIsPressed) {
+  ScriptedRandom random;
+  ScriptedRig rig(random);
+  desktop::Desktop& desk = rig.run->Desktop();
+  desk.KeyEvent(0x11, false);
+  desk.KeyEvent(0x10, false);
+  desk.KeyEvent(0x13, false);
+  desk.KeyEvent(0x13, true);
+  desk.KeyEvent(0x41, false);
+  desk.KeyEvent(0x41, false);
+  EXPECT_EQ(rig.desk.calls, (std::vector<std::string>{"key 0x11 down", "key 0x11 up", "key 0x10 down", "key 0x10 up",
+                                                      "key 0x13 down", "key 0x13 up", "key 0x41 down", "key 0x41 up",
+                                                      "key 0x41 down"}));
+}
+
+// ---- The options that fill the window ------------------------------------------------
+
+class MinutesOption : public FormFixture {};
+
+TEST_F(MinutesOption, RefusedWithTheMessageTheWindowGivesForTheSameText) {
+  for (const char* text : {"abc", "5 ", " ", "-1", "7158279", "$", "0x"}) {
+    SCOPED_TRACE(text);
+    boxes.clear();
+    form->MaskEdit1->SetText(text);
+    Fire(form->Button6->OnClick, form->Button6.get());
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(MinutesProblem(QString::fromUtf8(text)).toStdString() + ".", BoxTexts()[0]);
+  }
+  for (const char* text : {"", " 5", "0", "$A", "7158278"}) {
+    SCOPED_TRACE(text);
+    boxes.clear();
+    form->MaskEdit1->SetText(text);
+    Fire(form->Button6->OnClick, form->Button6.get());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(MinutesProblem(QString::fromUtf8(text)).isEmpty());
+  }
+}
+
+TEST(ListOption, TheStartAndTheEditorUseTheListGiven) {
+  ScriptedRandom random;
+  desktop::FakeDesktop desk;
+  const auto dir = std::filesystem::temp_directory_path() / ("tessarin-list-option-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  WriteBytes(dir / "programs.sps", "1\r\nusual\r\n\r\n\r\n\r\nusual\r\n");
+  WriteBytes(dir / "mine.sps", "1\r\nmine\r\n\r\n\r\n\r\nmine\r\n");
+  {
+    TForm1 form(FormSeams{&desk, &random, [] { return std::time_t{0}; }, dir, dir / "mine.sps"});
+    Fire(form.N12->OnClick, form.N12.get());
+    EXPECT_EQ(form.ProgramSlots[1].LaunchCommand, "mine");
+    Fire(form.N9->OnClick, form.N9.get());
+    EXPECT_EQ(form.StringGrid1->Cell(0, 1), "mine");
+    form.StringGrid1->SetCell(0, 1, "edited");
+    Fire(form.Button1->OnClick, form.Button1.get());
+  }
+  EXPECT_EQ(ReadBytes(dir / "mine.sps").substr(0, 11), "1\r\nedited\r\n");
+  EXPECT_EQ(ReadBytes(dir / "programs.sps"), "1\r\nusual\r\n\r\n\r\n\r\nusual\r\n");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
