@@ -28,7 +28,7 @@ class SuppliedFiles : public FormFixture {
                                                 desk.calls.push_back("time");
                                                 return std::time_t{0};
                                               },
-                                              workDir, supplied});
+                                              workDir, {}, &NoRunHooks(), supplied});
     desk.calls.clear();
   }
   ~SuppliedFiles() override { fs::remove_all(supplied); }
