@@ -14,6 +14,7 @@
 #include "file_bytes.h"
 #include "proc_scan.h"
 #include "wait_for.h"
+#include "window_keys.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -23,19 +24,6 @@ namespace fs = std::filesystem;
 const std::string kRun = std::to_string(getpid());
 constexpr int kSwitchDelayMs = 3000;  // the quick start's pause after each launch
 
-// Starts a program in a session of its own, as the operator would.
-pid_t StartInOwnSession(const std::string& program, const std::vector<std::string>& args = {}) {
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ) != 0) pid = -1;
-  posix_spawnattr_destroy(&attributes);
-  return pid;
-}
 
 class LaunchEnd : public testing::Test {
  protected:
@@ -79,11 +67,6 @@ class LaunchEnd : public testing::Test {
     fs::permissions(path, fs::perms::owner_all);
   }
 
-  std::string WaitForWindow() {
-    const std::string out =
-        CommandOutput("timeout 10 xdotool search --sync --onlyvisible --name 'Tessarin \\(' 2>/dev/null | head -1");
-    return out.substr(0, out.find('\n'));
-  }
   void Keys(const std::string& window, const std::string& keys) {
     CommandOutput("xdotool windowfocus --sync " + window + " 2>/dev/null");
     CommandOutput("xdotool key --delay 150 " + keys);
@@ -129,7 +112,7 @@ class LaunchEnd : public testing::Test {
 
 TEST_F(LaunchEnd, StopAndWindowCloseEndEverythingARunLaunchedAndNothingElse) {
   ChildProcess app(TESSARIN_EXE, {}, work);
-  const std::string window = WaitForWindow();
+  const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty());
 
   // Запуск, then Быстрый запуск; then Остановка.

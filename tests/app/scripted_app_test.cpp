@@ -25,6 +25,7 @@
 #include "file_bytes.h"
 #include "proc_scan.h"
 #include "wait_for.h"
+#include "window_keys.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -221,34 +222,16 @@ TEST_F(ScriptedApp, AProgramThatCrashesIsJournaledWithItsSignalAndTheStatusIsThr
   EXPECT_EQ(Only(journal, "stop").at(0)["by"], "stop key");
 }
 
-// Starts a program in a session of its own, as the operator would.
-pid_t StartAside(const std::string& program, const std::vector<std::string>& args) {
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ) != 0) pid = -1;
-  posix_spawnattr_destroy(&attributes);
-  return pid;
-}
 
-std::string WaitForWindow() {
-  const std::string out =
-      CommandOutput("timeout 10 xdotool search --sync --onlyvisible --name 'Tessarin \\(' 2>/dev/null | head -1");
-  return out.substr(0, out.find('\n'));
-}
 
 TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNothing) {
   const std::string never = Copy(XKEYLOG_EXE, "xkl-never"), watcher = Copy(XKEYLOG_EXE, "xkl-watch");
   const std::string decoy = Copy("/bin/sleep", "decoy");
-  const pid_t decoyPid = StartAside((work / decoy).string(), {"300"});
+  const pid_t decoyPid = StartInOwnSession((work / decoy).string(), {"300"});
   WriteBytes(work / "L", "1\r\n" + (work / never).string() + "\r\nAB\r\n\r\n\r\n" + decoy + "\r\n");
   auto app = Start({"--list", "L", "--minutes", "1", "--delay", "1", "--start", "--dry-run", "--journal", "J",
                     "--quit-at-end"});
-  const std::string window = WaitForWindow();
+  const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << Err();
   // A client of the test's own takes the keyboard; the pointer rests on the mouse pad.
   setenv("XKEYLOG_FILE", (work / "watch.log").c_str(), 1);

@@ -26,16 +26,6 @@ class TessarinApp : public testing::Test {
   }
   void TearDown() override { fs::remove_all(work); }
 
-  // The id of the program's main window, once it is on screen.
-  std::string WaitForWindow() {
-    const std::string out =
-        CommandOutput("timeout 10 xdotool search --sync --onlyvisible --name 'Tessarin \\(' 2>/dev/null | head -1");
-    return out.substr(0, out.find('\n'));
-  }
-  // Gives the program's window the keyboard, as a click on it would.
-  void Focus(const std::string& window) {
-    CommandOutput("xdotool windowfocus --sync " + window + " 2>/dev/null");
-  }
   // A list of the X test fixture, which logs the keys it receives, and
   // xlogo, each copied under a name of this test run's own: the program
   // kills by name, and so do other runs of these tests on the machine.
@@ -50,7 +40,7 @@ class TessarinApp : public testing::Test {
   bool BothRunning() const { return !LiveProcessesNamed(keylog).empty() && !LiveProcessesNamed(xlogo).empty(); }
   bool BothGone() const { return LiveProcessesNamed(keylog).empty() && LiveProcessesNamed(xlogo).empty(); }
   std::string SavedReport(const std::string& window) {
-    Focus(window);
+    FocusWindow(window);
     Keys("alt+Cyrillic_ef Cyrillic_es");
     Keys("Return");
     return ReadBytes(work / "log.txx");
@@ -71,7 +61,7 @@ class TessarinApp : public testing::Test {
 
 TEST_F(TessarinApp, StartsWhereDesignedAndIsDrivenByItsAccessKeys) {
   ChildProcess app(TESSARIN_EXE, {}, work);
-  const std::string window = WaitForWindow();
+  const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << "the window did not appear";
   const std::string geometry = CommandOutput("xdotool getwindowgeometry " + window);
   EXPECT_NE(geometry.find("Position: 429,531"), std::string::npos) << geometry;
@@ -93,7 +83,7 @@ TEST_F(TessarinApp, StartsWhereDesignedAndIsDrivenByItsAccessKeys) {
 
 TEST_F(TessarinApp, ExitUnderFileEndsTheProgramToo) {
   ChildProcess app(TESSARIN_EXE, {}, work);
-  ASSERT_FALSE(WaitForWindow().empty());
+  ASSERT_FALSE(WaitForMainWindow().empty());
   Keys("alt+Cyrillic_ef Cyrillic_ve");
   EXPECT_EQ(app.WaitExit(5000), 0);
 }
@@ -101,7 +91,7 @@ TEST_F(TessarinApp, ExitUnderFileEndsTheProgramToo) {
 TEST_F(TessarinApp, QuickStartRunsTypesAndStopKillsEveryProgram) {
   WriteListOfTwo();
   ChildProcess app(TESSARIN_EXE, {}, work);
-  const std::string window = WaitForWindow();
+  const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty());
   // Запуск, then Быстрый запуск.
   Keys("alt+Cyrillic_ze Cyrillic_be");
@@ -121,7 +111,7 @@ TEST_F(TessarinApp, QuickStartRunsTypesAndStopKillsEveryProgram) {
   WindowPicture(window, (fs::path(TESSARIN_ARTIFACT_DIR) / "tessarin-run-window.png").string());
 
   // Остановка on the menu bar.
-  Focus(window);
+  FocusWindow(window);
   Keys("alt+Cyrillic_o");
   EXPECT_TRUE(WaitFor([&] { return BothGone(); }, 10000))
       << "both programs are killed";
@@ -132,7 +122,7 @@ TEST_F(TessarinApp, QuickStartRunsTypesAndStopKillsEveryProgram) {
   EXPECT_NE(report.find("\xC7\xE0\xEF\xF3\xF1\xEA " + (work / keylog).string() + " "), std::string::npos);
   EXPECT_NE(report.find("\xC7\xE0\xEF\xF3\xF1\xEA " + (work / xlogo).string() + " "), std::string::npos);
 
-  Focus(window);
+  FocusWindow(window);
   Keys("alt+Cyrillic_ve");
   EXPECT_EQ(app.WaitExit(5000), 0);
 }
@@ -140,7 +130,7 @@ TEST_F(TessarinApp, QuickStartRunsTypesAndStopKillsEveryProgram) {
 TEST_F(TessarinApp, OneMinuteRunEndsByItselfAndClosingTheWindowKillsItsPrograms) {
   WriteListOfTwo();
   ChildProcess app(TESSARIN_EXE, {}, work);
-  const std::string window = WaitForWindow();
+  const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty());
   // Запуск с параметрами: 1 minute, the delay down to 0, then OK.
   Keys("alt+Cyrillic_ze Cyrillic_ze");
@@ -153,7 +143,7 @@ TEST_F(TessarinApp, OneMinuteRunEndsByItselfAndClosingTheWindowKillsItsPrograms)
   EXPECT_TRUE(BothRunning())
       << "the end of the run leaves the programs open";
 
-  Focus(window);
+  FocusWindow(window);
   Keys("alt+Cyrillic_ve");
   EXPECT_EQ(app.WaitExit(5000), 0);
   EXPECT_TRUE(WaitFor([&] { return BothGone(); }, 5000))

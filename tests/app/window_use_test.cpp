@@ -11,6 +11,7 @@
 #include "file_bytes.h"
 #include "scratch_mount.h"
 #include "wait_for.h"
+#include "window_keys.h"
 #include "x_window_facts.h"
 #include "xvfb_server.h"
 
@@ -57,13 +58,8 @@ class WindowUse : public testing::Test {
       if (!fs::exists(folder / entry.path().filename())) fs::copy(entry.path(), folder);
     }
     auto app = std::make_unique<ChildProcess>(program.string(), std::vector<std::string>{}, folder);
-    window = WaitForWindow();
+    window = WaitForMainWindow();
     return app;
-  }
-  std::string WaitForWindow() {
-    const std::string out =
-        CommandOutput("timeout 10 xdotool search --sync --onlyvisible --name 'Tessarin \\(' 2>/dev/null | head -1");
-    return out.substr(0, out.find('\n'));
   }
   void Keys(const std::string& keys) {
     CommandOutput("xdotool key --delay 100 " + keys);

@@ -65,3 +65,18 @@ inline std::string CommandOutput(const std::string& command) {
   }
   return out;
 }
+
+// Starts a program of the test's own in a session of its own, as an
+// operator's program would run beside the simulator's; the test ends it.
+inline pid_t StartInOwnSession(const std::string& program, const std::vector<std::string>& args = {}) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ) != 0) pid = -1;
+  posix_spawnattr_destroy(&attributes);
+  return pid;
+}

@@ -38,7 +38,8 @@ class ClientPids {
     if (XResQueryClientIds(d, 1, &all, &ids, &values) != Success) return;
     for (long i = 0; i < ids; ++i) {
       const pid_t pid = XResGetClientPid(&values[i]);
-      if (pid > 0) pids_[values[i].spec.client & ~mask_] = pid;
+      const auto& [id, length, value] = values[i];  // whose id, and its pid's bytes
+      if (pid > 0) pids_[id.client & ~mask_] = pid;
     }
     XResClientIdsDestroy(ids, values);
   }
