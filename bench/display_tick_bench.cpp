@@ -16,6 +16,7 @@
 #include "main/window/form1.h"
 #include "platform/desktop/linux/linux_desktop.h"
 #include "platform/text/int_text.h"
+#include "sixteen_programs.h"
 #include "xvfb_server.h"
 
 // Xlib's macros clash with Qt's names: its headers come last.
@@ -42,14 +43,7 @@ void PointerToEmptyCorner() {
 }
 
 void TickFigures(TForm1& form, int ticks) {
-  form.ProgramCount = 16;
-  for (int i = 1; i <= 16; ++i) {
-    form.ProgramSlots[i].LaunchCommand = "program" + IntToStr(i);
-    form.ProgramSlots[i].TicksStart = "299";
-  }
-  form.ProgressBar1->SetMax(100000000);
-  form.RunTicks = 100000000;
-  form.RunActive = true;
+  RunSixteenPrograms(form);
   std::vector<double> micros;
   micros.reserve(static_cast<std::size_t>(ticks));
   for (int t = -200; t < ticks; ++t) {  // the first 200 warm up

@@ -12,8 +12,8 @@
 #include "main/run/scripted_run.h"
 #include "main/window/form1.h"
 #include "fake_desktop.h"
-#include "platform/text/int_text.h"
 #include "ratio_reporter.h"
+#include "sixteen_programs.h"
 
 namespace {
 
@@ -29,15 +29,8 @@ void BM_TickSixteenRunningProgramsJournaled(benchmark::State& state) {
     ScriptedRun run(desk, random, settings, {});
     TForm1 form(FormSeams{&run.Desktop(), &random, [] { return std::time_t{0}; }, ".", {}, &run});
     run.Watch(form);
-    form.ProgramCount = 16;
-    for (int i = 1; i <= 16; ++i) {
-      form.ProgramSlots[i].LaunchCommand = "program" + IntToStr(i);
-      form.ProgramSlots[i].TicksStart = "299";
-      form.SlotHandles[i] = desk.Launch("program" + std::to_string(i));
-    }
-    form.ProgressBar1->SetMax(100000000);
-    form.RunTicks = 100000000;
-    form.RunActive = true;
+    RunSixteenPrograms(form);
+    for (int i = 1; i <= 16; ++i) form.SlotHandles[i] = desk.Launch("program" + std::to_string(i));
     run.StartBegins();
     run.RunBegan("", "programs.sps");
     for (auto _ : state) {

@@ -7,9 +7,9 @@
 
 #include "fake_desktop.h"
 #include "main/window/form1.h"
-#include "platform/text/int_text.h"
 #include "platform/vcl/application.h"
 #include "ratio_reporter.h"
+#include "sixteen_programs.h"
 
 namespace {
 
@@ -18,14 +18,7 @@ void BM_TickSixteenRunningPrograms(benchmark::State& state) {
   desk.recording = false;
   ClockSeededRandom random;
   TForm1 form(FormSeams{&desk, &random, [] { return std::time_t{0}; }, "."});
-  form.ProgramCount = 16;
-  for (int i = 1; i <= 16; ++i) {
-    form.ProgramSlots[i].LaunchCommand = "program" + IntToStr(i);
-    form.ProgramSlots[i].TicksStart = "299";
-  }
-  form.ProgressBar1->SetMax(100000000);
-  form.RunTicks = 100000000;
-  form.RunActive = true;
+  RunSixteenPrograms(form);
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 1; i <= 16; ++i) form.ProgramSlots[i].TicksLeft = "250";
