@@ -95,16 +95,7 @@ std::vector<QJsonObject> Only(const std::vector<QJsonObject>& events, const char
 
 // The report's lines, from code page 1251 turned into UTF-8 by iconv.
 std::vector<std::string> ReportLines(const fs::path& path) {
-  const std::string text = CommandOutput("iconv -f CP1251 -t UTF-8 '" + path.string() + "'");
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
+  return CrLfLines(CommandOutput("iconv -f CP1251 -t UTF-8 '" + path.string() + "'"));
 }
 
 std::size_t CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fake_desktop.h"
+#include "file_bytes.h"
 #include "main/window/form1.h"
 #include "platform/text/cp1251.h"
 #include "platform/vcl/application.h"
@@ -60,16 +61,7 @@ class FormFixture : public testing::Test {
 
   // The memo's lines in UTF-8, for readable comparisons.
   std::vector<std::string> MemoLines() const {
-    std::vector<std::string> lines;
-    const std::string text = cp1251::ToUtf8(form->Memo1->Text());
-    std::size_t start = 0;
-    while (start < text.size()) {
-      auto end = text.find("\r\n", start);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(start, end - start));
-      start = end + 2;
-    }
-    return lines;
+    return CrLfLines(cp1251::ToUtf8(form->Memo1->Text()));
   }
 
   std::vector<std::string> BoxTexts() const {
