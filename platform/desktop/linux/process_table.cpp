@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/desktop/linux/proc_stat.h"
 #include "platform/text/cp1251.h"
@@ -16,9 +17,9 @@
 namespace desktop::linux_impl {
 namespace {
 
-std::string BaseName(std::string path) {
-  constexpr const char kDeleted[] = " (deleted)";
-  if (path.size() > sizeof kDeleted - 1 && path.ends_with(kDeleted)) path.resize(path.size() - (sizeof kDeleted - 1));
+std::string_view BaseName(std::string_view path) {
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.size() > kDeleted.size() && path.ends_with(kDeleted)) path.remove_suffix(kDeleted.size());
   return path.substr(path.find_last_of('/') + 1);
 }
 
@@ -26,7 +27,7 @@ std::string BaseName(std::string path) {
 constexpr std::size_t kShortNameMax = 15;
 
 // A name from the system, in code page 1251 when it has a form there.
-void SetName(ProcessEntry& entry, const std::string& utf8, bool whole) {
+void SetName(ProcessEntry& entry, std::string_view utf8, bool whole) {
   if (auto name = cp1251::FromUtf8Exactly(utf8)) {
     entry.exeFile = std::move(*name);
     entry.exactName = whole;
@@ -59,7 +60,7 @@ std::vector<ProcessEntry> ListProcesses() {
     std::snprintf(link, sizeof link, "/proc/%s/exe", d->d_name);
     const ssize_t n = readlink(link, target, sizeof target);
     if (n > 0 && static_cast<std::size_t>(n) < sizeof target) {
-      SetName(entry, BaseName(std::string(target, static_cast<std::size_t>(n))), true);
+      SetName(entry, BaseName(std::string_view(target, static_cast<std::size_t>(n))), true);
     } else {
       // A zombie, a kernel thread or a process whose executable may not be
       // read: the kernel's short name stands in, and zombies are left out.
