@@ -68,7 +68,9 @@ class Desktop {
   // Spares the simulator and other users' processes; does nothing once the
   // launch is over.
   virtual void EndLaunch(std::uint32_t launched) = 0;
-  // A virtual-key code pressed (keyUp false) or released (keyUp true).
+  // A virtual-key code pressed (keyUp false) or released (keyUp true). Keys
+  // arrive in the order given; a press may wait to be sent with its release
+  // or with the next pointer move.
   virtual void KeyEvent(std::uint8_t virtualKey, bool keyUp) = 0;
   // Moves the pointer relative to where it is.
   virtual void PointerMove(std::int32_t dx, std::int32_t dy) = 0;

@@ -81,9 +81,10 @@ void X11Session::Key(std::uint8_t virtualKey, bool keyUp) {
   if (code == 0) return;
   // Flushed, not synchronised: the server handles one client's requests in
   // order, so keys arrive in order without a round trip each. Only a new
-  // binding of a spare keycode waits for the server (Bind).
+  // binding of a spare keycode waits for the server (Bind). A press goes
+  // out with its release, in one write.
   XTestFakeKeyEvent(d, code, keyUp ? False : True, CurrentTime);
-  XFlush(d);
+  if (keyUp) XFlush(d);
 }
 
 // A keysym missing from the keyboard map is bound to a spare keycode. The
