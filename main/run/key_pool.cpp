@@ -44,4 +44,14 @@ std::optional<std::uint8_t> PickRandomKey(const RunState& state, RandomSource& r
   return static_cast<std::uint8_t>(state.KeyPool[static_cast<std::size_t>(random.Random(length))]);
 }
 
+std::string KeyNameOf(std::uint8_t code) {
+  for (const KeyName& row : KeyNameTable) {
+    if (row.code == code) return row.name;
+  }
+  if (code == vk::Space) return "SPACE";
+  if (code > ' ' && code < 0x7F) return std::string(1, static_cast<char>(code));
+  static const char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[code >> 4] + kDigits[code & 0xF];
+}
+
 std::int32_t DrawLife(RandomSource& random) { return random.Random(200) + 100; }

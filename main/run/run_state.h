@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/text/ansi_string.h"
 
@@ -69,6 +70,12 @@ void BuildKeyPool(RunState& state, int slot);
 
 // One byte of the key pool chosen uniformly, or nothing when it is empty.
 std::optional<std::uint8_t> PickRandomKey(const RunState& state, RandomSource& random);
+
+// A key's name as the program list writes it: the name of its row in
+// KeyNameTable ("ENTER", "F1", "INSERT"), else the byte that stands for it
+// in the allowed keys ("A", "7", "a" for the numeric pad's 1), "SPACE" for
+// the space bar, and the code in hexadecimal ("0xBA") for any other key.
+std::string KeyNameOf(std::uint8_t code);
 
 // A new life: uniform over 100 to 299 ticks.
 std::int32_t DrawLife(RandomSource& random);

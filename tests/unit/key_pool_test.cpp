@@ -57,6 +57,15 @@ TEST(KeyNameTable, HasTheThirtySevenRowsInOrder) {
                         "\x24\x25\x26\x27\x28\x2E\x2C\x91\x13\x90\x6A\x6B\x6D\x6E\x6F"));
 }
 
+TEST(KeyNameOf, NamesAKeyAsTheListWritesIt) {
+  const std::pair<std::uint8_t, const char*> cases[] = {
+      {'A', "A"},       {'7', "7"},        {0x0D, "ENTER"}, {0x70, "F1"},  {0x79, "F10"},  {0x2D, "INSERT"},
+      {0x2E, "DELETE"}, {0x2C, "PRINTSCREEN"}, {0x61, "a"}, {0x60, "`"},   {0x6A, "GRAY*"}, {0x20, "SPACE"},
+      {0x91, "SCROOLLLOCK"}, {0xBA, "0xBA"},  {0x03, "0x03"},
+  };
+  for (const auto& [code, name] : cases) EXPECT_EQ(KeyNameOf(code), name) << int(code);
+}
+
 TEST(PickRandomKey, EmptyPoolGivesNoKey) {
   RunState state;
   ScriptedRandom random;
