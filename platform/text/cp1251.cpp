@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/text/utf8_text.h"
+
 namespace cp1251 {
 namespace {
 
@@ -76,59 +78,29 @@ std::string ToUtf8(std::string_view ansi) {
   return out;
 }
 
+// A byte that begins no well-formed character becomes '?' on its own.
 AnsiString FromUtf8(std::string_view utf8) {
   AnsiString out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0 || (extra > 0 && i + extra >= utf8.size())) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (cont & 0x3F);
-    }
-    if (!valid) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    out += static_cast<char>(FromUnicode(code));
-    i += extra + 1;
+  while (!utf8.empty()) {
+    std::string_view wellFormed = utf8.substr(0, utf8_text::WellFormedPrefix(utf8));
+    utf8.remove_prefix(wellFormed.size());
+    while (!wellFormed.empty()) out += static_cast<char>(FromUnicode(utf8_text::TakeCharacter(wellFormed)));
+    if (utf8.empty()) break;
+    out += '?';
+    utf8.remove_prefix(1);
   }
   return out;
 }
 
-// Strict UTF-8: no stray or missing continuation byte, no overlong form,
-// no surrogate, nothing beyond U+10FFFF.
 std::optional<AnsiString> FromUtf8Exactly(std::string_view utf8) {
+  if (utf8_text::WellFormedPrefix(utf8) != utf8.size()) return std::nullopt;
   AnsiString out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
-                                    : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= utf8.size()) return std::nullopt;
-    char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) return std::nullopt;
-      code = (code << 6) | (cont & 0x3F);
-    }
-    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    const auto byte = ByteOf(code);
+  while (!utf8.empty()) {
+    const auto byte = ByteOf(utf8_text::TakeCharacter(utf8));
     if (!byte) return std::nullopt;
     out += static_cast<char>(*byte);
-    i += static_cast<std::size_t>(extra) + 1;
   }
   return out;
 }

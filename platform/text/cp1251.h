@@ -24,7 +24,8 @@ unsigned char FromUnicode(char32_t code);
 unsigned char UpperCase(unsigned char byte);
 
 // UTF-8 to and from code page 1251. FromUtf8 puts '?' for what the code
-// page lacks: fit for showing a text, never for comparing a name.
+// page lacks, and for each byte that is no part of well-formed UTF-8: fit
+// for showing a text, never for comparing a name.
 std::string ToUtf8(std::string_view ansi);
 AnsiString FromUtf8(std::string_view utf8);
 

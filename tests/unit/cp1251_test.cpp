@@ -27,6 +27,14 @@ TEST(Cp1251, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(cp1251::FromUtf8("a\xFF" "b"), "a?b");
 }
 
+// The same decoder as the exact conversion: what is no well-formed UTF-8
+// is a question mark for each of its bytes, and the text goes on after it.
+TEST(Cp1251, EachByteOfMalformedUtf8BecomesAQuestionMark) {
+  EXPECT_EQ(cp1251::FromUtf8("\xC0\xAF" "a"), "??a") << "an overlong slash is no slash";
+  EXPECT_EQ(cp1251::FromUtf8("\xED\xA0\x80" "\xD0\xAF"), "???\xDF") << "a surrogate, then Я";
+  EXPECT_EQ(cp1251::FromUtf8("\xD0"), "?") << "a cut sequence";
+}
+
 struct ExactCase {
   const char* name;
   std::string utf8;

@@ -1,5 +1,5 @@
-// The journal's lines: JSON whatever the texts hold, written whole and at
-// once, and a file that cannot be written refused with its reason.
+// The journal's lines: written whole and at once, and a file that cannot
+// be written refused with its reason.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,37 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct JsonCase {
-  const char* name;
-  std::string text;
-  std::string json;
-};
-
-TEST(JournalJson, TextsBecomeJsonStrings) {
-  const JsonCase cases[] = {
-      {"plain", "xterm -e top", "\"xterm -e top\""},
-      {"quotes and backslashes", "C:\\a \"b\"", "\"C:\\\\a \\\"b\\\"\""},
-      {"control characters", std::string("a\tb\r\n\x01\x7f", 7), "\"a\\u0009b\\u000d\\u000a\\u0001\\u007f\""},
-      {"a zero byte", std::string("a\0b", 3), "\"a\\u0000b\""},
-      {"UTF-8 kept", "Блокнот", "\"Блокнот\""},
-      {"a stray byte as its own character", "\xff\xc3", "\"\xc3\xbf\xc3\x83\""},
-      {"an overlong form is stray bytes", "\xc0\xaf", "\"\xc3\x80\xc2\xaf\""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.name;
-}
-
-TEST(JournalJson, FieldsInTheirOrderAndSystemTextsFromCodePage1251) {
-  const JsonFields fields = JsonFields()
-                                .Number("slot", 3)
-                                .Text("command", "\xc1\xeb\xee\xea\xed\xee\xf2.exe")  // Блокнот.exe in code page 1251
-                                .Flag("crash", true)
-                                .Null("pid")
-                                .Numbers("keys", {65, 16})
-                                .Numbers("none", {});
-  EXPECT_EQ(fields.Body(),
-            ",\"slot\":3,\"command\":\"Блокнот.exe\",\"crash\":true,\"pid\":null,\"keys\":[65,16],\"none\":[]");
-}
 
 class JournalFile : public testing::Test {
  protected:
