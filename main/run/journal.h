@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/journal_file.h"
 #include "platform/text/ansi_string.h"
 #include "platform/text/json_line.h"
 
@@ -32,7 +33,7 @@ class Journal {
   // reads it. Throws Exception, naming the file as shownName and the cause,
   // when it cannot be opened for writing.
   void Open(const std::filesystem::path& path, const AnsiString& shownName);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
 
   // The count of milliseconds and of ticks starts anew.
   void RunBegins();
@@ -44,7 +45,8 @@ class Journal {
   // the part of a line that failed is taken back from a regular file.
   void Write(std::string_view event, const JsonFields& fields = {});
 
-  // What made the first failed write fail; empty while none has failed.
+  // What made the first failed write fail, in UTF-8, as the text files
+  // name their failures; empty while none has failed.
   const std::string& Failure() const { return failure_; }
 
  private:
@@ -52,9 +54,7 @@ class Journal {
   void SyncWhenWritten();
 
   Now now_;
-  int fd_ = -1;
-  bool sync_ = false;  // a regular file: synced after each line
-  long long size_ = 0;  // the bytes of whole lines written
+  JournalFile file_;  // a regular file is synced after each line
 
   std::mutex syncMutex_;
   std::condition_variable written_;

@@ -32,6 +32,10 @@ int FileCalls::OpenToRead(const char* path) { return _open(path, _O_RDONLY | _O_
 
 int FileCalls::OpenToRewrite(const char* path) { return _open(path, _O_WRONLY | _O_TRUNC | _O_BINARY); }
 
+int FileCalls::CreateToWrite(const std::filesystem::path& path) {
+  return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
 int FileCalls::CreateTemp(std::string& pattern) {
   if (_mktemp_s(pattern.data(), pattern.size() + 1) != 0) return -1;
   return _open(pattern.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -44,6 +48,16 @@ long FileCalls::Write(int fd, const void* data, std::size_t size) {
 }
 
 int FileCalls::Flush(int fd) { return _commit(fd); }
+
+int FileCalls::SyncData(int fd) { return _commit(fd); }
+
+int FileCalls::Truncate(int fd, long long size) {
+  if (const errno_t error = _chsize_s(fd, size)) {
+    errno = error;
+    return -1;
+  }
+  return _lseeki64(fd, size, SEEK_SET) < 0 ? -1 : 0;
+}
 
 int FileCalls::Close(int fd) { return _close(fd); }
 
@@ -69,6 +83,13 @@ int FileCalls::OpenToRead(const char* path) { return open(path, O_RDONLY | O_NON
 
 int FileCalls::OpenToRewrite(const char* path) { return open(path, O_WRONLY | O_TRUNC | O_CLOEXEC); }
 
+// Opened without waiting, then written blocking.
+int FileCalls::CreateToWrite(const std::filesystem::path& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 int FileCalls::CreateTemp(std::string& pattern) { return mkostemp(pattern.data(), O_CLOEXEC); }
 
 long FileCalls::Read(int fd, void* buffer, std::size_t size) { return read(fd, buffer, size); }
@@ -76,6 +97,13 @@ long FileCalls::Read(int fd, void* buffer, std::size_t size) { return read(fd, b
 long FileCalls::Write(int fd, const void* data, std::size_t size) { return write(fd, data, size); }
 
 int FileCalls::Flush(int fd) { return fsync(fd); }
+
+int FileCalls::SyncData(int fd) { return fdatasync(fd); }
+
+int FileCalls::Truncate(int fd, long long size) {
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) return -1;
+  return lseek(fd, static_cast<off_t>(size), SEEK_SET) < 0 ? -1 : 0;
+}
 
 int FileCalls::Close(int fd) { return close(fd); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The calls to the file system that the file code makes: reading a regular
-// file whole, and writing a file whole beside the earlier one. They go
+// file whole, writing a file whole beside the earlier one, and adding
+// lines to a journal. They go
 // through one object that a test can replace, so that every failure of
 // every call can be had on any system and any disk. Each call keeps the
 // system's own form: -1 (a negative count for reading and writing) with
@@ -9,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 class FileCalls {
@@ -20,6 +22,9 @@ class FileCalls {
   virtual int OpenToRead(const char* path);
   // Opens an existing file for writing, emptied.
   virtual int OpenToRewrite(const char* path);
+  // Creates a file for writing, or empties the one of that name. Never
+  // waits for a reader: a FIFO without one is refused at once.
+  virtual int CreateToWrite(const std::filesystem::path& path);
   // Creates and opens a new file whose name is the pattern with its last
   // six X's replaced; the pattern then holds that name.
   virtual int CreateTemp(std::string& pattern);
@@ -27,6 +32,11 @@ class FileCalls {
   virtual long Write(int fd, const void* data, std::size_t size);
   // Puts what was written on the disk.
   virtual int Flush(int fd);
+  // Puts the bytes written on the disk, and of the file's facts only those
+  // needed to read them back.
+  virtual int SyncData(int fd);
+  // Cuts an open file back to its first bytes; writing goes on from there.
+  virtual int Truncate(int fd, long long size);
   virtual int Close(int fd);
   // Gives a file another name, replacing the file of that name.
   virtual int Rename(const char* from, const char* to);

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "app/run_options.h"
+#include "failing_file_calls.h"
 #include "file_bytes.h"
 #include "form_fixture.h"
-#include "scratch_mount.h"
 #include "scripted_random.h"
 #include "scripted_rig.h"
 
@@ -224,10 +224,12 @@ TEST(ScriptedJournal, AJournalThatCannotBeOpenedStopsTheStartBeforeAnything) {
 }
 
 TEST(ScriptedJournal, AJournalThatFillsTheDiskIsComplainedOfOnceAndTheRunGoesOn) {
+  // The disk is full after a hundred and fifty lines.
+  WriteScript disk;
+  disk.steps.assign(150, WriteScript::Step{});
+  disk.steps.push_back(WriteScript::Step{ENOSPC});
   ScriptedRandom random;
   ScriptedRig rig(random);
-  ScratchMount disk(rig.workDir, "size=16k");
-  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
   rig.WriteList({{"one", "A", "", "one"}});
   rig.Start();
   for (int i = 0; i < 1000; ++i) rig.Tick();

@@ -1,7 +1,8 @@
 // Every call of a whole-file write and of a list file's reading failing as
 // a full disk (ENOSPC), a failing device (EIO) and a refusal (EACCES) do:
 // the failure is reported with its stage and code, and the earlier file
-// stays whole; nothing is left beside it. The calls fail through the file
+// stays whole; nothing is left beside it. The journal's lines the same way,
+// with interrupted and short writes besides. The calls fail through the file
 // calls' seam, so this runs on any system and any disk; the mount tests
 // (safe_write_test, program_list_test) prove the same on a real disk.
 #include <gtest/gtest.h>
@@ -15,8 +16,10 @@
 #include "failing_file_calls.h"
 #include "file_bytes.h"
 #include "main/lists/program_list.h"
+#include "main/run/journal.h"
 #include "platform/errors/exceptions.h"
 #include "platform/files/safe_write.h"
+#include "platform/text/cp1251.h"
 
 namespace {
 
@@ -171,5 +174,76 @@ TEST_F(FileFailures, ListLargerThanAnyListIsRefusedUnread) {
     EXPECT_EQ(e.Message(), "I/O error 8");
   }
 }
+
+// The journal adds its lines through the same calls. A line that fails is
+// named with the text files' message and nothing is written after it; a
+// line written in part is taken back, so the file holds whole lines only.
+struct JournalCase {
+  friend void PrintTo(const JournalCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::vector<WriteScript::Step> steps;  // the writes of the second line
+  std::string failure;                   // empty: every line written whole
+  int takenBack = 0;                     // lines cut back out of the file
+};
+
+class JournalWriteFails : public FileFailures, public testing::WithParamInterface<JournalCase> {};
+
+TEST_P(JournalWriteFails, TheFailureIsNamedAndTheFileHoldsWholeLinesOnly) {
+  const JournalCase& c = GetParam();
+  const fs::path path = dir / "journal.jsonl";
+  WriteScript script;
+  {
+    Journal journal([] { return std::chrono::steady_clock::time_point{}; });
+    journal.Open(path, "journal.jsonl");
+    journal.Write("start");
+    script.steps.assign(c.steps.begin(), c.steps.end());
+    journal.Write("launch", JsonFields().Number("slot", 1));
+    EXPECT_EQ(journal.Failure(), c.failure);
+    EXPECT_TRUE(script.steps.empty()) << "every step was written";
+    journal.Write("end");
+  }
+  const std::string start = "{\"ms\":0,\"tick\":0,\"event\":\"start\"}\n";
+  const std::string rest = "{\"ms\":0,\"tick\":0,\"event\":\"launch\",\"slot\":1}\n"
+                           "{\"ms\":0,\"tick\":0,\"event\":\"end\"}\n";
+  EXPECT_EQ(ReadBytes(path), c.failure.empty() ? start + rest : start);
+  EXPECT_EQ(script.truncations, c.takenBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JournalWriteFails,
+    testing::Values(JournalCase{"DiskFull", {{ENOSPC}}, "I/O error 112"},
+                    JournalCase{"DeviceError", {{EIO}}, "I/O error 1117"},
+                    JournalCase{"NothingWrittenIsADeviceError", {{0, 0}}, "I/O error 1117"},
+                    JournalCase{"InterruptedAndWrittenAgain", {{EINTR}, {EINTR}}, ""},
+                    JournalCase{"ShortWritesGoOn", {{0, 10}, {0, 5}}, ""},
+                    JournalCase{"HalfLineTakenBack", {{0, 10}, {ENOSPC}}, "I/O error 112", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct JournalOpenCase {
+  friend void PrintTo(const JournalOpenCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  int error;
+  const char* message;
+};
+
+class JournalOpenFails : public FileFailures, public testing::WithParamInterface<JournalOpenCase> {};
+
+TEST_P(JournalOpenFails, WithTheNameAndTheTextFilesMessage) {
+  FailingFileCalls calls(Call::Open, GetParam().error);
+  Journal journal;
+  try {
+    journal.Open(dir / "journal.jsonl", "journal.jsonl");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(cp1251::ToUtf8(e.Message()), std::string("Не удается открыть журнал «journal.jsonl»: ") + GetParam().message);
+  }
+  EXPECT_FALSE(journal.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JournalOpenFails,
+                         testing::Values(JournalOpenCase{"Refused", EACCES, "File access denied"},
+                                         JournalOpenCase{"DiskFull", ENOSPC, "I/O error 112"},
+                                         JournalOpenCase{"DeviceError", EIO, "I/O error 1117"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

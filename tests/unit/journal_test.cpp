@@ -2,8 +2,6 @@
 // be written refused with its reason.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -58,7 +56,7 @@ TEST_F(JournalFile, AFileThatCannotBeOpenedIsRefusedWithItsNameAndReason) {
     journal.Open(dir / "missing" / "j", "missing/j");
     FAIL() << "opened";
   } catch (const Exception& e) {
-    EXPECT_EQ(cp1251::ToUtf8(e.Message()), "Не удается открыть журнал «missing/j»: " + std::string(std::strerror(ENOENT)));
+    EXPECT_EQ(cp1251::ToUtf8(e.Message()), "Не удается открыть журнал «missing/j»: File not found");
   }
   EXPECT_FALSE(journal.IsOpen());
   journal.Write("start");  // nothing, and no failure
