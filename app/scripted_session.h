@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/run_options.h"
-#include "main/run/scripted_run.h"
+#include "main/scripting/scripted_run.h"
 #include "platform/desktop/dry_run_desktop.h"
 #include "platform/desktop/stop_key.h"
 #include "platform/random/random_source.h"

@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "main/run/scripted_run.h"
+#include "main/scripting/scripted_run.h"
 #include "main/window/form1.h"
 #include "fake_desktop.h"
 #include "ratio_reporter.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "main/run/scripted_run.h"
+#include "main/scripting/scripted_run.h"
 #include "main/window/form1.h"
 #include "platform/desktop/dry_run_desktop.h"
 #include "fake_desktop.h"

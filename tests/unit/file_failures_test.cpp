@@ -16,7 +16,7 @@
 #include "failing_file_calls.h"
 #include "file_bytes.h"
 #include "main/lists/program_list.h"
-#include "main/run/journal.h"
+#include "main/scripting/journal.h"
 #include "platform/errors/exceptions.h"
 #include "platform/files/safe_write.h"
 #include "platform/text/cp1251.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "file_bytes.h"
-#include "main/run/journal.h"
+#include "main/scripting/journal.h"
 #include "platform/errors/exceptions.h"
 #include "platform/text/cp1251.h"
 #ifndef _WIN32

@@ -1,8 +1,8 @@
-#include "main/run/scripted_run.h"
+#include "main/scripting/scripted_run.h"
 
 #include <algorithm>
 
-#include "main/run/journaled_desktop.h"
+#include "main/scripting/observing_desktop.h"
 #include "platform/errors/exceptions.h"
 #include "platform/text/cp1251.h"
 
@@ -25,11 +25,7 @@ ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, S
       settings_(std::move(settings)),
       actions_(std::move(actions)),
       journal_(std::move(now)),
-      desktop_(std::make_unique<JournaledDesktop>(system, *this)) {}
-
-ScriptedRun::~ScriptedRun() = default;
-
-desktop::Desktop& ScriptedRun::Desktop() { return *desktop_; }
+      desktop_(system, *this) {}
 
 int ScriptedRun::ExitStatus() const {
   if (crashed_) return kExitCrash;
@@ -215,13 +211,36 @@ int ScriptedRun::SlotOf(std::uint32_t launched) const {
   return 0;
 }
 
-void ScriptedRun::NoteKey(std::uint8_t key) {
+// A program that ended by itself just before the run asks it to close is
+// judged before the request, so that the run's own stop is not taken for
+// its cause.
+void ScriptedRun::CloseRequested(std::uint32_t launched) {
+  const int slot = SlotOf(launched);
+  if (running_) CheckLaunch(launched, slot);
+  JsonFields fields;
+  if (slot > 0) {
+    fields.Number("slot", slot);
+  } else {
+    fields.Null("slot");
+  }
+  Log("close", fields.Number("handle", launched));
+}
+
+void ScriptedRun::LaunchEnding(std::uint32_t launched) {
+  if (running_) CheckLaunch(launched, SlotOf(launched));
+}
+
+void ScriptedRun::KeyPressed(std::uint8_t key) {
   keys_.push_back(KeyPress{tick_, key});
   if (keys_.size() > kKeysKept) keys_.pop_front();
   Log("key", JsonFields().Number("vk", key));
 }
 
-void ScriptedRun::NoteTerminated(std::uint32_t processId) {
+void ScriptedRun::PointerMoved(std::int32_t dx, std::int32_t dy) {
+  Log("pointer", JsonFields().Number("dx", dx).Number("dy", dy));
+}
+
+void ScriptedRun::ProcessTerminated(std::uint32_t processId) {
   killedByRun_.insert(processId);
   if (killing_) killed_.push_back(processId);
 }

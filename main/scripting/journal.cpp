@@ -1,4 +1,4 @@
-#include "main/run/journal.h"
+#include "main/scripting/journal.h"
 
 #include "platform/errors/exceptions.h"
 #include "platform/text/cp1251.h"

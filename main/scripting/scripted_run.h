@@ -1,6 +1,6 @@
 #pragma once
 // A run that a script can start, replay and read. It watches the run through
-// the run hooks and the desktop the window works through:
+// the run hooks and through the desktop the window works through:
 //  - the event journal: start, launches, close requests, kills by name,
 //    keys, pointer moves, unexpected exits, stop and end;
 //  - crash detection: a launched program that ends before its life is over
@@ -21,9 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "main/run/journal.h"
 #include "main/run/run_hooks.h"
 #include "main/run/run_state.h"
+#include "main/scripting/journal.h"
+#include "main/scripting/observing_desktop.h"
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
 
@@ -46,7 +47,7 @@ struct ScriptedRunActions {
   std::function<void(const std::string& line)> complain;
 };
 
-class ScriptedRun : public RunHooks {
+class ScriptedRun : public RunHooks, private DesktopObserver {
  public:
   // Exit statuses of a scripted program besides 0.
   static constexpr int kExitStartFailed = 1;
@@ -55,12 +56,11 @@ class ScriptedRun : public RunHooks {
 
   ScriptedRun(desktop::Desktop& system, const RandomSource& random, ScriptedRunSettings settings,
               ScriptedRunActions actions, Journal::Now now = std::chrono::steady_clock::now);
-  ~ScriptedRun() override;
   ScriptedRun(const ScriptedRun&) = delete;
   ScriptedRun& operator=(const ScriptedRun&) = delete;
 
   // The desktop the window is to work through.
-  desktop::Desktop& Desktop();
+  desktop::Desktop& Desktop() { return desktop_; }
   // The run state of the window, once it exists.
   void Watch(const RunState& state) { state_ = &state; }
 
@@ -92,9 +92,6 @@ class ScriptedRun : public RunHooks {
   void KillEnded() override;
 
  private:
-  class JournaledDesktop;
-  friend class JournaledDesktop;
-
   struct KeyPress {
     std::int64_t tick;
     std::uint8_t key;
@@ -110,16 +107,19 @@ class ScriptedRun : public RunHooks {
   int SlotOf(std::uint32_t launched) const;
   void SaveReport();
 
-  // Notes from the desktop.
-  void NoteKey(std::uint8_t key);
-  void NoteTerminated(std::uint32_t processId);
+  // What the desktop tells.
+  void CloseRequested(std::uint32_t launched) override;
+  void LaunchEnding(std::uint32_t launched) override;
+  void KeyPressed(std::uint8_t virtualKey) override;
+  void PointerMoved(std::int32_t dx, std::int32_t dy) override;
+  void ProcessTerminated(std::uint32_t processId) override;
 
   desktop::Desktop& system_;
   const RandomSource& random_;
   ScriptedRunSettings settings_;
   ScriptedRunActions actions_;
   Journal journal_;
-  std::unique_ptr<JournaledDesktop> desktop_;
+  ObservingDesktop desktop_;
   const RunState* state_ = nullptr;
 
   bool running_ = false;

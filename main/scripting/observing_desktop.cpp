@@ -1,0 +1,50 @@
+#include "main/scripting/observing_desktop.h"
+
+void ObservingDesktop::CloseRequest(std::uint32_t launched) {
+  observer_.CloseRequested(launched);
+  ForwardingDesktop::CloseRequest(launched);
+}
+
+void ObservingDesktop::EndLaunch(std::uint32_t launched) {
+  observer_.LaunchEnding(launched);
+  ForwardingDesktop::EndLaunch(launched);
+}
+
+// Each key is released before the next is pressed, whoever pressed it: the
+// run never holds two keys at once, so it never makes a chord.
+void ObservingDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {
+  if (keyUp) {
+    if (held_ == virtualKey) held_.reset();
+    ForwardingDesktop::KeyEvent(virtualKey, true);
+    return;
+  }
+  if (held_) {
+    ForwardingDesktop::KeyEvent(*held_, true);
+    held_.reset();
+  }
+  observer_.KeyPressed(virtualKey);
+  ForwardingDesktop::KeyEvent(virtualKey, false);
+  held_ = virtualKey;
+}
+
+void ObservingDesktop::PointerMove(std::int32_t dx, std::int32_t dy) {
+  observer_.PointerMoved(dx, dy);
+  ForwardingDesktop::PointerMove(dx, dy);
+}
+
+desktop::Handle ObservingDesktop::OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) {
+  const desktop::Handle handle = ForwardingDesktop::OpenProcess(access, inherit, processId);
+  if (handle != 0) opened_[handle] = processId;
+  return handle;
+}
+
+bool ObservingDesktop::TerminateProcess(desktop::Handle process, std::uint32_t exitCode) {
+  const bool ended = ForwardingDesktop::TerminateProcess(process, exitCode);
+  if (auto it = opened_.find(process); ended && it != opened_.end()) observer_.ProcessTerminated(it->second);
+  return ended;
+}
+
+bool ObservingDesktop::CloseHandle(desktop::Handle handle) {
+  opened_.erase(handle);
+  return ForwardingDesktop::CloseHandle(handle);
+}

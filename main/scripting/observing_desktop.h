@@ -1,0 +1,42 @@
+#pragma once
+// The desktop as the window sees it in a scripted run: every call goes on to
+// the desktop beneath, and an observer hears of close requests, launches
+// ended, keys, pointer moves and processes killed. A key is released before
+// the next one is pressed.
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "platform/desktop/forwarding_desktop.h"
+
+// What the observing desktop tells, each before the call goes on unless
+// said otherwise.
+class DesktopObserver {
+ public:
+  virtual ~DesktopObserver() = default;
+  virtual void CloseRequested(std::uint32_t launched) = 0;
+  virtual void LaunchEnding(std::uint32_t launched) = 0;
+  virtual void KeyPressed(std::uint8_t virtualKey) = 0;
+  virtual void PointerMoved(std::int32_t dx, std::int32_t dy) = 0;
+  // After the call: a process opened through this desktop was terminated.
+  virtual void ProcessTerminated(std::uint32_t processId) = 0;
+};
+
+class ObservingDesktop : public desktop::ForwardingDesktop {
+ public:
+  ObservingDesktop(desktop::Desktop& system, DesktopObserver& observer)
+      : ForwardingDesktop(system), observer_(observer) {}
+
+  void CloseRequest(std::uint32_t launched) override;
+  void EndLaunch(std::uint32_t launched) override;
+  void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
+  void PointerMove(std::int32_t dx, std::int32_t dy) override;
+  desktop::Handle OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) override;
+  bool TerminateProcess(desktop::Handle process, std::uint32_t exitCode) override;
+  bool CloseHandle(desktop::Handle handle) override;
+
+ private:
+  DesktopObserver& observer_;
+  std::map<desktop::Handle, std::uint32_t> opened_;  // process handles and their processes
+  std::optional<std::uint8_t> held_;                // the key pressed and not yet released
+};

@@ -1,0 +1,41 @@
+#pragma once
+// A desktop that passes every call on to another one, unchanged. A desktop
+// that changes some calls derives from it and overrides only those.
+#include "platform/desktop/desktop.h"
+
+namespace desktop {
+
+class ForwardingDesktop : public Desktop {
+ public:
+  explicit ForwardingDesktop(Desktop& inner) : inner_(inner) {}
+
+  std::uint32_t Launch(const std::string& file) override { return inner_.Launch(file); }
+  void Pause(std::uint32_t milliseconds) override { inner_.Pause(milliseconds); }
+  void CutPausesShort(bool cut) override { inner_.CutPausesShort(cut); }
+  void CloseRequest(std::uint32_t launched) override { inner_.CloseRequest(launched); }
+  void EndLaunch(std::uint32_t launched) override { inner_.EndLaunch(launched); }
+  void KeyEvent(std::uint8_t virtualKey, bool keyUp) override { inner_.KeyEvent(virtualKey, keyUp); }
+  void PointerMove(std::int32_t dx, std::int32_t dy) override { inner_.PointerMove(dx, dy); }
+
+  Handle CreateProcessSnapshot() override { return inner_.CreateProcessSnapshot(); }
+  bool ProcessFirst(Handle snapshot, ProcessEntry& entry) override { return inner_.ProcessFirst(snapshot, entry); }
+  bool ProcessNext(Handle snapshot, ProcessEntry& entry) override { return inner_.ProcessNext(snapshot, entry); }
+  Handle OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) override {
+    return inner_.OpenProcess(access, inherit, processId);
+  }
+  bool GetExitCodeProcess(Handle process, std::uint32_t& exitCode) override {
+    return inner_.GetExitCodeProcess(process, exitCode);
+  }
+  bool TerminateProcess(Handle process, std::uint32_t exitCode) override {
+    return inner_.TerminateProcess(process, exitCode);
+  }
+  bool CloseHandle(Handle handle) override { return inner_.CloseHandle(handle); }
+  std::uint32_t PlatformId() override { return inner_.PlatformId(); }
+  void SetOwnerWindow(Handle window) override { inner_.SetOwnerWindow(window); }
+  std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override { return inner_.FactsOf(launched); }
+
+ private:
+  Desktop& inner_;
+};
+
+}  // namespace desktop
