@@ -8,11 +8,11 @@ namespace {
 // Takes an option's value, or refuses the command line with the first
 // problem found.
 template <class Target, class Value>
-void Take(CommandLine& line, const char* name, const QString& problem, Target& target, const Value& value) {
-  if (problem.isEmpty()) {
+void Take(CommandLine& line, const char* name, const std::string& problem, Target& target, const Value& value) {
+  if (problem.empty()) {
     target = value;
   } else if (line.error.isEmpty()) {
-    line.error = QStringLiteral("параметр «--%1»: %2").arg(QLatin1String(name), problem);
+    line.error = QStringLiteral("параметр «--%1»: %2").arg(QLatin1String(name), QString::fromStdString(problem));
   }
 }
 
@@ -35,27 +35,27 @@ const OwnOption kOwnOptions[] = {
     {{"quit-when-shown"}, nullptr, "показать окно и сразу выйти (для замера времени запуска)",
      [](CommandLine& line, const QString&) { line.quitWhenShown = true; }},
     {{"list"}, "ФАЙЛ", "список программ (по умолчанию programs.sps в рабочем каталоге)",
-     [](CommandLine& line, const QString& v) { Take(line, "list", FileNameProblem(v), line.run.list, v); }},
+     [](CommandLine& line, const QString& v) { Take(line, "list", FileNameProblem(v.toStdString()), line.run.list, v.toStdString()); }},
     {{"minutes"}, "N", "выполнять N минут (поле \"Выполнять (мин)\")",
-     [](CommandLine& line, const QString& v) { Take(line, "minutes", MinutesProblem(v), line.run.minutes, v); }},
+     [](CommandLine& line, const QString& v) { Take(line, "minutes", MinutesProblem(v.toStdString()), line.run.minutes, v.toStdString()); }},
     {{"delay"}, "S", "задержка переключения S секунд, от 0 до 25",
      [](CommandLine& line, const QString& v) {
        int seconds = 0;
-       Take(line, "delay", DelayProblem(v, seconds), line.run.delay, seconds);
+       Take(line, "delay", DelayProblem(v.toStdString(), seconds), line.run.delay, seconds);
      }},
     {{"start"}, nullptr, "быстрый запуск, как только окно показано",
      [](CommandLine& line, const QString&) { line.run.start = true; }},
     {{"report"}, "ФАЙЛ", "сохранить отчет в ФАЙЛ, когда работа закончена или остановлена",
-     [](CommandLine& line, const QString& v) { Take(line, "report", FileNameProblem(v), line.run.report, v); }},
+     [](CommandLine& line, const QString& v) { Take(line, "report", FileNameProblem(v.toStdString()), line.run.report, v.toStdString()); }},
     {{"quit-at-end"}, nullptr, "закрыть окно, когда работа закончена или остановлена",
      [](CommandLine& line, const QString&) { line.run.quitAtEnd = true; }},
     {{"seed"}, "N", "начальное число генератора случайных чисел (0..4294967295), для повтора работы",
      [](CommandLine& line, const QString& v) {
        std::uint32_t seed = 0;
-       Take(line, "seed", SeedProblem(v, seed), line.run.seed, seed);
+       Take(line, "seed", SeedProblem(v.toStdString(), seed), line.run.seed, seed);
      }},
     {{"journal"}, "ФАЙЛ", "журнал событий работы в ФАЙЛ (JSON Lines)",
-     [](CommandLine& line, const QString& v) { Take(line, "journal", FileNameProblem(v), line.run.journal, v); }},
+     [](CommandLine& line, const QString& v) { Take(line, "journal", FileNameProblem(v.toStdString()), line.run.journal, v.toStdString()); }},
     {{"dry-run"}, nullptr, "пробная работа: ничего не запускать, не нажимать и не закрывать, только в журнал",
      [](CommandLine& line, const QString&) { line.run.dryRun = true; }},
 };

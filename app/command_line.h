@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/run_options.h"
+#include "main/scripting/run_options.h"
 
 struct CommandLine {
   enum class Action { Run, Help, Version, Error };

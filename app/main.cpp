@@ -6,22 +6,31 @@
 //                                (for measuring start-up)
 //   tessarin --help, --version   answer without a window
 //   tessarin --list L --minutes 1 --delay 0 --start --seed 7 --journal J --report R --quit-at-end
-//                                a run for a script (scripted_session.h)
+//                                a run for a script (main/scripting/scripted_session.h)
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
 #include <clocale>
 #include <filesystem>
 
-#include "app/scripted_session.h"
 #include "app/start_up.h"
 #include "app/supplied_files.h"
+#include "main/scripting/scripted_session.h"
 #include "main/window/form1.h"
 #include "main/window/program_icon.h"
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
 #include "platform/text/cp1251.h"
 #include "platform/vcl/application.h"
+
+namespace {
+
+// Work for the window's thread, done once the handler under way is done.
+void PostToWindowThread(std::function<void()> work) {
+  QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_TIME, "");
@@ -35,7 +44,8 @@ int main(int argc, char* argv[]) {
 
   auto desk = desktop::CreateSystemDesktop();
   ClockSeededRandom random(line.run.seed);
-  ScriptedSession session(line.run, *desk, random, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
+  ScriptedSession session(line.run, *desk, random,
+                          QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString(), PostToWindowThread);
   TForm1 form(FormSeams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
                         session.ProgramList(), &session.Hooks(), SuppliedFilesDir()});
   session.Attach(form);

@@ -26,7 +26,7 @@ void TForm1::N9Click(TObject* Sender) {
   N5->SetEnabled(false);
   N6->SetEnabled(false);
   Panel1->Show();
-  const auto path = Sender == Button5.get() ? FileIn("Programs.spu") : ListFile("Programs.sps");
+  const auto path = Sender == Button5.get() ? FileIn("Programs.spu") : ListFile();
   if (!IsFile(path)) {
     Application().MessageBox("Файл не найден"_ansi);
   } else {
@@ -68,7 +68,7 @@ void TForm1::Button1Click(TObject*) {
     for (int c = 0; c < ProgramListEntry::kTexts; ++c) entry.Text(c) = StringGrid1->Cell(c, row);
     rows.push_back(std::move(entry));
   }
-  WriteProgramList(ListFile("Programs.sps"), rows);
+  WriteProgramList(ListFile(), rows);
   Panel1->Hide();
 }
 

@@ -11,6 +11,10 @@
 
 #include "platform/text/ansi_string.h"
 
+// The program list in the working directory, which the editor writes and
+// every run start reads; found whatever the case of its name.
+inline constexpr const char* kProgramListName = "Programs.sps";
+
 struct ProgramListEntry {
   AnsiString LaunchCommand;
   AnsiString AllowedKeys;

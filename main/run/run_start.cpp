@@ -1,6 +1,6 @@
 // Starting a run: the earlier run is stopped, the parameters become the
 // run's clock and switching delay, the report gets its start line, and the
-// programs of "programs.sps" fill the run table with a life each.
+// programs of the program list fill the run table with a life each.
 #include <algorithm>
 
 #include "main/lists/program_list.h"
@@ -29,7 +29,7 @@ void TForm1::Button6Click(TObject*) {
   Memo1->AddLine("Старт "_ansi + TimeText());
   for (int i = 1; i <= kSlotCount; ++i) ProgramSlots[i] = TProgramSlot{};
 
-  const auto list = ListFile("programs.sps");
+  const auto list = ListFile();
   if (!IsFile(list)) return;
   ProgramListReader reader;
   reader.Open(list);
@@ -64,6 +64,12 @@ void TForm1::MaskEdit1KeyDown(TObject*, unsigned short& Key, Qt::KeyboardModifie
 
 // "Быстрый запуск": whatever the two parameter controls hold.
 void TForm1::N12Click(TObject*) { Button6->Click(); }
+
+void TForm1::QuickStart() { N12Click(N12.get()); }
+
+void TForm1::SetRunMinutes(const AnsiString& text) { MaskEdit1->SetText(text); }
+
+void TForm1::SetSwitchDelay(int seconds) { TrackBar1->SetPosition(seconds); }
 
 // "Запуск с параметрами" only shows the parameters.
 void TForm1::N11Click(TObject*) {

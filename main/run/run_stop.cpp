@@ -22,6 +22,8 @@ void TForm1::N15Click(TObject*) {
   Label8->SetCaption(Label8->Caption() + "-" + TimeText());
 }
 
+void TForm1::StopRun() { N15Click(N15.get()); }
+
 void TForm1::FormClose(TObject*) {
   seams_.hooks->WindowClosing();
   KillLoop();

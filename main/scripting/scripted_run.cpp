@@ -4,17 +4,13 @@
 
 #include "main/scripting/observing_desktop.h"
 #include "platform/errors/exceptions.h"
+#include "platform/files/file_names.h"
 #include "platform/text/cp1251.h"
 
 namespace {
 
 constexpr std::size_t kKeysKept = 64;     // the last keys remembered
 constexpr std::size_t kKeysPerExit = 16;  // the most keys an unexpected exit names
-
-std::string PathText(const std::filesystem::path& path) {
-  const auto text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 }  // namespace
 
@@ -54,7 +50,7 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
 
   JsonFields start;
   start.Number("seed", random_.Seed()).Number("drawn_before", static_cast<std::int64_t>(drawnBeforeStart_));
-  start.Utf8("list", PathText(list));
+  start.Utf8("list", Utf8OfPath(list));
   if (minutesText.empty()) {
     start.Null("minutes");
   } else {

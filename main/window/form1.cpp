@@ -1,5 +1,6 @@
 #include "main/window/form1.h"
 
+#include "main/lists/program_list.h"
 #include "main/window/program_icon.h"
 #include "platform/files/file_names.h"
 #include "platform/text/cp1251.h"
@@ -49,6 +50,6 @@ std::filesystem::path TForm1::FileIn(const AnsiString& name) const {
   return IsFile(supplied) ? supplied : path;
 }
 
-std::filesystem::path TForm1::ListFile(const AnsiString& name) const {
-  return seams_.programList.empty() ? FileIn(name) : seams_.programList;
+std::filesystem::path TForm1::ListFile() const {
+  return seams_.programList.empty() ? FileIn(kProgramListName) : seams_.programList;
 }

@@ -102,6 +102,19 @@ class TForm1 : public TForm, public RunState {
   // The current time in the system's long time format.
   AnsiString TimeText() const;
 
+  // What a script does with the window, each exactly as the operator's
+  // clicks do it: "Быстрый запуск", "Остановка", the minutes field, the
+  // switching delay's track bar, and the report saved to a file of its own.
+  void QuickStart();
+  void StopRun();
+  void SetRunMinutes(const AnsiString& text);
+  void SetSwitchDelay(int seconds);
+  void SaveReportTo(const std::filesystem::path& path, const AnsiString& shownName);
+
+  // The program list that the editor and the start read: the file given to
+  // the program, else "Programs.sps" in the working directory.
+  std::filesystem::path ListFile() const;
+
  private:
   void CreateStatusLabels();
   void CreateEditorPanel();
@@ -131,9 +144,6 @@ class TForm1 : public TForm, public RunState {
   // (help, about, the default list) missing there comes from the folder of
   // the supplied files.
   std::filesystem::path FileIn(const AnsiString& name) const;
-  // The program list that the editor and the start read: the file given to
-  // the program, else the name given here in the working directory.
-  std::filesystem::path ListFile(const AnsiString& name) const;
 
   FormSeams seams_;
 };

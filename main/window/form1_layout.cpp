@@ -1,8 +1,10 @@
 // The controls of the window, in creation order: of two siblings that
 // overlap, the one created later lies above. No control is anchored but at
 // its top-left corner, so resizing the window moves nothing.
+#include "main/run/run_parameters.h"
 #include "main/window/form1.h"
 #include "platform/text/cp1251.h"
+#include "platform/text/int_text.h"
 
 namespace {
 
@@ -80,13 +82,13 @@ void TForm1::CreateParametersPanel() {
   Label3 = CaptionLabel(p, 16, 11, "Выполнять (мин)"_ansi);
   Label4 = CaptionLabel(p, 8, 40, "Задержка переключения (c)"_ansi);  // the last letter is a Latin c
   Label5 = CaptionLabel(p, 8, 80, "0");
-  Label6 = CaptionLabel(p, 144, 80, "25");
+  Label6 = CaptionLabel(p, 144, 80, IntToStr(kLongestSwitchDelay));
   MaskEdit1 = std::make_unique<TMaskEdit>(p);
   MaskEdit1->SetBounds(112, 8, 33, 21);
   Button6 = Button(p, 40, 96, 81, 25, "OK");
   TrackBar1 = std::make_unique<TTrackBar>(p);
   TrackBar1->SetBounds(2, 56, 157, 25);
-  TrackBar1->SetRange(0, 25);
+  TrackBar1->SetRange(0, kLongestSwitchDelay);
   TrackBar1->SetPosition(3);
 }
 

@@ -26,6 +26,10 @@ void TForm1::N2Click(TObject*) {
   Application().MessageBox("Отчет сохранен"_ansi);
 }
 
+void TForm1::SaveReportTo(const std::filesystem::path& path, const AnsiString& shownName) {
+  Memo1->SaveToFile(path, shownName);
+}
+
 void TForm1::Button2Click(TObject*) {
   N6->SetEnabled(true);
   Panel2->Hide();

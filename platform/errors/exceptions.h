@@ -30,6 +30,9 @@ class EInvalidOperation : public Exception {
   using Exception::Exception;
 };
 
+// What the progress bar says when its maximum would fall below its minimum.
+inline constexpr const char* kProgressBarOutOfRange = "TProgressBar property out of range";
+
 // A grid asked for something its rules do not allow.
 class EInvalidGridOperation : public Exception {
  public:

@@ -3,6 +3,7 @@
 // without regard to case.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // The file that a name stands for in a directory: the entry of exactly that
 // name, else one whose name differs only in case, else the name as given.
@@ -14,3 +15,8 @@ std::filesystem::path ResolveFileName(const std::filesystem::path& dir, const st
 bool FileExists(const std::filesystem::path& dir, const std::string& name);
 // The same for a name already resolved.
 bool IsFile(const std::filesystem::path& path);
+
+// A file name given in UTF-8, as on the command line, as the system names
+// files (its bytes on Linux, UTF-16 on Windows); and a name back in UTF-8.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string Utf8OfPath(const std::filesystem::path& path);

@@ -8,7 +8,7 @@
 
 namespace {
 
-void RefuseOutOfRange() { throw EInvalidOperation("TProgressBar property out of range"); }
+void RefuseOutOfRange() { throw EInvalidOperation(kProgressBarOutOfRange); }
 
 // The bar drawn by the style, as the platform's own progress bar looks.
 class BarWidget : public QWidget {

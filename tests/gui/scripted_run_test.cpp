@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/run_options.h"
 #include "failing_file_calls.h"
 #include "file_bytes.h"
 #include "form_fixture.h"
+#include "main/scripting/run_options.h"
 #include "scripted_random.h"
 #include "scripted_rig.h"
 
@@ -390,7 +390,7 @@ TEST_F(MinutesOption, RefusedWithTheMessageTheWindowGivesForTheSameText) {
     form->MaskEdit1->SetText(text);
     Fire(form->Button6->OnClick, form->Button6.get());
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(MinutesProblem(QString::fromUtf8(text)).toStdString() + ".", BoxTexts()[0]);
+    EXPECT_EQ(MinutesProblem(text) + ".", BoxTexts()[0]);
   }
   for (const char* text : {"", " 5", "0", "$A", "7158278"}) {
     SCOPED_TRACE(text);
@@ -398,7 +398,7 @@ TEST_F(MinutesOption, RefusedWithTheMessageTheWindowGivesForTheSameText) {
     form->MaskEdit1->SetText(text);
     Fire(form->Button6->OnClick, form->Button6.get());
     EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(MinutesProblem(QString::fromUtf8(text)).isEmpty());
+    EXPECT_TRUE(MinutesProblem(text).empty());
   }
 }
 

@@ -1,57 +1,37 @@
-#include "app/scripted_session.h"
+#include "main/scripting/scripted_session.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTimer>
 #include <cstdio>
 
+#include "main/lists/program_list.h"
 #include "main/window/form1.h"
 #include "platform/errors/exceptions.h"
 #include "platform/files/file_names.h"
 #include "platform/text/cp1251.h"
 
-namespace {
-
-AnsiString Ansi(const QString& text) { return cp1251::FromUtf8(text.toStdString()); }
-
-// Runs on the window's thread once the handler under way is done.
-template <class Work>
-void Later(Work work) {
-  QTimer::singleShot(0, qApp, std::move(work));
-}
-
-}  // namespace
-
-std::filesystem::path PathOf(const QString& name) {
-#ifdef _WIN32
-  return std::filesystem::path(name.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(name).toStdString());
-#endif
-}
-
-ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& system,
-                                 const RandomSource& random, const QString& programName)
-    : options_(options), programName_(programName) {
+ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& system, const RandomSource& random,
+                                 std::string programName, Post post)
+    : options_(options), programName_(std::move(programName)), post_(std::move(post)) {
   desktop::Desktop* desk = &system;
   if (options_.dryRun) {
     dryRun_ = std::make_unique<desktop::DryRunDesktop>(system);
     desk = dryRun_.get();
   }
   ScriptedRunSettings settings;
-  if (!options_.journal.isEmpty()) {
-    settings.journal = PathOf(options_.journal);
-    settings.journalShown = Ansi(options_.journal);
+  if (!options_.journal.empty()) {
+    settings.journal = PathFromUtf8(options_.journal);
+    settings.journalShown = cp1251::FromUtf8(options_.journal);
   }
   settings.dryRun = options_.dryRun;
 
   ScriptedRunActions actions;
   actions.complain = [this](const std::string& line) { Complain(line); };
-  if (!options_.report.isEmpty()) {
-    actions.saveReport = [this] { form_->Memo1->SaveToFile(PathOf(options_.report), Ansi(options_.report)); };
+  if (!options_.report.empty()) {
+    actions.saveReport = [this] {
+      form_->SaveReportTo(PathFromUtf8(options_.report), cp1251::FromUtf8(options_.report));
+    };
   }
   if (options_.quitAtEnd) {
-    actions.quit = [this] { Later([this] { form_->Close(); }); };
+    actions.quit = [this] { post_([this] { form_->Close(); }); };
   }
   // The stop key's connection is made at the first run, not before.
   actions.grabStopKey = [this](std::string& why) {
@@ -68,22 +48,22 @@ ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& sy
 ScriptedSession::~ScriptedSession() { stopKey_.reset(); }
 
 std::filesystem::path ScriptedSession::ProgramList() const {
-  return options_.list.isEmpty() ? std::filesystem::path() : PathOf(options_.list);
+  return options_.list.empty() ? std::filesystem::path() : PathFromUtf8(options_.list);
 }
 
 void ScriptedSession::Attach(TForm1& form) {
   form_ = &form;
   run_->Watch(form);
-  if (options_.minutes) form.MaskEdit1->SetText(Ansi(*options_.minutes));
-  if (options_.delay) form.TrackBar1->SetPosition(*options_.delay);
-  if (options_.start) Later([this] { Start(); });
+  if (options_.minutes) form.SetRunMinutes(cp1251::FromUtf8(*options_.minutes));
+  if (options_.delay) form.SetSwitchDelay(*options_.delay);
+  if (options_.start) post_([this] { Start(); });
 }
 
 // The quick start, as "Быстрый запуск". A start that fails, or that finds
 // no program to run, ends the program with its reason on stderr.
 void ScriptedSession::Start() {
   try {
-    form_->N12->Click();
+    form_->QuickStart();
   } catch (const Exception& e) {
     StartFailed(cp1251::ToUtf8(e.Message()));
     return;
@@ -92,12 +72,9 @@ void ScriptedSession::Start() {
     return;
   }
   if (form_->RunActive) return;
-  const QString list = options_.list.isEmpty() ? QStringLiteral("programs.sps") : options_.list;
-  const bool found = options_.list.isEmpty() ? FileExists(std::filesystem::current_path(), "programs.sps")
-                                             : IsFile(PathOf(options_.list));
-  StartFailed((found ? QStringLiteral("в списке программ «%1» нет программ") : QStringLiteral("нет списка программ «%1»"))
-                  .arg(list)
-                  .toStdString());
+  const std::string list = options_.list.empty() ? kProgramListName : options_.list;
+  StartFailed(IsFile(form_->ListFile()) ? "в списке программ «" + list + "» нет программ"
+                                        : "нет списка программ «" + list + "»");
 }
 
 void ScriptedSession::StartFailed(const std::string& why) {
@@ -110,12 +87,11 @@ void ScriptedSession::StartFailed(const std::string& why) {
 // follows on the window's thread, as "Остановка".
 void ScriptedSession::StopKeyPressed() {
   run_->StopKeyPressed();
-  QMetaObject::invokeMethod(
-      qApp, [this] { Guarded([this] { run_->StopByKey([this] { form_->N15->Click(); }); }); }, Qt::QueuedConnection);
+  post_([this] { Guarded([this] { run_->StopByKey([this] { form_->StopRun(); }); }); });
 }
 
 void ScriptedSession::Complain(const std::string& line) const {
-  std::fputs((programName_.toStdString() + ": " + line + "\n").c_str(), stderr);
+  std::fputs((programName_ + ": " + line + "\n").c_str(), stderr);
   std::fflush(stderr);
 }
 

@@ -3,11 +3,12 @@
 // parameters, the quick start, the journal, the dry run, the report and the
 // quit at the end, the stop key, and the exit status that tells a script
 // how the run went.
-#include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
-#include "app/run_options.h"
+#include "main/scripting/run_options.h"
 #include "main/scripting/scripted_run.h"
 #include "platform/desktop/dry_run_desktop.h"
 #include "platform/desktop/stop_key.h"
@@ -17,9 +18,13 @@ class TForm1;
 
 class ScriptedSession {
  public:
-  // Needs the application object.
+  // Runs work on the window's thread once the handler under way is done;
+  // may be called from any thread.
+  using Post = std::function<void(std::function<void()> work)>;
+
+  // The program's name heads each line on the standard error stream.
   ScriptedSession(const RunOptions& options, desktop::Desktop& system, const RandomSource& random,
-                  const QString& programName);
+                  std::string programName, Post post);
   ~ScriptedSession();
   ScriptedSession(const ScriptedSession&) = delete;
   ScriptedSession& operator=(const ScriptedSession&) = delete;
@@ -44,13 +49,11 @@ class ScriptedSession {
   void StopKeyPressed();
 
   RunOptions options_;
-  QString programName_;
+  std::string programName_;
+  Post post_;
   std::unique_ptr<desktop::DryRunDesktop> dryRun_;
   std::unique_ptr<ScriptedRun> run_;
   std::unique_ptr<desktop::StopKey> stopKey_;
   TForm1* form_ = nullptr;
   bool startFailed_ = false;
 };
-
-// A file name from the command line as the system names files.
-std::filesystem::path PathOf(const QString& name);

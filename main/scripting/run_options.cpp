@@ -1,0 +1,41 @@
+#include "main/scripting/run_options.h"
+
+#include "main/run/run_parameters.h"
+#include "platform/errors/exceptions.h"
+#include "platform/text/cp1251.h"
+#include "platform/text/int_text.h"
+
+// The start's own rule and messages: the text to integer, the longest run,
+// and the progress bar that refuses a negative run.
+std::string MinutesProblem(const std::string& text) {
+  try {
+    if (RunTicksOfMinutes(cp1251::FromUtf8(text)) < 0) return kProgressBarOutOfRange;
+  } catch (const Exception& e) {
+    return cp1251::ToUtf8(e.Message());
+  }
+  return {};
+}
+
+std::string DelayProblem(const std::string& text, int& seconds) {
+  try {
+    seconds = StrToInt(cp1251::FromUtf8(text));
+  } catch (const Exception& e) {
+    return cp1251::ToUtf8(e.Message());
+  }
+  if (seconds < 0 || seconds > kLongestSwitchDelay) {
+    return "задержка переключения бывает от 0 до " + std::to_string(kLongestSwitchDelay) + " секунд, не " +
+           std::to_string(seconds);
+  }
+  return {};
+}
+
+std::string SeedProblem(const std::string& text, std::uint32_t& seed) {
+  bool digits = !text.empty() && text.size() <= 10;
+  for (const char c : text) digits = digits && c >= '0' && c <= '9';
+  const unsigned long long value = digits ? std::stoull(text) : 0;
+  if (!digits || value > UINT32_MAX) return "'" + text + "' не число от 0 до " + std::to_string(UINT32_MAX);
+  seed = static_cast<std::uint32_t>(value);
+  return {};
+}
+
+std::string FileNameProblem(const std::string& text) { return text.empty() ? "пустое имя файла" : std::string(); }

@@ -1,0 +1,26 @@
+#pragma once
+// The options of a scripted run, as the command line gives them, and the
+// checks of their values. The minutes and the delay are checked as the
+// parameters panel's controls check them, with the same messages. Texts
+// are in UTF-8.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct RunOptions {
+  std::string list;                    // the program list; empty: "Programs.sps" in the working directory
+  std::optional<std::string> minutes;  // the minutes field's text
+  std::optional<int> delay;            // the switching delay in seconds, 0 to 25
+  bool start = false;                  // quick start once the window is shown
+  std::string report;                  // where the report is saved when the run ends or is stopped
+  bool quitAtEnd = false;              // the window closes when the run ends or is stopped
+  std::optional<std::uint32_t> seed;
+  std::string journal;                 // the event journal
+  bool dryRun = false;                 // a desktop that touches nothing
+};
+
+// What is wrong with a value, in one line; empty when it is good.
+std::string MinutesProblem(const std::string& text);
+std::string DelayProblem(const std::string& text, int& seconds);
+std::string SeedProblem(const std::string& text, std::uint32_t& seed);
+std::string FileNameProblem(const std::string& text);
