@@ -20,10 +20,6 @@ struct CommandLine {
   RunOptions run;              // the options of a scripted run
 };
 
-// Exit statuses besides 0.
-inline constexpr int kExitNoDisplay = 1;
-inline constexpr int kExitBadCommandLine = 2;
-
 // The arguments as the program got them, its own name first.
 CommandLine ParseCommandLine(const QStringList& arguments);
 

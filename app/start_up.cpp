@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/display_check.h"
+#include "main/scripting/exit_status.h"
 
 namespace {
 

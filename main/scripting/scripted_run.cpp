@@ -23,12 +23,6 @@ ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, S
       journal_(std::move(now)),
       desktop_(system, *this) {}
 
-int ScriptedRun::ExitStatus() const {
-  if (crashed_) return kExitCrash;
-  if (writeFailed_) return kExitNotWritten;
-  return 0;
-}
-
 // A journal that cannot be opened stops the start before it changes anything.
 void ScriptedRun::StartBegins() {
   if (!settings_.journal.empty() && !journal_.IsOpen()) journal_.Open(settings_.journal, settings_.journalShown);

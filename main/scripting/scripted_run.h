@@ -49,11 +49,6 @@ struct ScriptedRunActions {
 
 class ScriptedRun : public RunHooks, private DesktopObserver {
  public:
-  // Exit statuses of a scripted program besides 0.
-  static constexpr int kExitStartFailed = 1;
-  static constexpr int kExitCrash = 3;
-  static constexpr int kExitNotWritten = 4;
-
   ScriptedRun(desktop::Desktop& system, const RandomSource& random, ScriptedRunSettings settings,
               ScriptedRunActions actions, Journal::Now now = std::chrono::steady_clock::now);
   ScriptedRun(const ScriptedRun&) = delete;
@@ -75,8 +70,6 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   // could not be written.
   bool Crashed() const { return crashed_; }
   bool WriteFailed() const { return writeFailed_; }
-  // 3 after a crash, else 4 after a failed write, else 0.
-  int ExitStatus() const;
   // Whether a run goes on.
   bool Running() const { return running_; }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "main/lists/program_list.h"
+#include "main/scripting/exit_status.h"
 #include "main/window/form1.h"
 #include "platform/errors/exceptions.h"
 #include "platform/files/file_names.h"
@@ -96,10 +97,5 @@ void ScriptedSession::Complain(const std::string& line) const {
 }
 
 int ScriptedSession::ExitStatus(int loopStatus) const {
-  if (startFailed_) return ScriptedRun::kExitStartFailed;
-  // A crash is told to the script that started the run; a window used by
-  // hand ends as its close ends it. The crash is in the journal either way.
-  if (run_->Crashed() && options_.start) return ScriptedRun::kExitCrash;
-  if (run_->WriteFailed()) return ScriptedRun::kExitNotWritten;
-  return loopStatus;
+  return ::ExitStatus(RunOutcome{startFailed_, options_.start, run_->Crashed(), run_->WriteFailed()}, loopStatus);
 }

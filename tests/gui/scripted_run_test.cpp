@@ -146,7 +146,7 @@ TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
   EXPECT_EQ(rig.Events("stop").size(), 1u);
   EXPECT_EQ(rig.Events("stop")[0]["by"], "menu");
   EXPECT_TRUE(rig.Events("exit").empty()) << "every program ended by the run's own hand";
-  EXPECT_EQ(rig.run->ExitStatus(), 0);
+  EXPECT_EQ(rig.ExitStatus(), 0);
   for (const auto& e : journal) EXPECT_TRUE(e.contains("ms") && e.contains("tick")) << e["event"].toString().toStdString();
 }
 
@@ -160,7 +160,7 @@ TEST(ScriptedJournal, AProgramThatEndsByItselfIsAnUnexpectedExitAndACrashWithASi
   rig.desk.SimulateExit(1001, true, 11);
   rig.desk.SimulateExit(1002, false, 0);
   rig.Tick();
-  EXPECT_EQ(rig.run->ExitStatus(), 3);
+  EXPECT_EQ(rig.ExitStatus(), 3);
   rig.desk.SimulateExit(1003, false, 2);
   rig.Tick();
   rig.Stop();
@@ -182,7 +182,7 @@ TEST(ScriptedJournal, AProgramThatEndsByItselfIsAnUnexpectedExitAndACrashWithASi
   EXPECT_EQ(exits[2]["crash"], true);
   EXPECT_EQ(Numbers(exits[2]["keys"]).size(), 7u);
   EXPECT_TRUE(rig.run->Crashed());
-  EXPECT_EQ(rig.run->ExitStatus(), 3);
+  EXPECT_EQ(rig.ExitStatus(), 3);
 }
 
 TEST(ScriptedJournal, ExitsTheRunCausedAreNotCounted) {
@@ -200,7 +200,7 @@ TEST(ScriptedJournal, ExitsTheRunCausedAreNotCounted) {
   for (int i = 0; i < 3; ++i) rig.Tick();
   EXPECT_TRUE(rig.Events("exit").empty());
   EXPECT_FALSE(rig.run->Crashed());
-  EXPECT_EQ(rig.run->ExitStatus(), 0);
+  EXPECT_EQ(rig.ExitStatus(), 0);
 }
 
 TEST(ScriptedJournal, AJournalThatCannotBeOpenedStopsTheStartBeforeAnything) {
@@ -236,7 +236,7 @@ TEST(ScriptedJournal, AJournalThatFillsTheDiskIsComplainedOfOnceAndTheRunGoesOn)
   EXPECT_TRUE(rig.form->RunActive);
   ASSERT_EQ(rig.complaints.size(), 1u);
   EXPECT_TRUE(rig.complaints[0].starts_with("журнал «journal.jsonl» не записан: ")) << rig.complaints[0];
-  EXPECT_EQ(rig.run->ExitStatus(), 4);
+  EXPECT_EQ(rig.ExitStatus(), 4);
   const auto lines = rig.Journal();
   EXPECT_GT(lines.size(), 100u) << "what was written before stays whole";
 }
@@ -353,7 +353,7 @@ TEST(ScriptedStop, TheReportIsSavedWhenTheRunEndsOrIsStoppedAndTheWindowClosesUn
   rig.Stop();
   EXPECT_EQ(rig.quits, 2);
   EXPECT_EQ(ReadBytes(report), rig.form->Memo1->Text());
-  EXPECT_EQ(rig.run->ExitStatus(), 0);
+  EXPECT_EQ(rig.ExitStatus(), 0);
 
   report = rig.workDir / "missing" / "R";
   rig.Start("5");
@@ -361,7 +361,7 @@ TEST(ScriptedStop, TheReportIsSavedWhenTheRunEndsOrIsStoppedAndTheWindowClosesUn
   ASSERT_EQ(rig.complaints.size(), 1u);
   EXPECT_TRUE(rig.complaints[0].starts_with("отчет не сохранен: Cannot create file")) << rig.complaints[0];
   EXPECT_EQ(rig.Events("report").back()["saved"], false);
-  EXPECT_EQ(rig.run->ExitStatus(), 4);
+  EXPECT_EQ(rig.ExitStatus(), 4);
 }
 
 TEST(ScriptedDesktop, AKeyIsReleasedBeforeTheNextIsPressed) {

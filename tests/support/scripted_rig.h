@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "main/scripting/exit_status.h"
 #include "main/scripting/scripted_run.h"
 #include "main/window/form1.h"
 #include "platform/desktop/dry_run_desktop.h"
@@ -65,6 +66,8 @@ struct ScriptedRig {
     Fire(form->N12->OnClick, form->N12.get());
   }
   void Tick() { Fire(form->Timer1->OnTimer, form->Timer1.get()); }
+  // The program's exit status after this run, had --start started it.
+  int ExitStatus() const { return ::ExitStatus(RunOutcome{false, true, run->Crashed(), run->WriteFailed()}, 0); }
   void Stop() { Fire(form->N15->OnClick, form->N15.get()); }
 
   // The journal's events, each line parsed as JSON; a line that is no JSON
