@@ -1,7 +1,10 @@
 #include "app/command_line.h"
 
-#include <QCommandLineParser>
-#include <QFileInfo>
+#include <algorithm>
+#include <map>
+
+#include "platform/files/file_names.h"
+#include "platform/text/utf8_text.h"
 
 namespace {
 
@@ -11,57 +14,57 @@ template <class Target, class Value>
 void Take(CommandLine& line, const char* name, const std::string& problem, Target& target, const Value& value) {
   if (problem.empty()) {
     target = value;
-  } else if (line.error.isEmpty()) {
-    line.error = QStringLiteral("параметр «--%1»: %2").arg(QLatin1String(name), QString::fromStdString(problem));
+  } else if (line.error.empty()) {
+    line.error = std::string("параметр «--") + name + "»: " + problem;
   }
 }
 
 // The program's own options. A new option is one more row: its names, the
 // name of its value (none for a switch), its line of help and what it sets.
 struct OwnOption {
-  QStringList names;
+  std::vector<std::string> names;
   const char* valueName;
   const char* help;
-  void (*apply)(CommandLine& line, const QString& value);
+  void (*apply)(CommandLine& line, const std::string& value);
 };
 
 const OwnOption kOwnOptions[] = {
     {{"h", "help"}, nullptr, "показать эту справку и выйти",
-     [](CommandLine& line, const QString&) { line.action = CommandLine::Action::Help; }},
+     [](CommandLine& line, const std::string&) { line.action = CommandLine::Action::Help; }},
     {{"v", "version"}, nullptr, "показать версию и выйти",
-     [](CommandLine& line, const QString&) {
+     [](CommandLine& line, const std::string&) {
        if (line.action == CommandLine::Action::Run) line.action = CommandLine::Action::Version;
      }},
     {{"quit-when-shown"}, nullptr, "показать окно и сразу выйти (для замера времени запуска)",
-     [](CommandLine& line, const QString&) { line.quitWhenShown = true; }},
+     [](CommandLine& line, const std::string&) { line.quitWhenShown = true; }},
     {{"list"}, "ФАЙЛ", "список программ (по умолчанию programs.sps в рабочем каталоге)",
-     [](CommandLine& line, const QString& v) { Take(line, "list", FileNameProblem(v.toStdString()), line.run.list, v.toStdString()); }},
+     [](CommandLine& line, const std::string& v) { Take(line, "list", FileNameProblem(v), line.run.list, v); }},
     {{"minutes"}, "N", "выполнять N минут (поле \"Выполнять (мин)\")",
-     [](CommandLine& line, const QString& v) { Take(line, "minutes", MinutesProblem(v.toStdString()), line.run.minutes, v.toStdString()); }},
+     [](CommandLine& line, const std::string& v) { Take(line, "minutes", MinutesProblem(v), line.run.minutes, v); }},
     {{"delay"}, "S", "задержка переключения S секунд, от 0 до 25",
-     [](CommandLine& line, const QString& v) {
+     [](CommandLine& line, const std::string& v) {
        int seconds = 0;
-       Take(line, "delay", DelayProblem(v.toStdString(), seconds), line.run.delay, seconds);
+       Take(line, "delay", DelayProblem(v, seconds), line.run.delay, seconds);
      }},
     {{"start"}, nullptr, "быстрый запуск, как только окно показано",
-     [](CommandLine& line, const QString&) { line.run.start = true; }},
+     [](CommandLine& line, const std::string&) { line.run.start = true; }},
     {{"report"}, "ФАЙЛ", "сохранить отчет в ФАЙЛ, когда работа закончена или остановлена",
-     [](CommandLine& line, const QString& v) { Take(line, "report", FileNameProblem(v.toStdString()), line.run.report, v.toStdString()); }},
+     [](CommandLine& line, const std::string& v) { Take(line, "report", FileNameProblem(v), line.run.report, v); }},
     {{"quit-at-end"}, nullptr, "закрыть окно, когда работа закончена или остановлена",
-     [](CommandLine& line, const QString&) { line.run.quitAtEnd = true; }},
+     [](CommandLine& line, const std::string&) { line.run.quitAtEnd = true; }},
     {{"seed"}, "N", "начальное число генератора случайных чисел (0..4294967295), для повтора работы",
-     [](CommandLine& line, const QString& v) {
+     [](CommandLine& line, const std::string& v) {
        std::uint32_t seed = 0;
-       Take(line, "seed", SeedProblem(v.toStdString(), seed), line.run.seed, seed);
+       Take(line, "seed", SeedProblem(v, seed), line.run.seed, seed);
      }},
     {{"journal"}, "ФАЙЛ", "журнал событий работы в ФАЙЛ (JSON Lines)",
-     [](CommandLine& line, const QString& v) { Take(line, "journal", FileNameProblem(v.toStdString()), line.run.journal, v.toStdString()); }},
+     [](CommandLine& line, const std::string& v) { Take(line, "journal", FileNameProblem(v), line.run.journal, v); }},
     {{"dry-run"}, nullptr, "пробная работа: ничего не запускать, не нажимать и не закрывать, только в журнал",
-     [](CommandLine& line, const QString&) { line.run.dryRun = true; }},
+     [](CommandLine& line, const std::string&) { line.run.dryRun = true; }},
 };
 
 // Qt's own options, which the application object takes from the same
-// command line; one or two dashes, a value after a blank or "=".
+// command line.
 struct QtOption {
   const char* name;
   bool takesValue;
@@ -75,92 +78,143 @@ const QtOption kQtOptions[] = {
     {"nograb", false},  {"dograb", false},            {"sync", false},
 };
 
-QString Dashed(const QString& name) { return (name.size() == 1 ? "-" : "--") + name; }
-
-bool IsSwitch(const QString& name) {
-  for (const auto& o : kOwnOptions) {
-    if (o.names.contains(name)) return o.valueName == nullptr;
-  }
-  for (const auto& o : kQtOptions) {
-    if (name == QLatin1String(o.name)) return !o.takesValue;
-  }
-  return false;
+std::string Dashed(const std::string& name) {
+  return (utf8_text::CharacterCount(name) == 1 ? "-" : "--") + name;
 }
 
-// What the parser refused, in one line.
-QString Refusal(const QCommandLineParser& parser, const QStringList& arguments) {
-  if (!parser.unknownOptionNames().isEmpty()) {
-    return QStringLiteral("неизвестный параметр «%1»").arg(Dashed(parser.unknownOptionNames().constFirst()));
+const OwnOption* OwnOptionNamed(const std::string& name) {
+  for (const auto& o : kOwnOptions) {
+    if (std::find(o.names.begin(), o.names.end(), name) != o.names.end()) return &o;
   }
-  for (const QString& argument : arguments.mid(1)) {
-    if (!argument.startsWith('-') || !argument.contains('=')) continue;
-    QString name = argument.section('=', 0, 0);
-    while (name.startsWith('-')) name.remove(0, 1);
-    if (IsSwitch(name)) return QStringLiteral("у параметра «%1» не бывает значения").arg(Dashed(name));
+  return nullptr;
+}
+
+const QtOption* QtOptionNamed(const std::string& name) {
+  for (const auto& o : kQtOptions) {
+    if (name == o.name) return &o;
   }
-  // The one other refusal: a value missing after the last argument.
-  return QStringLiteral("у параметра «%1» нет значения").arg(arguments.constLast());
+  return nullptr;
+}
+
+// The options found and their values, the last one where an option is
+// given twice, and the first thing refused.
+struct Found {
+  std::map<const OwnOption*, std::string> own;
+  std::map<const QtOption*, std::string> qt;
+  std::vector<std::string> positional;
+  std::string unknown;     // the first option of no known name
+  std::string withValue;   // the first switch given a value
+  std::string noValue;     // the option left without its value at the end
+};
+
+// An option is named after one or two dashes, its value follows after a
+// blank or "="; "--" ends the options, and every argument after it is a
+// positional one, as is "-" alone.
+Found Scan(const std::vector<std::string>& arguments) {
+  Found found;
+  bool positional = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (positional || argument.size() < 2 || argument[0] != '-') {
+      found.positional.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      positional = true;
+      continue;
+    }
+    const std::size_t start = argument[1] == '-' ? 2 : 1;
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(start, equals == std::string::npos ? std::string::npos : equals - start);
+    const OwnOption* own = OwnOptionNamed(name);
+    const QtOption* qt = own ? nullptr : QtOptionNamed(name);
+    if (!own && !qt) {
+      if (found.unknown.empty()) found.unknown = Dashed(name);
+      continue;
+    }
+    const bool takesValue = own ? own->valueName != nullptr : qt->takesValue;
+    std::string value;
+    if (takesValue && equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (takesValue && i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else if (takesValue) {
+      found.noValue = argument;
+      continue;
+    } else if (equals != std::string::npos) {
+      if (found.withValue.empty()) found.withValue = Dashed(name);
+      continue;
+    }
+    if (own) {
+      found.own[own] = value;
+    } else {
+      found.qt[qt] = value;
+    }
+  }
+  return found;
+}
+
+// What was refused, in one line; empty when nothing was.
+std::string Refusal(const Found& found) {
+  if (!found.unknown.empty()) return "неизвестный параметр «" + found.unknown + "»";
+  if (!found.withValue.empty()) return "у параметра «" + found.withValue + "» не бывает значения";
+  if (!found.noValue.empty()) return "у параметра «" + found.noValue + "» нет значения";
+  if (!found.positional.empty()) return "лишний аргумент «" + found.positional.front() + "»";
+  return {};
+}
+
+std::string QtValue(const Found& found, const char* name) {
+  const auto it = found.qt.find(QtOptionNamed(name));
+  return it == found.qt.end() ? std::string() : it->second;
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
-  QCommandLineParser parser;
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  for (const auto& o : kOwnOptions) {
-    parser.addOption(o.valueName ? QCommandLineOption(o.names, o.help, o.valueName) : QCommandLineOption(o.names));
-  }
-  for (const auto& o : kQtOptions) {
-    parser.addOption(o.takesValue ? QCommandLineOption(o.name, QString(), "value") : QCommandLineOption(o.name));
-  }
-
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  const QStringList all = arguments.isEmpty() ? QStringList{"tessarin"} : arguments;
-  if (!parser.parse(all)) {
+  const Found found = Scan(arguments);
+  line.error = Refusal(found);
+  if (!line.error.empty()) {
     line.action = CommandLine::Action::Error;
-    line.error = Refusal(parser, all);
     return line;
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    line.action = CommandLine::Action::Error;
-    line.error = QStringLiteral("лишний аргумент «%1»").arg(parser.positionalArguments().constFirst());
-    return line;
-  }
+  // In the table's order, whatever the order on the command line.
   for (const auto& o : kOwnOptions) {
-    if (parser.isSet(o.names.constFirst())) {
-      o.apply(line, o.valueName ? parser.value(o.names.constFirst()) : QString());
-    }
+    if (const auto it = found.own.find(&o); it != found.own.end()) o.apply(line, it->second);
   }
-  if (!line.error.isEmpty()) {
+  if (!line.error.empty()) {
     line.action = CommandLine::Action::Error;
     return line;
   }
-  line.platform = parser.value("platform");
-  line.display = parser.value("display");
+  line.platform = QtValue(found, "platform");
+  line.display = QtValue(found, "display");
   return line;
 }
 
-QString HelpText(const QString& programName) {
-  const QString name = QFileInfo(programName).fileName();
-  QString text = QStringLiteral("Использование: %1 [параметры]\n").arg(name);
-  text += QStringLiteral(
+std::string HelpText(const std::string& programName) {
+  std::string text = "Использование: " + ProgramName(programName) + " [параметры]\n";
+  text +=
       "Держит занятыми программы списка Programs.sps: запускает их, нажимает в них клавиши,\n"
       "водит указатель и перезапускает их; пишет отчет о каждом запуске и остановке.\n\n"
-      "Параметры:\n");
+      "Параметры:\n";
+  constexpr std::size_t kNamesWidth = 22;
   for (const auto& o : kOwnOptions) {
-    QStringList names;
-    for (const QString& n : o.names) names << Dashed(n);
-    QString left = names.join(", ");
-    if (o.valueName) left += QStringLiteral(" ") + o.valueName;
-    text += QStringLiteral("  %1  %2\n").arg(left, -22).arg(QString::fromUtf8(o.help));
+    std::string names;
+    for (const std::string& n : o.names) names += (names.empty() ? "" : ", ") + Dashed(n);
+    if (o.valueName) names += std::string(" ") + o.valueName;
+    const std::size_t width = utf8_text::CharacterCount(names);
+    if (width < kNamesWidth) names.append(kNamesWidth - width, ' ');
+    text += "  " + names + "  " + o.help + "\n";
   }
-  text += QStringLiteral(
+  text +=
       "\nCtrl+Shift+Pause останавливает работу, как \"Остановка\", в каком бы окне ни был фокус.\n"
       "\nКод выхода: 0 - работа закончилась как обычно; 1 - запуск не удался (или нет дисплея);\n"
       "2 - неверный параметр; 3 - при --start запущенная программа завершилась аварийно (сигнал или ненулевой код);\n"
-      "4 - отчет или журнал не удалось записать.\n");
-  text += QStringLiteral("\nПараметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ и другие) передаются Qt.\n");
+      "4 - отчет или журнал не удалось записать.\n";
+  text += "\nПараметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ и другие) передаются Qt.\n";
   return text;
 }
 
-QString VersionText() { return QStringLiteral("Tessarin " TESSARIN_VERSION "\n"); }
+std::string VersionText() { return "Tessarin " TESSARIN_VERSION "\n"; }
+
+std::string ProgramName(const std::string& programPath) { return Utf8OfPath(PathFromUtf8(programPath).filename()); }

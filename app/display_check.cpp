@@ -1,68 +1,62 @@
 #include "app/display_check.h"
 
-#include <QByteArray>
-#include <QStringList>
+#include <cstdlib>
+#include <vector>
 
-#ifndef _WIN32
-#include <X11/Xlib.h>
-#endif
+#include "platform/desktop/window_system.h"
 
 namespace {
 
-QString DisplayVariable() {
-  return qEnvironmentVariableIsSet("DISPLAY") ? QStringLiteral("DISPLAY=\"%1\"").arg(qEnvironmentVariable("DISPLAY"))
-                                              : QStringLiteral("переменная DISPLAY не задана");
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string Trimmed(const std::string& text) {
+  constexpr const char* kBlanks = " \t\n\v\f\r";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string DisplayVariable() {
+  return std::getenv("DISPLAY") ? "DISPLAY=\"" + Variable("DISPLAY") + "\"" : "переменная DISPLAY не задана";
 }
 
 // The platforms Qt will try, in order: -platform, else QT_QPA_PLATFORM, else
 // its default, which a Wayland session changes.
-QStringList PlatformCandidates(const QString& platformOption) {
-  QString names = platformOption;
-  if (names.isEmpty()) names = qEnvironmentVariable("QT_QPA_PLATFORM");
-  if (names.isEmpty()) {
-    names = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ? QStringLiteral("wayland")
-                                                                                 : QStringLiteral("xcb");
+std::vector<std::string> PlatformCandidates(const std::string& platformOption) {
+  std::string names = platformOption;
+  if (names.empty()) names = Variable("QT_QPA_PLATFORM");
+  if (names.empty()) names = Variable("XDG_SESSION_TYPE") == "wayland" ? "wayland" : "xcb";
+  std::vector<std::string> out;
+  for (std::size_t start = 0; start <= names.size();) {
+    std::size_t end = names.find(';', start);
+    if (end == std::string::npos) end = names.size();
+    const std::string name = names.substr(start, end - start);
+    if (!name.empty()) out.push_back(Trimmed(name.substr(0, name.find(':'))));
+    start = end + 1;
   }
-  QStringList out;
-  for (const QString& name : names.split(';', Qt::SkipEmptyParts)) out << name.section(':', 0, 0).trimmed();
   return out;
 }
 
-#ifndef _WIN32
-bool XServerAnswers(const QString& displayOption) {
-  const QByteArray name = displayOption.toLocal8Bit();
-  Display* display = XOpenDisplay(displayOption.isEmpty() ? nullptr : name.constData());
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
-}
-#endif
-
 }  // namespace
 
-QString DisplayProblem(const QString& platformOption, const QString& displayOption) {
-#ifdef _WIN32
-  Q_UNUSED(platformOption);
-  Q_UNUSED(displayOption);
-  return {};
-#else
-  // Only the X11 platform is checked here; any other one that fails is
-  // caught as Qt gives up (PlatformFailure). Qt goes on to the next
-  // platform of its list when one cannot start.
-  for (const QString& candidate : PlatformCandidates(platformOption)) {
-    if (candidate != QLatin1String("xcb") || XServerAnswers(displayOption)) return {};
+// Only the window system that answers beforehand is asked here; any other
+// platform that fails is caught as Qt gives up (PlatformFailure). Qt goes on
+// to the next platform of its list when one cannot start.
+std::string DisplayProblem(const std::string& platformOption, const std::string& displayOption) {
+  for (const std::string& candidate : PlatformCandidates(platformOption)) {
+    if (desktop::WindowSystemAnswers(candidate, displayOption)) return {};
   }
-  if (!displayOption.isEmpty()) {
-    return QStringLiteral("нет дисплея: X-сервер \"%1\" не отвечает (-display; %2)").arg(displayOption, DisplayVariable());
+  if (!displayOption.empty()) {
+    return "нет дисплея: X-сервер \"" + displayOption + "\" не отвечает (-display; " + DisplayVariable() + ")";
   }
-  if (!qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariable("DISPLAY").isEmpty()) {
-    return QStringLiteral("нет дисплея: переменная DISPLAY не задана, окну негде появиться");
-  }
-  return QStringLiteral("нет дисплея: X-сервер %1 не отвечает").arg(DisplayVariable());
-#endif
+  if (Variable("DISPLAY").empty()) return "нет дисплея: переменная DISPLAY не задана, окну негде появиться";
+  return "нет дисплея: X-сервер " + DisplayVariable() + " не отвечает";
 }
 
-QString PlatformFailure(const QString& qtMessage) {
-  const QString first = qtMessage.section('\n', 0, 0).trimmed();
-  return QStringLiteral("нет дисплея: платформа Qt не запускается (%1; %2)").arg(DisplayVariable(), first);
+std::string PlatformFailure(const std::string& qtMessage) {
+  const std::string first = Trimmed(qtMessage.substr(0, qtMessage.find('\n')));
+  return "нет дисплея: платформа Qt не запускается (" + DisplayVariable() + "; " + first + ")";
 }

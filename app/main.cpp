@@ -8,11 +8,11 @@
 //   tessarin --list L --minutes 1 --delay 0 --start --seed 7 --journal J --report R --quit-at-end
 //                                a run for a script (main/scripting/scripted_session.h)
 #include <QApplication>
-#include <QFileInfo>
 #include <QTimer>
 #include <clocale>
 #include <filesystem>
 
+#include "app/qt_application.h"
 #include "app/start_up.h"
 #include "app/supplied_files.h"
 #include "main/scripting/scripted_session.h"
@@ -21,6 +21,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
 #include "platform/text/cp1251.h"
+#include "platform/text/program_io.h"
 #include "platform/vcl/application.h"
 
 namespace {
@@ -34,8 +35,10 @@ void PostToWindowThread(std::function<void()> work) {
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_TIME, "");
-  const CommandLine line = ParseCommandLine(ArgumentsOf(argc, argv));
-  if (const auto status = AnswerBeforeWindow(line, argv[0])) return *status;
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  const std::string programPath = arguments.empty() ? "tessarin" : arguments.front();
+  const CommandLine line = ParseCommandLine(arguments);
+  if (const auto status = AnswerBeforeWindow(line, programPath)) return *status;
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");  // pixel values are screen pixels
   const auto qt = MakeApplication(argc, argv);
   Application().SetTitleFromExecutable(argv[0]);
@@ -44,8 +47,7 @@ int main(int argc, char* argv[]) {
 
   auto desk = desktop::CreateSystemDesktop();
   ClockSeededRandom random(line.run.seed);
-  ScriptedSession session(line.run, *desk, random,
-                          QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString(), PostToWindowThread);
+  ScriptedSession session(line.run, *desk, random, ProgramName(programPath), PostToWindowThread);
   TForm1 form(FormSeams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
                         session.ProgramList(), &session.Hooks(), SuppliedFilesDir()});
   session.Attach(form);

@@ -8,6 +8,7 @@
 #include "platform/errors/exceptions.h"
 #include "platform/files/file_names.h"
 #include "platform/text/cp1251.h"
+#include "platform/text/program_io.h"
 
 ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& system, const RandomSource& random,
                                  std::string programName, Post post)
@@ -91,10 +92,7 @@ void ScriptedSession::StopKeyPressed() {
   post_([this] { Guarded([this] { run_->StopByKey([this] { form_->StopRun(); }); }); });
 }
 
-void ScriptedSession::Complain(const std::string& line) const {
-  std::fputs((programName_ + ": " + line + "\n").c_str(), stderr);
-  std::fflush(stderr);
-}
+void ScriptedSession::Complain(const std::string& line) const { WriteText(stderr, programName_ + ": " + line + "\n"); }
 
 int ScriptedSession::ExitStatus(int loopStatus) const {
   return ::ExitStatus(RunOutcome{startFailed_, options_.start, run_->Crashed(), run_->WriteFailed()}, loopStatus);

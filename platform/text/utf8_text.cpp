@@ -15,8 +15,17 @@ char32_t TakeCharacter(std::string_view& wellFormed) {
   return code;
 }
 
-std::size_t CharacterCount(std::string_view wellFormed) {
-  return static_cast<std::size_t>(utf8::unchecked::distance(wellFormed.begin(), wellFormed.end()));
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  while (!text.empty()) {
+    const std::size_t wellFormed = WellFormedPrefix(text);
+    count += static_cast<std::size_t>(utf8::unchecked::distance(text.begin(), text.begin() + wellFormed));
+    text.remove_prefix(wellFormed);
+    if (text.empty()) break;
+    ++count;
+    text.remove_prefix(1);
+  }
+  return count;
 }
 
 }  // namespace utf8_text

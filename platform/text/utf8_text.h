@@ -16,7 +16,8 @@ std::size_t WellFormedPrefix(std::string_view text);
 // taken off its front.
 char32_t TakeCharacter(std::string_view& wellFormed);
 
-// How many characters a well-formed text holds.
-std::size_t CharacterCount(std::string_view wellFormed);
+// How many characters a text holds, a byte that begins no well-formed
+// character counting as one.
+std::size_t CharacterCount(std::string_view text);
 
 }  // namespace utf8_text

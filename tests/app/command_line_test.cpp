@@ -2,37 +2,46 @@
 // what is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/command_line.h"
 
 namespace {
 
 using Action = CommandLine::Action;
+using Arguments = std::vector<std::string>;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 struct LineCase {
   friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
-  QStringList arguments;  // after the program's name
+  Arguments arguments;  // after the program's name
   Action action;
   bool quitWhenShown = false;
-  QString platform = {};
-  QString display = {};
-  QString errorNames = {};  // what the refusal names
+  std::string platform = {};
+  std::string display = {};
+  std::string errorNames = {};  // what the refusal names
 };
 
 class CommandLineCases : public testing::TestWithParam<LineCase> {};
 
 TEST_P(CommandLineCases, Parse) {
   const LineCase& c = GetParam();
-  const CommandLine line = ParseCommandLine(QStringList{"/usr/bin/tessarin"} + c.arguments);
+  Arguments arguments{"/usr/bin/tessarin"};
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  const CommandLine line = ParseCommandLine(arguments);
   EXPECT_EQ(line.action, c.action);
   EXPECT_EQ(line.quitWhenShown, c.quitWhenShown);
   EXPECT_EQ(line.platform, c.platform);
   EXPECT_EQ(line.display, c.display);
   if (c.action == Action::Error) {
-    EXPECT_TRUE(line.error.contains(c.errorNames)) << line.error.toStdString();
-    EXPECT_FALSE(line.error.contains('\n'));
+    EXPECT_TRUE(Contains(line.error, c.errorNames)) << line.error;
+    EXPECT_FALSE(Contains(line.error, "\n"));
   } else {
-    EXPECT_TRUE(line.error.isEmpty());
+    EXPECT_TRUE(line.error.empty());
   }
 }
 
@@ -54,18 +63,33 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"UnknownSingleLetter", {"-x"}, Action::Error, false, {}, {}, "«-x»"},
         LineCase{"ValueMissing", {"-platform"}, Action::Error, false, {}, {}, "«-platform»"},
         LineCase{"ValueForASwitch", {"--help=yes"}, Action::Error, false, {}, {}, "«--help»"},
-        LineCase{"StrayArgument", {"log.txx"}, Action::Error, false, {}, {}, "«log.txx»"}),
+        LineCase{"StrayArgument", {"log.txx"}, Action::Error, false, {}, {}, "«log.txx»"},
+        LineCase{"DoubleDashEndsTheOptions", {"--", "--help"}, Action::Error, false, {}, {}, "лишний аргумент «--help»"},
+        LineCase{"DoubleDashAlone", {"--"}, Action::Run},
+        LineCase{"LoneDashIsAnArgument", {"-"}, Action::Error, false, {}, {}, "лишний аргумент «-»"},
+        LineCase{"TheLastValueCounts", {"-platform", "xcb", "--platform=offscreen"}, Action::Run, false, "offscreen"},
+        LineCase{"AValueMayBeginWithADash", {"-display", "-sync"}, Action::Run, false, {}, "-sync"},
+        LineCase{"UnknownBeatsAMissingValue", {"--hours", "--seed"}, Action::Error, false, {}, {}, "«--hours»"},
+        LineCase{"UnknownCyrillicLetter", {"-ж"}, Action::Error, false, {}, {}, "неизвестный параметр «-ж»"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineAnswers, HelpNamesEveryOptionInRussianAndVersionIsOneLine) {
-  const QString help = HelpText("/usr/bin/tessarin");
-  EXPECT_TRUE(help.startsWith("Использование: tessarin")) << help.toStdString();
+  const std::string help = HelpText("/usr/bin/tessarin");
+  EXPECT_TRUE(help.starts_with("Использование: tessarin")) << help;
   for (const char* option : {"-h, --help", "-v, --version", "--quit-when-shown", "-platform"}) {
-    EXPECT_TRUE(help.contains(option)) << option;
+    EXPECT_TRUE(Contains(help, option)) << option;
   }
-  EXPECT_TRUE(help.endsWith('\n'));
-  EXPECT_TRUE(VersionText().startsWith("Tessarin "));
-  EXPECT_EQ(VersionText().count('\n'), 1);
+  EXPECT_TRUE(help.ends_with('\n'));
+  const std::string version = VersionText();
+  EXPECT_TRUE(version.starts_with("Tessarin "));
+  EXPECT_EQ(std::count(version.begin(), version.end(), '\n'), 1);
+}
+
+// The help of each option starts in the same column, counted in letters.
+TEST(CommandLineAnswers, HelpColumnsAlignWhateverTheLettersOfTheValueName) {
+  const std::string help = HelpText("tessarin");
+  EXPECT_TRUE(Contains(help, "\n  --list ФАЙЛ             список программ")) << help;
+  EXPECT_TRUE(Contains(help, "\n  --start                 быстрый запуск")) << help;
 }
 
 }  // namespace

@@ -3,17 +3,24 @@
 // exit status of 2 for every refusal.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/command_line.h"
 #include "app/start_up.h"
 
 namespace {
 
+using Arguments = std::vector<std::string>;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 struct OptionCase {
   friend void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
-  QStringList arguments;
+  Arguments arguments;
   RunOptions expected = {};  // for a line that is taken
-  QString refusal = {};      // what a refused line says; empty when it is taken
+  std::string refusal = {};  // what a refused line says; empty when it is taken
 };
 
 RunOptions With(void (*set)(RunOptions&)) {
@@ -26,14 +33,16 @@ class RunOptionCases : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
   const OptionCase& c = GetParam();
-  const CommandLine line = ParseCommandLine(QStringList{"tessarin"} + c.arguments);
-  if (!c.refusal.isEmpty()) {
+  Arguments arguments{"tessarin"};
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  const CommandLine line = ParseCommandLine(arguments);
+  if (!c.refusal.empty()) {
     EXPECT_EQ(line.action, CommandLine::Action::Error);
-    EXPECT_TRUE(line.error.contains(c.refusal)) << line.error.toStdString();
+    EXPECT_TRUE(Contains(line.error, c.refusal)) << line.error;
     EXPECT_EQ(AnswerBeforeWindow(line, "tessarin"), 2);
     return;
   }
-  ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error.toStdString();
+  ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
   const RunOptions& got = line.run;
   const RunOptions& want = c.expected;
   EXPECT_EQ(got.list, want.list);
@@ -92,13 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunOptionHelp, EveryOptionIsListedWithItsValue) {
-  const QString help = HelpText("tessarin");
+  const std::string help = HelpText("tessarin");
   for (const char* option : {"--list ФАЙЛ", "--minutes N", "--delay S", "--start", "--report ФАЙЛ", "--quit-at-end",
                              "--seed N", "--journal ФАЙЛ", "--dry-run", "--quit-when-shown", "--help", "--version"}) {
-    EXPECT_TRUE(help.contains(option)) << option;
+    EXPECT_TRUE(Contains(help, option)) << option;
   }
-  EXPECT_TRUE(help.contains("Ctrl+Shift+Pause"));
-  for (const char* status : {"0 -", "1 -", "2 -", "3 -", "4 -"}) EXPECT_TRUE(help.contains(status)) << status;
+  EXPECT_TRUE(Contains(help, "Ctrl+Shift+Pause"));
+  for (const char* status : {"0 -", "1 -", "2 -", "3 -", "4 -"}) EXPECT_TRUE(Contains(help, status)) << status;
 }
 
 }  // namespace

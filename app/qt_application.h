@@ -1,0 +1,8 @@
+#pragma once
+// The application object. A platform that Qt cannot start ends the program
+// like a missing display; Qt's messages while it starts are held back and
+// passed on only when it has started.
+#include <QApplication>
+#include <memory>
+
+std::unique_ptr<QApplication> MakeApplication(int& argc, char* argv[]);

@@ -1,0 +1,53 @@
+#include "platform/text/program_io.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& wide, UINT codePage) {
+  const int size =
+      WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), size, nullptr, nullptr);
+  return narrow;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(int, char*[]) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Narrow(wide[i], CP_UTF8));
+  LocalFree(wide);
+  return arguments;
+}
+
+void WriteText(std::FILE* stream, const std::string& utf8) {
+  std::fputs(Narrow(Wide(utf8), CP_ACP).c_str(), stream);
+  std::fflush(stream);
+}
+
+#else
+
+std::vector<std::string> ProgramArguments(int argc, char* argv[]) { return std::vector<std::string>(argv, argv + argc); }
+
+void WriteText(std::FILE* stream, const std::string& utf8) {
+  std::fputs(utf8.c_str(), stream);
+  std::fflush(stream);
+}
+
+#endif
