@@ -2,8 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <cstdint>
 #include <set>
 
+#include "platform/desktop/linux/pidfd.h"
 #include "platform/desktop/linux/process_table.h"
 
 // Why a session is never taken for another one.
@@ -44,22 +43,21 @@ constexpr std::size_t kKeptOver = 1024;
 // A session whose processes keep forking is looked at this often at most.
 constexpr int kEndPasses = 100;
 
-constexpr idtype_t kByPidfd = static_cast<idtype_t>(3);  // P_PIDFD
+bool Kill(const UniqueFd& pidfd) { return pidfd_send_signal(pidfd.Get(), SIGKILL, nullptr, 0) == 0; }
 
-int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
-
-bool Kill(int pidfd) { return syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) == 0; }
-
-// A pidfd of a live process that is in the session now, or -1.
-int OpenMember(pid_t pid, pid_t session) {
-  const int fd = PidfdOpen(pid);
-  if (fd < 0) return -1;
+// A pidfd of a live process that is in the session now; none otherwise.
+UniqueFd OpenMember(pid_t pid, pid_t session) {
+  UniqueFd fd(pidfd_open(pid, 0));
+  if (!fd.Valid()) return fd;
   const auto status = StatusOf(pid);
-  if (!status || status->session != session) {
-    close(fd);
-    return -1;
-  }
+  if (!status || status->session != session) fd.Reset();
   return fd;
+}
+
+// Reaps the program a pidfd names once it has ended.
+void Reap(const UniqueFd& pidfd) {
+  siginfo_t info{};
+  waitid(P_PIDFD, static_cast<id_t>(pidfd.Get()), &info, WEXITED | WNOHANG);
 }
 
 }  // namespace
@@ -70,26 +68,20 @@ Launches::~Launches() {
     stopping_ = true;
   }
   if (watcher_.joinable()) {
-    Wake();
+    wake_.Signal();
     watcher_.join();
   }
   // Programs still running go on; those that have ended are reaped.
   for (auto& [launch, record] : records_) {
-    for (auto& [pid, fd] : record.members) close(fd);
-    if (record.pidfd >= 0) {
-      siginfo_t info{};
-      waitid(kByPidfd, static_cast<id_t>(record.pidfd), &info, WEXITED | WNOHANG);
-      close(record.pidfd);
-    }
+    if (record.pidfd.Valid()) Reap(record.pidfd);
   }
-  if (wake_ >= 0) close(wake_);
 }
 
 std::uint32_t Launches::Add(pid_t pid) {
   std::unique_lock lock(mutex_);
   StartWatching();
-  const int fd = wake_ >= 0 ? PidfdOpen(pid) : -1;
-  if (fd < 0) {
+  UniqueFd fd(wake_.Usable() ? pidfd_open(pid, 0) : -1);
+  if (!fd.Valid()) {
     // A program that cannot be watched would never be reaped.
     lock.unlock();
     kill(pid, SIGKILL);
@@ -102,8 +94,8 @@ std::uint32_t Launches::Add(pid_t pid) {
   if (nextLaunch_ <= kLaunchFailureLimit) nextLaunch_ = kLaunchFailureLimit + 1;
   Record& record = records_[launch];
   record.info.pid = pid;
-  record.pidfd = fd;
-  Wake();
+  record.pidfd = std::move(fd);
+  wake_.Signal();
   return launch;
 }
 
@@ -140,14 +132,13 @@ void Launches::EndSession(std::uint32_t launch) {
     bool killedAny = false;
     for (pid_t pid : LiveSessionMembers(session)) {
       if (pid <= 1 || pid == getpid() || killed.count(pid) != 0) continue;
-      const int fd = OpenMember(pid, session);
-      if (fd < 0) continue;
+      const UniqueFd fd = OpenMember(pid, session);
+      if (!fd.Valid()) continue;
       const auto owner = OwnerOf(pid);
       if (owner && *owner == geteuid() && Kill(fd)) {
         killed.insert(pid);
         killedAny = true;
       }
-      close(fd);
     }
     if (!killedAny) break;
   }
@@ -162,14 +153,8 @@ std::size_t Launches::Running() const {
 
 void Launches::StartWatching() {
   if (watcher_.joinable()) return;
-  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake_ < 0) return;
+  if (!wake_.Open()) return;
   watcher_ = std::thread([this] { Watch(); });
-}
-
-void Launches::Wake() {
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
 }
 
 // The watcher: one poll over the pidfds of every program not yet ended and
@@ -182,7 +167,7 @@ void Launches::Watch() {
   std::vector<pollfd> fds;
   std::vector<Source> sources;
   for (;;) {
-    fds.assign(1, pollfd{wake_, POLLIN, 0});
+    fds.assign(1, pollfd{wake_.Fd(), POLLIN, 0});
     sources.assign(1, Source{});
     {
       std::lock_guard lock(mutex_);
@@ -190,11 +175,11 @@ void Launches::Watch() {
       for (const auto& [launch, record] : records_) {
         if (record.info.over) continue;
         if (!record.info.ended) {
-          fds.push_back(pollfd{record.pidfd, POLLIN, 0});
+          fds.push_back(pollfd{record.pidfd.Get(), POLLIN, 0});
           sources.push_back(Source{launch, 0});
         }
         for (const auto& [pid, fd] : record.members) {
-          fds.push_back(pollfd{fd, POLLIN, 0});
+          fds.push_back(pollfd{fd.Get(), POLLIN, 0});
           sources.push_back(Source{launch, pid});
         }
       }
@@ -203,10 +188,7 @@ void Launches::Watch() {
       if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
-    if (fds[0].revents != 0) {
-      std::uint64_t count = 0;
-      [[maybe_unused]] const ssize_t n = read(wake_, &count, sizeof count);
-    }
+    if (fds[0].revents != 0) wake_.Drain();
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     for (std::size_t i = 1; i < fds.size(); ++i) {
@@ -227,7 +209,7 @@ void Launches::Watch() {
 // its session's number from being given out while the session is settled.
 void Launches::ProgramEnded(Record& record) {
   siginfo_t info{};
-  if (waitid(kByPidfd, static_cast<id_t>(record.pidfd), &info, WEXITED | WNOWAIT | WNOHANG) != 0 ||
+  if (waitid(P_PIDFD, static_cast<id_t>(record.pidfd.Get()), &info, WEXITED | WNOWAIT | WNOHANG) != 0 ||
       info.si_pid == 0)
     return;
   record.info.ended = true;
@@ -237,10 +219,7 @@ void Launches::ProgramEnded(Record& record) {
 }
 
 void Launches::MemberEnded(Record& record, pid_t member) {
-  auto it = record.members.find(member);
-  if (it == record.members.end()) return;
-  close(it->second);
-  record.members.erase(it);
+  if (record.members.erase(member) == 0) return;
   if (record.members.empty()) Settle(record);
 }
 
@@ -250,14 +229,12 @@ void Launches::Settle(Record& record) {
   if (!record.info.ended || record.info.over) return;
   for (pid_t pid : LiveSessionMembers(record.info.pid)) {
     if (record.members.count(pid) != 0) continue;
-    const int fd = OpenMember(pid, record.info.pid);
-    if (fd >= 0) record.members[pid] = fd;
+    UniqueFd fd = OpenMember(pid, record.info.pid);
+    if (fd.Valid()) record.members[pid] = std::move(fd);
   }
   if (!record.members.empty()) return;
-  siginfo_t info{};
-  waitid(kByPidfd, static_cast<id_t>(record.pidfd), &info, WEXITED | WNOHANG);
-  close(record.pidfd);
-  record.pidfd = -1;
+  Reap(record.pidfd);
+  record.pidfd.Reset();
   record.info.over = true;
 }
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/linux/unique_fd.h"
+#include "platform/desktop/linux/wake_up.h"
 
 namespace desktop::linux_impl {
 
@@ -68,13 +70,12 @@ class Launches {
  private:
   struct Record {
     LaunchInfo info;
-    int pidfd = -1;                // the program's, until it is reaped
-    std::map<pid_t, int> members;  // processes left in the session after the program ended
+    UniqueFd pidfd;                     // the program's, until it is reaped
+    std::map<pid_t, UniqueFd> members;  // processes left in the session after the program ended
   };
 
   void StartWatching();
   void Watch();
-  void Wake();
   void ProgramEnded(Record& record);
   void MemberEnded(Record& record, pid_t member);
   void Settle(Record& record);
@@ -84,7 +85,7 @@ class Launches {
   std::map<std::uint32_t, Record> records_;
   std::uint32_t nextLaunch_ = kLaunchFailureLimit + 1;
   std::thread watcher_;
-  int wake_ = -1;  // an eventfd that makes the watcher look at the records anew
+  WakeUp wake_;  // makes the watcher look at the records anew
   bool stopping_ = false;
 };
 

@@ -1,23 +1,19 @@
 #include "platform/desktop/linux/linux_desktop.h"
 
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "platform/desktop/linux/launch.h"
+#include "platform/desktop/linux/pidfd.h"
 #include "platform/desktop/linux/process_table.h"
 #include "platform/text/cp1251.h"
 
 namespace desktop {
 
 LinuxDesktop::LinuxDesktop() = default;
-
-LinuxDesktop::~LinuxDesktop() {
-  for (auto& [handle, fd] : processes_) close(fd);
-}
 
 // The file system holds names in UTF-8.
 std::uint32_t LinuxDesktop::Launch(const std::string& file) {
@@ -65,10 +61,10 @@ Handle LinuxDesktop::OpenProcess(std::uint32_t access, bool, std::uint32_t proce
   if (pid <= 1 || pid == getpid()) return 0;
   const auto owner = linux_impl::OwnerOf(pid);
   if (!owner || *owner != geteuid()) return 0;
-  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (fd < 0) return 0;
+  linux_impl::UniqueFd fd(pidfd_open(pid, 0));
+  if (!fd.Valid()) return 0;
   const Handle handle = nextHandle_++;
-  processes_[handle] = fd;
+  processes_[handle] = std::move(fd);
   return handle;
 }
 
@@ -78,14 +74,13 @@ bool LinuxDesktop::GetExitCodeProcess(Handle, std::uint32_t&) { return false; }
 bool LinuxDesktop::TerminateProcess(Handle process, std::uint32_t) {
   auto it = processes_.find(process);
   if (it == processes_.end()) return false;
-  return syscall(SYS_pidfd_send_signal, it->second, SIGKILL, nullptr, 0) == 0;
+  return pidfd_send_signal(it->second.Get(), SIGKILL, nullptr, 0) == 0;
 }
 
 bool LinuxDesktop::CloseHandle(Handle handle) {
   if (snapshots_.Close(handle)) return true;
   auto it = processes_.find(handle);
   if (it == processes_.end()) return false;
-  close(it->second);
   processes_.erase(it);
   return true;
 }

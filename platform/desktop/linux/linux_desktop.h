@@ -13,6 +13,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/linux/launches.h"
+#include "platform/desktop/linux/unique_fd.h"
 #include "platform/desktop/linux/x11_session.h"
 #include "platform/desktop/snapshot_store.h"
 
@@ -21,7 +22,6 @@ namespace desktop {
 class LinuxDesktop : public Desktop {
  public:
   LinuxDesktop();
-  ~LinuxDesktop() override;
 
   // The launch result is a launch number, never a process identifier, so
   // that a result kept after its program ended names no other program.
@@ -53,7 +53,7 @@ class LinuxDesktop : public Desktop {
  private:
   Handle nextHandle_ = 1;
   SnapshotStore snapshots_;
-  std::map<Handle, int> processes_;  // handle to pidfd
+  std::map<Handle, linux_impl::UniqueFd> processes_;  // handle to pidfd
   X11Session x11_;
   linux_impl::Launches launches_;
   std::mutex pauseMutex_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/desktop/linux/virtual_keys.h"
+#include "platform/desktop/linux/x11_connection.h"
 #include "platform/desktop/linux/x11_windows.h"
 
 namespace desktop {
@@ -16,11 +17,6 @@ namespace {
 // A window that vanished while it was looked at is no failure here.
 int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
 int IgnoreIoError(Display*) { return 0; }
-
-// Instead of ending the program when the server goes away, the session's
-// connection is marked dead and opened anew at its next use; the
-// connections of other sessions are none of its business.
-void MarkDead(Display*, void* data) { *static_cast<bool*>(data) = true; }
 
 // A keycode that carries no keysym, for a key missing from the map.
 KeyCode SpareKeycode(Display* d) {
@@ -66,7 +62,8 @@ Display* X11Session::Connection() {
   XSetIOErrorHandler(IgnoreIoError);
   display_ = XOpenDisplay(nullptr);
   if (!display_) return nullptr;
-  XSetIOErrorExitHandler(display_, MarkDead, &dead_);
+  // A connection the server left is opened anew at its next use.
+  linux_impl::MarkLostWhenServerGoes(display_, &dead_);
   int event = 0, error = 0, major = 0, minor = 0;
   xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
   return display_;

@@ -2,8 +2,6 @@
 
 #include <X11/keysym.h>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -100,17 +98,15 @@ X11StopKey::X11StopKey(Pressed pressed) : pressed_(std::move(pressed)) {
   auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
   for (int i = 0; i < screen && roots.rem > 1; ++i) xcb_screen_next(&roots);
   root_ = roots.data->root;
-  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake_ >= 0) thread_ = std::thread([this] { Run(); });
+  if (wake_.Open()) thread_ = std::thread([this] { Run(); });
 }
 
 X11StopKey::~X11StopKey() {
   if (thread_.joinable()) {
     std::string why;
-    Ask(Order::Quit, why);
+    Ask(kQuit, why);
     thread_.join();
   }
-  if (wake_ >= 0) close(wake_);
   if (connection_) xcb_disconnect(connection_);
 }
 
@@ -119,53 +115,35 @@ bool X11StopKey::Grab(std::string& why) {
     why = "нет связи с X-сервером";
     return false;
   }
-  return Ask(Order::Grab, why);
+  return Ask(kGrab, why);
 }
 
 void X11StopKey::Release() {
   std::string why;
-  if (thread_.joinable()) Ask(Order::Release, why);
+  if (thread_.joinable()) Ask(kRelease, why);
 }
 
 bool X11StopKey::Ask(Order order, std::string& why) {
-  std::unique_lock lock(mutex_);
-  order_ = order;
-  done_ = false;
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
-  if (!answered_.wait_for(lock, kPatience, [this] { return done_; })) {
-    why = "X-сервер не ответил";
-    return false;
-  }
-  why = why_;
-  return granted_;
+  const auto wake = [this] {
+    wake_.Signal();
+    return true;
+  };
+  return handshake_.Ask(order, wake, kPatience, "X-сервер не ответил", why);
 }
 
 void X11StopKey::Run() {
   for (;;) {
-    Order order = Order::None;
-    {
-      std::lock_guard lock(mutex_);
-      std::swap(order, order_);
-    }
-    if (order != Order::None) {
+    if (const int order = handshake_.TakeOrder()) {
       std::string why;
-      const bool granted = order == Order::Grab ? TakeGrabs(why) : (DropGrabs(), true);
-      {
-        std::lock_guard lock(mutex_);
-        granted_ = granted;
-        why_ = why;
-        done_ = true;
-      }
-      answered_.notify_all();
-      if (order == Order::Quit) return;
+      const bool granted = order == kGrab ? TakeGrabs(why) : (DropGrabs(), true);
+      handshake_.Answer(granted, why);
+      if (order == kQuit) return;
     }
     ReadEvents();
     const bool lost = xcb_connection_has_error(connection_) != 0;
-    pollfd fds[2] = {{wake_, POLLIN, 0}, {lost ? -1 : xcb_get_file_descriptor(connection_), POLLIN, 0}};
+    pollfd fds[2] = {{wake_.Fd(), POLLIN, 0}, {lost ? -1 : xcb_get_file_descriptor(connection_), POLLIN, 0}};
     poll(fds, 2, -1);
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t n = read(wake_, &count, sizeof count);
+    wake_.Drain();
   }
 }
 

@@ -3,13 +3,13 @@
 // combination of the lock modifiers, on a connection and a thread of its
 // own. The thread alone uses the connection: it takes the grabs and lets
 // them go when asked, and reads the key presses they bring.
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/linux/wake_up.h"
 #include "platform/desktop/stop_key.h"
+#include "platform/desktop/thread_handshake.h"
 
 typedef struct xcb_connection_t xcb_connection_t;
 
@@ -26,7 +26,7 @@ class X11StopKey : public StopKey {
   void Release() override;
 
  private:
-  enum class Order { None, Grab, Release, Quit };
+  enum Order { kGrab = 1, kRelease, kQuit };
   struct Chord {
     std::uint8_t keycode;
     std::uint16_t modifiers;
@@ -42,14 +42,8 @@ class X11StopKey : public StopKey {
   Pressed pressed_;
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t root_ = 0;
-  int wake_ = -1;  // an eventfd that tells the thread an order is waiting
-
-  std::mutex mutex_;
-  std::condition_variable answered_;
-  Order order_ = Order::None;
-  bool done_ = false;
-  bool granted_ = false;
-  std::string why_;
+  WakeUp wake_;  // tells the thread an order is waiting
+  ThreadHandshake handshake_;
 
   std::vector<Chord> held_;            // used by the thread alone
   std::vector<std::uint8_t> pauseKeys_;  // the keycodes of Pause

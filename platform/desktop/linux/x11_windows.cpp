@@ -4,11 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "platform/desktop/linux/x11_connection.h"
 
 namespace desktop::linux_impl {
 namespace {
@@ -82,9 +82,6 @@ std::vector<Window> Children(Display* d, Window w) {
   return out;
 }
 
-// The server went away: the registry keeps what it knew and learns no more.
-void MarkLost(Display*, void* data) { *static_cast<bool*>(data) = true; }
-
 }  // namespace
 
 TopLevelWindows::TopLevelWindows() {
@@ -93,7 +90,8 @@ TopLevelWindows::TopLevelWindows() {
     lost_ = true;
     return;
   }
-  XSetIOErrorExitHandler(own_, MarkLost, &lost_);
+  // Once the server went away, the registry keeps what it knew and learns no more.
+  MarkLostWhenServerGoes(own_, &lost_);
   root_ = DefaultRootWindow(own_);
   pidAtom_ = XInternAtom(own_, "_NET_WM_PID", False);
   clientMask_ = ClientMask(own_);
@@ -102,8 +100,7 @@ TopLevelWindows::TopLevelWindows() {
   XSelectInput(own_, root_, SubstructureNotifyMask);
   for (Window top : Children(own_, root_)) AddRootChild(top);
   XFlush(own_);
-  wake_ = eventfd(0, EFD_CLOEXEC);
-  if (wake_ < 0 || lost_) {
+  if (!wake_.Open() || lost_) {
     lost_ = true;
     return;
   }
@@ -112,11 +109,9 @@ TopLevelWindows::TopLevelWindows() {
 
 TopLevelWindows::~TopLevelWindows() {
   if (watcher_.joinable()) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto n = write(wake_, &one, sizeof one);
+    wake_.Signal();
     watcher_.join();
   }
-  if (wake_ >= 0) close(wake_);
   // A lost connection is left as it is: closing it would touch the server again.
   if (own_ && !lost_) XCloseDisplay(own_);
 }
@@ -129,7 +124,7 @@ bool TopLevelWindows::Usable() const {
 // The watcher: takes in the notices as they come, until it is told to end
 // or the connection is lost.
 void TopLevelWindows::Watch() {
-  pollfd fds[2] = {{wake_, POLLIN, 0}, {ConnectionNumber(own_), POLLIN, 0}};
+  pollfd fds[2] = {{wake_.Fd(), POLLIN, 0}, {ConnectionNumber(own_), POLLIN, 0}};
   for (;;) {
     {
       std::lock_guard lock(mutex_);

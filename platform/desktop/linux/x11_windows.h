@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/linux/wake_up.h"
+
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;
 
@@ -51,7 +53,7 @@ class TopLevelWindows {
   unsigned long root_ = 0;
   unsigned long pidAtom_ = 0;
   unsigned long clientMask_ = 0;  // the bits of a resource id that are the client's own
-  int wake_ = -1;                 // tells the watcher to end
+  WakeUp wake_;                   // tells the watcher to end
   bool lost_ = false;             // set by the connection's end
 
   mutable std::mutex mutex_;  // guards the windows below and lost_

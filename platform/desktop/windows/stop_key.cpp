@@ -5,9 +5,10 @@
 #include <windows.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <future>
 #include <thread>
+
+#include "platform/desktop/thread_handshake.h"
 
 #ifndef MOD_NOREPEAT
 #define MOD_NOREPEAT 0x4000
@@ -25,9 +26,10 @@ constexpr auto kPatience = std::chrono::seconds(5);
 class WindowsStopKey : public StopKey {
  public:
   explicit WindowsStopKey(Pressed pressed) : pressed_(std::move(pressed)) {
-    thread_ = std::thread([this] { Run(); });
-    std::unique_lock lock(mutex_);
-    answered_.wait(lock, [this] { return threadId_ != 0; });
+    std::promise<DWORD> started;
+    std::future<DWORD> threadId = started.get_future();
+    thread_ = std::thread([this, started = std::move(started)]() mutable { Run(started); });
+    threadId_ = threadId.get();
   }
   ~WindowsStopKey() override {
     std::string why;
@@ -42,39 +44,19 @@ class WindowsStopKey : public StopKey {
   }
 
  private:
+  // The order travels as the thread's message.
   bool Ask(UINT order, std::string& why) {
-    std::unique_lock lock(mutex_);
-    done_ = false;
-    if (!PostThreadMessageW(threadId_, order, 0, 0)) {
-      why = "поток клавиши остановки не отвечает";
-      return false;
-    }
-    if (!answered_.wait_for(lock, kPatience, [this] { return done_; })) {
-      why = "поток клавиши остановки не отвечает";
-      return false;
-    }
-    why = why_;
-    return granted_;
+    return handshake_.Ask(
+        static_cast<int>(order), [&] { return PostThreadMessageW(threadId_, order, 0, 0) != 0; }, kPatience,
+        "поток клавиши остановки не отвечает", why);
   }
 
-  void Answer(bool granted, std::string why) {
-    {
-      std::lock_guard lock(mutex_);
-      granted_ = granted;
-      why_ = std::move(why);
-      done_ = true;
-    }
-    answered_.notify_all();
-  }
+  void Answer(bool granted, std::string why) { handshake_.Answer(granted, std::move(why)); }
 
-  void Run() {
+  void Run(std::promise<DWORD>& started) {
     MSG message;
     PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // the thread's queue now exists
-    {
-      std::lock_guard lock(mutex_);
-      threadId_ = GetCurrentThreadId();
-    }
-    answered_.notify_all();
+    started.set_value(GetCurrentThreadId());
     bool held = false;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
       switch (message.message) {
@@ -102,12 +84,8 @@ class WindowsStopKey : public StopKey {
   }
 
   Pressed pressed_;
-  std::mutex mutex_;
-  std::condition_variable answered_;
+  ThreadHandshake handshake_;
   DWORD threadId_ = 0;
-  bool done_ = false;
-  bool granted_ = false;
-  std::string why_;
   std::thread thread_;
 };
 
