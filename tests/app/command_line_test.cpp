@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "command_lines.h"
 
 namespace {
 
 using Action = CommandLine::Action;
 using Arguments = std::vector<std::string>;
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 struct LineCase {
   friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
@@ -30,9 +29,7 @@ class CommandLineCases : public testing::TestWithParam<LineCase> {};
 
 TEST_P(CommandLineCases, Parse) {
   const LineCase& c = GetParam();
-  Arguments arguments{"/usr/bin/tessarin"};
-  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-  const CommandLine line = ParseCommandLine(arguments);
+  const CommandLine line = ParseAfter("/usr/bin/tessarin", c.arguments);
   EXPECT_EQ(line.action, c.action);
   EXPECT_EQ(line.quitWhenShown, c.quitWhenShown);
   EXPECT_EQ(line.platform, c.platform);

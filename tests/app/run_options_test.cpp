@@ -8,12 +8,11 @@
 
 #include "app/command_line.h"
 #include "app/start_up.h"
+#include "command_lines.h"
 
 namespace {
 
 using Arguments = std::vector<std::string>;
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 struct OptionCase {
   friend void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
@@ -33,9 +32,7 @@ class RunOptionCases : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
   const OptionCase& c = GetParam();
-  Arguments arguments{"tessarin"};
-  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-  const CommandLine line = ParseCommandLine(arguments);
+  const CommandLine line = ParseAfter("tessarin", c.arguments);
   if (!c.refusal.empty()) {
     EXPECT_EQ(line.action, CommandLine::Action::Error);
     EXPECT_TRUE(Contains(line.error, c.refusal)) << line.error;
