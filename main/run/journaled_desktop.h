@@ -36,6 +36,8 @@ class ScriptedRun::JournaledDesktop : public desktop::Desktop {
   std::uint32_t PlatformId() override { return system_.PlatformId(); }
   void SetOwnerWindow(desktop::Handle window) override { system_.SetOwnerWindow(window); }
   std::optional<desktop::LaunchFacts> FactsOf(std::uint32_t launched) override { return system_.FactsOf(launched); }
+  void RunBegins() override { system_.RunBegins(); }
+  bool ClaimedByRun(std::uint32_t processId) override { return system_.ClaimedByRun(processId); }
 
  private:
   desktop::Desktop& system_;

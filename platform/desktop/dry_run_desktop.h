@@ -34,6 +34,8 @@ class DryRunDesktop : public Desktop {
   bool TerminateProcess(Handle process, std::uint32_t exitCode) override;
   bool CloseHandle(Handle handle) override { return system_.CloseHandle(handle); }
   std::uint32_t PlatformId() override { return system_.PlatformId(); }
+  void RunBegins() override { system_.RunBegins(); }
+  bool ClaimedByRun(std::uint32_t processId) override { return system_.ClaimedByRun(processId); }
 
  private:
   Desktop& system_;

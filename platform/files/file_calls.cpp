@@ -10,6 +10,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +32,11 @@ ScopedFileCalls::~ScopedFileCalls() { g_current = previous_; }
 int FileCalls::OpenToRead(const char* path) { return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
 
 int FileCalls::OpenToRewrite(const char* path) { return _open(path, _O_WRONLY | _O_TRUNC | _O_BINARY); }
+
+int FileCalls::OpenAsIs(const char* path) { return _open(path, _O_WRONLY | _O_BINARY | _O_NOINHERIT); }
+
+// Writes on Windows wait on their own.
+int FileCalls::WaitToWrite(int, int) { return 1; }
 
 int FileCalls::CreateTemp(std::string& pattern) {
   if (_mktemp_s(pattern.data(), pattern.size() + 1) != 0) return -1;
@@ -68,6 +74,13 @@ int FileCalls::SetMode(int, unsigned) { return 0; }
 int FileCalls::OpenToRead(const char* path) { return open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
 
 int FileCalls::OpenToRewrite(const char* path) { return open(path, O_WRONLY | O_TRUNC | O_CLOEXEC); }
+
+int FileCalls::OpenAsIs(const char* path) { return open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
+
+int FileCalls::WaitToWrite(int fd, int milliseconds) {
+  pollfd p{fd, POLLOUT, 0};
+  return poll(&p, 1, milliseconds);
+}
 
 int FileCalls::CreateTemp(std::string& pattern) { return mkostemp(pattern.data(), O_CLOEXEC); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The calls to the file system that the file code makes: reading a regular
-// file whole, and writing a file whole beside the earlier one. They go
+// file whole, writing a file whole beside the earlier one, and writing a
+// device or a FIFO as it is. They go
 // through one object that a test can replace, so that every failure of
 // every call can be had on any system and any disk. Each call keeps the
 // system's own form: -1 (a negative count for reading and writing) with
@@ -20,6 +21,13 @@ class FileCalls {
   virtual int OpenToRead(const char* path);
   // Opens an existing file for writing, emptied.
   virtual int OpenToRewrite(const char* path);
+  // Opens a device or a FIFO for writing as it is, never emptied, without
+  // waiting (a FIFO that no one reads fails at once) and without making it
+  // the controlling terminal. Writes to it do not wait either.
+  virtual int OpenAsIs(const char* path);
+  // Waits at most the time given until the file takes more bytes: above 0
+  // when it does, 0 when the time ran out.
+  virtual int WaitToWrite(int fd, int milliseconds);
   // Creates and opens a new file whose name is the pattern with its last
   // six X's replaced; the pattern then holds that name.
   virtual int CreateTemp(std::string& pattern);

@@ -218,12 +218,16 @@ TEST_F(ScriptedApp, AProgramThatCrashesIsJournaledWithItsSignalAndTheStatusIsThr
 TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNothing) {
   const std::string never = Copy(XKEYLOG_EXE, "xkl-never"), watcher = Copy(XKEYLOG_EXE, "xkl-watch");
   const std::string decoy = Copy("/bin/sleep", "decoy");
-  const pid_t decoyPid = StartInOwnSession((work / decoy).string(), {"300"});
   WriteBytes(work / "L", "1\r\n" + (work / never).string() + "\r\nAB\r\n\r\n\r\n" + decoy + "\r\n");
   auto app = Start({"--list", "L", "--minutes", "1", "--delay", "1", "--start", "--dry-run", "--journal", "J",
                     "--quit-at-end"});
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << Err();
+  // A program of the operator's, started once the run has begun: the run's
+  // to kill, as the walk finds.
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(work / "J") && !Only(ReadJournal(work / "J"), "start").empty(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const pid_t decoyPid = StartInOwnSession((work / decoy).string(), {"300"});
   // A client of the test's own takes the keyboard; the pointer rests on the mouse pad.
   setenv("XKEYLOG_FILE", (work / "watch.log").c_str(), 1);
   ChildProcess watching((work / watcher).string(), {}, work);
@@ -262,6 +266,58 @@ TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNoth
   EXPECT_EQ(kills.back()["pids"].toArray().at(0).toInt(), decoyPid) << "what would have been killed";
   kill(decoyPid, SIGKILL);
   waitpid(decoyPid, nullptr, 0);
+}
+
+// Two instances on one display, and a program of the operator's that ran
+// before either: each instance kills only its own programs by name. The
+// second instance's program is started by a launcher that is gone by its
+// kill, so that its name alone finds it.
+TEST_F(ScriptedApp, TwoInstancesAndAProgramRunningBeforeThemNeverKillOneAnothersPrograms) {
+  const std::string program = Copy(XKEYLOG_EXE, "xkl-both");
+  setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+  const std::string launcher = "launch-" + run;
+  WriteBytes(work / launcher, "#!/bin/sh\n'" + (work / program).string() + "' &\n");
+  fs::permissions(work / launcher, fs::perms::owner_all);
+  WriteBytes(work / "LA", "1\r\n" + (work / launcher).string() + "\r\nAB\r\n\r\n\r\n" + program + "\r\n");
+  WriteBytes(work / "LB", "1\r\n" + (work / program).string() + "\r\nAB\r\n\r\n\r\n" + program + "\r\n");
+
+  ChildProcess operators((work / program).string(), {}, work);
+  ASSERT_TRUE(WaitFor([&] { return LiveProcessesNamed(program).size() == 1; }));
+  const pid_t before = operators.Pid();
+
+  auto b = Start({"--list", "LB", "--minutes", "1", "--delay", "0", "--start", "--journal", "JB", "--quit-at-end"});
+  ASSERT_TRUE(WaitFor([&] { return LiveProcessesNamed(program).size() == 2; }, 15000)) << Err();
+  pid_t theirs = 0;
+  for (pid_t pid : LiveProcessesNamed(program)) {
+    if (pid != before) theirs = pid;
+  }
+  // The first instance holds the stop key; the second runs without it.
+  const auto a = std::make_unique<Program>(
+      exe, std::vector<std::string>{"--list", "LA", "--minutes", "0", "--delay", "1", "--start", "--journal", "JA",
+                                    "--quit-at-end"},
+      work, work / "err-a");
+  pid_t mine = 0;
+  EXPECT_EQ(a->WaitExit(20000,
+                        [&] {
+                          for (pid_t pid : LiveProcessesNamed(program)) {
+                            if (pid != before && pid != theirs) mine = pid;
+                          }
+                        }),
+            0)
+      << ReadBytes(work / "err-a");
+  ASSERT_NE(mine, 0) << "the second instance's program ran";
+  const auto killsA = Only(ReadJournal(work / "JA"), "kill");
+  ASSERT_EQ(killsA.size(), 1u);
+  EXPECT_EQ(killsA[0]["pids"].toArray(), QJsonArray{mine}) << "its own program, found by its name";
+  EXPECT_TRUE(WaitFor([&] { return StateOf(mine) == 0; })) << "gone";
+  EXPECT_NE(StateOf(theirs), 0) << "the first instance's program lives on";
+  EXPECT_NE(StateOf(before), 0) << "the operator's program lives on";
+
+  Keys("ctrl+shift+Pause");
+  EXPECT_EQ(b->WaitExit(15000), 0) << "no crash of its program was seen: " << Err();
+  EXPECT_TRUE(Only(ReadJournal(work / "JB"), "exit").empty());
+  EXPECT_TRUE(WaitFor([&] { return StateOf(theirs) == 0; })) << "the first instance's stop ended it";
+  EXPECT_NE(StateOf(before), 0) << "the operator's program outlives both runs";
 }
 
 TEST_F(ScriptedApp, TheStopKeyPressedInAnotherClientEndsTheRunAndCutsItsPauseShort) {
