@@ -62,6 +62,16 @@ class TwoDesktops : public testing::Test {
     fs::remove_all(dir);
   }
 
+  // Each has become the program, its environment in place, not the copy
+  // of the test still on its way.
+  bool Started(const std::map<Origin, pid_t>& pids) const {
+    if (LiveProcessesNamed(name).size() != pids.size()) return false;
+    for (const auto& [origin, pid] : pids) {
+      if (!desktop::linux_impl::EnvironmentVariableOf(pid, "PATH").value) return false;
+    }
+    return true;
+  }
+
   pid_t Start(Origin origin) {
     switch (origin) {
       case Origin::OperatorBeforeRun:
@@ -116,8 +126,7 @@ TEST_P(KillClaims, ReachOnlyTheRunsProcesses) {
     pids[origin] = Start(origin);
     ASSERT_GT(pids[origin], 0);
   }
-  // Each has become the program, not the copy of the test still on its way.
-  ASSERT_TRUE(WaitFor([&] { return LiveProcessesNamed(name).size() == pids.size(); }));
+  ASSERT_TRUE(WaitFor([&] { return Started(pids); }));
 
   for (int i = 0; i < c.kills; ++i) TerminateByImageName(desk, name, c.launchGiven ? launchOf[*c.launchGiven] : 0);
 
@@ -128,7 +137,9 @@ TEST_P(KillClaims, ReachOnlyTheRunsProcesses) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   for (const auto& [origin, pid] : pids) {
-    if (c.killed.count(origin) == 0) EXPECT_TRUE(Alive(pid)) << "survives: " << static_cast<int>(origin);
+    if (c.killed.count(origin) == 0) {
+      EXPECT_TRUE(Alive(pid)) << "survives: " << static_cast<int>(origin);
+    }
   }
 }
 
@@ -156,7 +167,7 @@ TEST_F(TwoDesktops, EachInstanceKillsItsOwnProgramsByName) {
   other.RunBegins();
   const pid_t mine = Start(Origin::Launch1);
   const pid_t theirs = Start(Origin::OtherInstance);
-  ASSERT_TRUE(WaitFor([&] { return LiveProcessesNamed(name).size() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return Started({{Origin::Launch1, mine}, {Origin::OtherInstance, theirs}}); }));
   TerminateByImageName(other, name);
   EXPECT_TRUE(WaitFor([&] { return !Alive(theirs); }));
   EXPECT_TRUE(Alive(mine));
@@ -171,7 +182,7 @@ TEST_F(TwoDesktops, LaunchedProgramsCarryTheirDesktopsMarkOnly) {
   setenv(LinuxDesktop::kMarkVariable, "inherited", 1);
   const pid_t mine = Start(Origin::Launch1);
   unsetenv(LinuxDesktop::kMarkVariable);
-  ASSERT_TRUE(WaitFor([&] { return !LiveProcessesNamed(name).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return Started({{Origin::Launch1, mine}}); }));
   const auto mark = desktop::linux_impl::EnvironmentVariableOf(mine, LinuxDesktop::kMarkVariable);
   EXPECT_TRUE(mark.readable);
   EXPECT_EQ(mark.value, desk.Mark());

@@ -143,15 +143,14 @@ bool LinuxDesktop::ClaimedByRun(std::uint32_t processId) {
   const auto pid = static_cast<pid_t>(processId);
   const auto stat = linux_impl::ReadProcStat(pid);
   if (!stat || !linux_impl::IsLive(*stat)) return false;
-  // A tick is the clock's grain: a start within the tick the first run
-  // began in may have come before it.
-  if (firstRunBegan_ && stat->startTime <= *firstRunBegan_) return false;
   const auto owner = linux_impl::OwnerOf(pid);
   if (!owner || *owner != geteuid()) return false;
   const auto mark = linux_impl::EnvironmentVariableOf(pid, kMarkVariable);
   if (!mark.readable) return false;
   if (mark.value) return *mark.value == mark_;
-  return firstRunBegan_.has_value();
+  // A tick is the clock's grain: a start within the tick the first run
+  // began in may have come before it.
+  return firstRunBegan_ && stat->startTime > *firstRunBegan_;
 }
 
 std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<LinuxDesktop>(); }

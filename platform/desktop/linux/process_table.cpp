@@ -158,7 +158,9 @@ std::vector<pid_t> LiveSessionMembers(pid_t session) {
 EnvironmentValue EnvironmentVariableOf(pid_t pid, std::string_view name) {
   EnvironmentValue result;
   const auto environment = ReadProcFile(("/proc/" + std::to_string(pid) + "/environ").c_str());
-  if (!environment) return result;
+  // An empty one tells nothing: a program has none for a moment while it is
+  // being started.
+  if (!environment || environment->empty()) return result;
   result.readable = true;
   // NAME=value, each ended by a zero byte.
   for (std::size_t start = 0; start < environment->size();) {

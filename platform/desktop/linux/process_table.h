@@ -30,7 +30,7 @@ std::vector<pid_t> LiveSessionMembers(pid_t session);
 
 // A variable of the environment a process was started with.
 struct EnvironmentValue {
-  bool readable = false;             // the environment could be read
+  bool readable = false;             // the environment could be read, and was not empty
   std::optional<std::string> value;  // the variable's value, when it is there
 };
 
