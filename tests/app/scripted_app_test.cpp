@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -308,7 +310,9 @@ TEST_F(ScriptedApp, TwoInstancesAndAProgramRunningBeforeThemNeverKillOneAnothers
   ASSERT_NE(mine, 0) << "the second instance's program ran";
   const auto killsA = Only(ReadJournal(work / "JA"), "kill");
   ASSERT_EQ(killsA.size(), 1u);
-  EXPECT_EQ(killsA[0]["pids"].toArray(), QJsonArray{mine}) << "its own program, found by its name";
+  std::vector<pid_t> killedByA;
+  for (const auto& pid : killsA[0]["pids"].toArray()) killedByA.push_back(static_cast<pid_t>(pid.toInt()));
+  EXPECT_EQ(killedByA, std::vector<pid_t>{mine}) << "its own program, found by its name";
   EXPECT_TRUE(WaitFor([&] { return StateOf(mine) == 0; })) << "gone";
   EXPECT_NE(StateOf(theirs), 0) << "the first instance's program lives on";
   EXPECT_NE(StateOf(before), 0) << "the operator's program lives on";
@@ -362,6 +366,48 @@ TEST_F(ScriptedApp, AStopKeyThatAnotherClientHoldsIsReportedAndTheRunStillGoes) 
   EXPECT_EQ(Only(journal, "stop_key")[0]["grabbed"], false);
   EXPECT_EQ(Only(journal, "launch").size(), 1u) << "the run went on";
   EXPECT_EQ(Only(journal, "end").size(), 1u);
+}
+
+// The report's file is a device or a FIFO made in the test's folder: it is
+// written as it is, stays what it was, and a write that fails is status 4.
+struct StreamReport {
+  const char* name;
+  dev_t device;  // 0 for a FIFO that nobody reads
+  int status;
+  std::string said;
+};
+
+TEST_F(ScriptedApp, AReportOnADeviceOrAFifoIsWrittenAsItIsAndAFailureIsStatusFour) {
+  WriteBytes(work / "L", "1\r\n/nonexistent\r\n\r\n\r\n\r\nnonexistent\r\n");
+  fs::create_directories(work / "x");
+  const StreamReport cases[] = {
+      {"null device", makedev(1, 3), 0, ""},
+      {"full device", makedev(1, 7), 4, "отчет не сохранен: Stream write error"},
+      {"FIFO that nobody reads", 0, 4, "отчет не сохранен: Cannot create file x/n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(work / "x/n");
+    if (c.device != 0) {
+      if (mknod((work / "x/n").c_str(), S_IFCHR | 0666, c.device) != 0) GTEST_SKIP() << "no devices can be made here";
+    } else {
+      ASSERT_EQ(mkfifo((work / "x/n").c_str(), 0666), 0);
+    }
+    auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--report", "x/n",
+                      "--quit-at-end"});
+    EXPECT_EQ(app->WaitExit(20000), c.status) << Err();
+    if (!c.said.empty()) {
+      EXPECT_NE(Err().find(c.said), std::string::npos) << Err();
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat((work / "x/n").c_str(), &st), 0);
+    if (c.device != 0) {
+      EXPECT_TRUE(S_ISCHR(st.st_mode) && st.st_rdev == c.device) << "the device stays";
+    } else {
+      EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(work / "x"), fs::directory_iterator()), 1) << "nothing beside it";
+  }
 }
 
 struct FailedStart {
