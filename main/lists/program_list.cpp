@@ -26,24 +26,27 @@ const AnsiString& ProgramListEntry::Text(int i) const { return const_cast<Progra
 
 void ProgramListReader::Open(const std::filesystem::path& path) {
   Close();
-  FileRead file = ReadRegularFile(path, kMaxFileBytes);
+  FileRead file = ReadRegularFileStart(path, kMaxFileBytes);
   // A name that is there but is no file to read (a FIFO, a device, a
   // directory) is refused as the system refuses to open a directory.
   if (file.notRegular) throw EInOutError(io_code::kAccessDenied);
-  if (file.tooLarge) throw EInOutError(io_code::kNotEnoughMemory);
-  if (!file.Read()) {
+  if (!file.Read() && !file.tooLarge) {
     std::error_code ec;
     const bool noFolder = file.error == ENOENT && !std::filesystem::is_directory(path.parent_path(), ec);
     throw EInOutError(noFolder ? io_code::kPathNotFound : io_code::FromErrno(file.error));
   }
   file_ = std::move(file.bytes);
   OpenText(file_);
+  // What lies beyond the bytes read is only needed when the reading gets
+  // there, which a byte 26 among them forestalls.
+  cut_ = file.tooLarge && text_.size() == file_.size();
 }
 
 void ProgramListReader::OpenText(std::string_view bytes) {
   text_ = bytes.substr(0, bytes.find(static_cast<char>(kEndOfText)));
   pos_ = 0;
   open_ = true;
+  cut_ = false;
 }
 
 void ProgramListReader::Close() {
@@ -52,11 +55,15 @@ void ProgramListReader::Close() {
   text_ = {};
   pos_ = 0;
   open_ = false;
+  cut_ = false;
 }
 
 int ProgramListReader::Peek() const {
   if (!open_) throw EInOutError(103);  // a list that is not open
-  return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1;
+  if (pos_ < text_.size()) return static_cast<unsigned char>(text_[pos_]);
+  // A list that runs past the bytes read is larger than any list.
+  if (cut_) throw EInOutError(io_code::kNotEnoughMemory);
+  return -1;
 }
 
 std::int32_t ProgramListReader::ReadCount() {

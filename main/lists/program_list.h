@@ -38,8 +38,9 @@ class ProgramListReader {
   ProgramListReader(const ProgramListReader&) = delete;
   ProgramListReader& operator=(const ProgramListReader&) = delete;
 
-  // Reads the file whole; its failures carry their codes. A file larger
-  // than any list fails as too little memory (8).
+  // Reads the file, its first kMaxFileBytes at most; its failures carry
+  // their codes. What lies beyond the last entry is never needed: only a
+  // reading that runs past those bytes fails, as too little memory (8).
   void Open(const std::filesystem::path& path);
   // Reads the list from bytes at hand; they must outlive the reading.
   void OpenText(std::string_view bytes);
@@ -62,6 +63,7 @@ class ProgramListReader {
   std::string_view text_;  // what is read: the bytes up to the first byte 26
   std::size_t pos_ = 0;
   bool open_ = false;
+  bool cut_ = false;  // the file goes on beyond the bytes read
 };
 
 // Writes the count and the five texts of every row. The earlier file stays

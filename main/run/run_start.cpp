@@ -50,6 +50,7 @@ void TForm1::Button6Click(TObject*) {
       slot.TicksLeft = life;
       slot.TicksStart = life;
     }
+    seams_.desktop->RunBegins();
     RunActive = true;
     Timer1->SetEnabled(true);
     seams_.hooks->RunBegan(MaskEdit1->Text(), list);

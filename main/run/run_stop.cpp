@@ -8,7 +8,7 @@ void TForm1::KillLoop() {
   if (ProgramCount <= 0) return;
   const int count = ProgramCount;
   for (int i = 1; i <= count; ++i) {
-    TerminateByImageName(ProgramSlots[i].ImageName);
+    TerminateByImageName(ProgramSlots[i].ImageName, SlotHandles[i]);
     seams_.desktop->CloseRequest(SlotHandles[i]);
     seams_.desktop->EndLaunch(SlotHandles[i]);
   }

@@ -61,7 +61,7 @@ void TForm1::StopProgram(int i) {
   slot.TicksLeft = life;
   slot.TicksStart = life;
   seams_.desktop->CloseRequest(SlotHandles[i]);
-  TerminateByImageName(slot.ImageName);
+  TerminateByImageName(slot.ImageName, SlotHandles[i]);
   seams_.desktop->EndLaunch(SlotHandles[i]);
   ApplyGraceRule();
 }

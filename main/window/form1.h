@@ -83,8 +83,9 @@ class TForm1 : public TForm, public RunState {
   void N15Click(TObject* Sender);
 
   // Desktop control.
-  void TerminateByImageName(const AnsiString& name);
-  void TerminateByImageNameNT(const AnsiString& upperName);
+  // The slot's launch result, when given, names the program chosen first.
+  void TerminateByImageName(const AnsiString& name, std::uint32_t launched = 0);
+  void TerminateByImageNameNT(const AnsiString& upperName, std::uint32_t launched = 0);
 
   // The program list editor.
   void N9Click(TObject* Sender);

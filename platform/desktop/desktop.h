@@ -95,6 +95,16 @@ class Desktop {
   // What is known of the program a launch result names; nothing where the
   // system cannot tell, or for a result that named no program.
   virtual std::optional<LaunchFacts> FactsOf(std::uint32_t /*launched*/) { return std::nullopt; }
+
+  // A run begins. The first call marks the moment before which no process
+  // is the runs' to kill.
+  virtual void RunBegins() {}
+  // Whether the runs have a claim to a process of the snapshot: one that
+  // this desktop's launches started, or one of the user's own that started
+  // after the first run began and that no other instance of the simulator
+  // launched. A process started before, another user's, or another
+  // instance's is none of theirs. True where the system cannot tell.
+  virtual bool ClaimedByRun(std::uint32_t /*processId*/) { return true; }
 };
 
 // The desktop of the system the program runs on.

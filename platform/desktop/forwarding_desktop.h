@@ -33,6 +33,8 @@ class ForwardingDesktop : public Desktop {
   std::uint32_t PlatformId() override { return inner_.PlatformId(); }
   void SetOwnerWindow(Handle window) override { inner_.SetOwnerWindow(window); }
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override { return inner_.FactsOf(launched); }
+  void RunBegins() override { inner_.RunBegins(); }
+  bool ClaimedByRun(std::uint32_t processId) override { return inner_.ClaimedByRun(processId); }
 
  private:
   Desktop& inner_;

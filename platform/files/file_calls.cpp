@@ -10,6 +10,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -35,6 +36,11 @@ int FileCalls::OpenToRewrite(const char* path) { return _open(path, _O_WRONLY | 
 int FileCalls::CreateToWrite(const std::filesystem::path& path) {
   return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
+
+int FileCalls::OpenAsIs(const char* path) { return _open(path, _O_WRONLY | _O_BINARY | _O_NOINHERIT); }
+
+// Writes on Windows wait on their own.
+int FileCalls::WaitToWrite(int, int) { return 1; }
 
 int FileCalls::CreateTemp(std::string& pattern) {
   if (_mktemp_s(pattern.data(), pattern.size() + 1) != 0) return -1;
@@ -88,6 +94,13 @@ int FileCalls::CreateToWrite(const std::filesystem::path& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+int FileCalls::OpenAsIs(const char* path) { return open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
+
+int FileCalls::WaitToWrite(int fd, int milliseconds) {
+  pollfd p{fd, POLLOUT, 0};
+  return poll(&p, 1, milliseconds);
 }
 
 int FileCalls::CreateTemp(std::string& pattern) { return mkostemp(pattern.data(), O_CLOEXEC); }

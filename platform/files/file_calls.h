@@ -1,7 +1,7 @@
 #pragma once
 // The calls to the file system that the file code makes: reading a regular
-// file whole, writing a file whole beside the earlier one, and adding
-// lines to a journal. They go
+// file whole, writing a file whole beside the earlier one, writing a
+// device or a FIFO as it is, and adding lines to a journal. They go
 // through one object that a test can replace, so that every failure of
 // every call can be had on any system and any disk. Each call keeps the
 // system's own form: -1 (a negative count for reading and writing) with
@@ -25,6 +25,13 @@ class FileCalls {
   // Creates a file for writing, or empties the one of that name. Never
   // waits for a reader: a FIFO without one is refused at once.
   virtual int CreateToWrite(const std::filesystem::path& path);
+  // Opens a device or a FIFO for writing as it is, never emptied, without
+  // waiting (a FIFO that no one reads fails at once) and without making it
+  // the controlling terminal. Writes to it do not wait either.
+  virtual int OpenAsIs(const char* path);
+  // Waits at most the time given until the file takes more bytes: above 0
+  // when it does, 0 when the time ran out.
+  virtual int WaitToWrite(int fd, int milliseconds);
   // Creates and opens a new file whose name is the pattern with its last
   // six X's replaced; the pattern then holds that name.
   virtual int CreateTemp(std::string& pattern);

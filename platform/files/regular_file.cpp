@@ -19,9 +19,9 @@ FileRead Failed(int error) {
   return r;
 }
 
-}  // namespace
-
-FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
+// The file's bytes, at most `limit` of them; with keepStart, those are kept
+// when the file goes on beyond them.
+FileRead ReadStart(const std::filesystem::path& path, std::size_t limit, bool keepStart) {
   FileCalls& files = Files();
   const std::string name = path.string();
   // A name that is plainly no regular file is not even opened: opening a
@@ -51,12 +51,23 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
     if (n == 0) break;
     if (r.bytes.size() + static_cast<std::size_t>(n) > limit) {
       r.tooLarge = true;
+      if (keepStart) r.bytes.append(buffer, limit - r.bytes.size());
       break;
     }
     r.bytes.append(buffer, static_cast<std::size_t>(n));
   }
   // A file only read gives nothing to lose on closing.
   files.Close(fd);
-  if (!r.Read()) r.bytes.clear();
+  if (!r.Read() && !(keepStart && r.tooLarge)) r.bytes.clear();
   return r;
+}
+
+}  // namespace
+
+FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
+  return ReadStart(path, limit, false);
+}
+
+FileRead ReadRegularFileStart(const std::filesystem::path& path, std::size_t limit) {
+  return ReadStart(path, limit, true);
 }

@@ -16,3 +16,7 @@ struct FileRead {
 
 // Reads at most `limit` bytes; a larger file is not read beyond them.
 FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
+
+// Reads the first `limit` bytes at most and keeps them; tooLarge then says
+// that the file goes on beyond them.
+FileRead ReadRegularFileStart(const std::filesystem::path& path, std::size_t limit);

@@ -66,6 +66,39 @@ std::optional<WriteFailure> WriteInPlace(FileCalls& files, const std::string& na
   return std::nullopt;
 }
 
+// How long a device or a FIFO may take no byte before its write fails.
+constexpr int kStallMs = 5000;
+
+// Neither a regular file nor a folder: a device, a FIFO or a socket.
+bool IsStream(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
+
+// A device or a FIFO takes the bytes as they are: nothing is put beside it
+// and nothing takes its place. The opening never waits for a reader, and a
+// reader that stops reading is waited for only so long.
+std::optional<WriteFailure> WriteAsIs(FileCalls& files, const std::string& name, std::string_view bytes) {
+  const int fd = files.OpenAsIs(name.c_str());
+  if (fd < 0) return WriteFailure{Stage::Create, errno};
+  std::optional<WriteFailure> failure;
+  for (std::size_t done = 0; done < bytes.size() && !failure;) {
+    const long n = files.Write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const int ready = files.WaitToWrite(fd, kStallMs);
+      if (ready == 0) failure = WriteFailure{Stage::Write, EAGAIN};
+      if (ready < 0 && errno != EINTR) failure = WriteFailure{Stage::Write, errno};
+    } else {
+      failure = WriteFailure{Stage::Write, n == 0 ? EIO : errno};
+    }
+  }
+  // Most devices and every FIFO have nothing to put on a disk.
+  if (!failure && files.Flush(fd) != 0 && errno != EINVAL && errno != EROFS) failure = WriteFailure{Stage::Write, errno};
+  if (files.Close(fd) != 0 && !failure) failure = WriteFailure{Stage::Write, errno};
+  return failure;
+}
+
 // The permission bits a new file gets from the process's mask.
 unsigned UsualMode() {
 #ifdef _WIN32
@@ -91,8 +124,8 @@ std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::strin
   struct stat old {};
   const bool existed = files.Stat(targetName.c_str(), old) == 0;
   if (existed && files.MayWrite(targetName.c_str()) != 0) return WriteFailure{Stage::Create, errno};
-  // Only a regular file is ever written in place: opening a FIFO or a
-  // device for writing could wait without end.
+  if (existed && IsStream(old)) return WriteAsIs(files, targetName, bytes);
+  // Otherwise only a regular file is ever written in place.
   const bool inPlaceAllowed = existed && S_ISREG(old.st_mode);
 
   std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();

@@ -4,7 +4,10 @@
 // place. A symbolic link stays a link: the file it leads to is the one
 // replaced. Where nothing can be written beside an existing file that may
 // itself be written (its folder is not writable, or it cannot be replaced
-// by renaming), the bytes are written into it in place.
+// by renaming), the bytes are written into it in place. A device or a FIFO
+// is only ever written as it is, without waiting for a reader: a FIFO that
+// no one reads fails at once, and one whose reader takes no byte for a few
+// seconds fails then.
 #include <filesystem>
 #include <optional>
 #include <string_view>

@@ -27,7 +27,10 @@ void TMemo::Clear() {
 void TMemo::AddLine(const AnsiString& line) {
   QTextDocument* doc = edit()->document();
   const int count = doc->characterCount();  // with the document's own final separator
-  const bool endsWithBreak = count <= 1 || doc->characterAt(count - 2) == QChar::ParagraphSeparator;
+  // A line separator (Shift+Enter) is a line break as much as a paragraph's
+  // end: the text holds a CR LF for each.
+  const QChar last = count <= 1 ? QChar() : doc->characterAt(count - 2);
+  const bool endsWithBreak = count <= 1 || last == QChar::ParagraphSeparator || last == QChar::LineSeparator;
   QTextCursor cursor(doc);
   cursor.movePosition(QTextCursor::End);
   edit()->Shown().Insert(cursor, endsWithBreak ? line + "\r\n" : "\r\n" + line);

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,12 +220,16 @@ TEST_F(ScriptedApp, AProgramThatCrashesIsJournaledWithItsSignalAndTheStatusIsThr
 TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNothing) {
   const std::string never = Copy(XKEYLOG_EXE, "xkl-never"), watcher = Copy(XKEYLOG_EXE, "xkl-watch");
   const std::string decoy = Copy("/bin/sleep", "decoy");
-  const pid_t decoyPid = StartInOwnSession((work / decoy).string(), {"300"});
   WriteBytes(work / "L", "1\r\n" + (work / never).string() + "\r\nAB\r\n\r\n\r\n" + decoy + "\r\n");
   auto app = Start({"--list", "L", "--minutes", "1", "--delay", "1", "--start", "--dry-run", "--journal", "J",
                     "--quit-at-end"});
   const std::string window = WaitForMainWindow();
   ASSERT_FALSE(window.empty()) << Err();
+  // A program of the operator's, started once the run has begun: the run's
+  // to kill, as the walk finds.
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(work / "J") && !Only(ReadJournal(work / "J"), "start").empty(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const pid_t decoyPid = StartInOwnSession((work / decoy).string(), {"300"});
   // A client of the test's own takes the keyboard; the pointer rests on the mouse pad.
   setenv("XKEYLOG_FILE", (work / "watch.log").c_str(), 1);
   ChildProcess watching((work / watcher).string(), {}, work);
@@ -262,6 +268,60 @@ TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNoth
   EXPECT_EQ(kills.back()["pids"].toArray().at(0).toInt(), decoyPid) << "what would have been killed";
   kill(decoyPid, SIGKILL);
   waitpid(decoyPid, nullptr, 0);
+}
+
+// Two instances on one display, and a program of the operator's that ran
+// before either: each instance kills only its own programs by name. The
+// second instance's program is started by a launcher that is gone by its
+// kill, so that its name alone finds it.
+TEST_F(ScriptedApp, TwoInstancesAndAProgramRunningBeforeThemNeverKillOneAnothersPrograms) {
+  const std::string program = Copy(XKEYLOG_EXE, "xkl-both");
+  setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+  const std::string launcher = "launch-" + run;
+  WriteBytes(work / launcher, "#!/bin/sh\n'" + (work / program).string() + "' &\n");
+  fs::permissions(work / launcher, fs::perms::owner_all);
+  WriteBytes(work / "LA", "1\r\n" + (work / launcher).string() + "\r\nAB\r\n\r\n\r\n" + program + "\r\n");
+  WriteBytes(work / "LB", "1\r\n" + (work / program).string() + "\r\nAB\r\n\r\n\r\n" + program + "\r\n");
+
+  ChildProcess operators((work / program).string(), {}, work);
+  ASSERT_TRUE(WaitFor([&] { return LiveProcessesNamed(program).size() == 1; }));
+  const pid_t before = operators.Pid();
+
+  auto b = Start({"--list", "LB", "--minutes", "1", "--delay", "0", "--start", "--journal", "JB", "--quit-at-end"});
+  ASSERT_TRUE(WaitFor([&] { return LiveProcessesNamed(program).size() == 2; }, 15000)) << Err();
+  pid_t theirs = 0;
+  for (pid_t pid : LiveProcessesNamed(program)) {
+    if (pid != before) theirs = pid;
+  }
+  // The first instance holds the stop key; the second runs without it.
+  const auto a = std::make_unique<Program>(
+      exe, std::vector<std::string>{"--list", "LA", "--minutes", "0", "--delay", "1", "--start", "--journal", "JA",
+                                    "--quit-at-end"},
+      work, work / "err-a");
+  pid_t mine = 0;
+  EXPECT_EQ(a->WaitExit(20000,
+                        [&] {
+                          for (pid_t pid : LiveProcessesNamed(program)) {
+                            if (pid != before && pid != theirs) mine = pid;
+                          }
+                        }),
+            0)
+      << ReadBytes(work / "err-a");
+  ASSERT_NE(mine, 0) << "the second instance's program ran";
+  const auto killsA = Only(ReadJournal(work / "JA"), "kill");
+  ASSERT_EQ(killsA.size(), 1u);
+  std::vector<pid_t> killedByA;
+  for (const auto& pid : killsA[0]["pids"].toArray()) killedByA.push_back(static_cast<pid_t>(pid.toInt()));
+  EXPECT_EQ(killedByA, std::vector<pid_t>{mine}) << "its own program, found by its name";
+  EXPECT_TRUE(WaitFor([&] { return StateOf(mine) == 0; })) << "gone";
+  EXPECT_NE(StateOf(theirs), 0) << "the first instance's program lives on";
+  EXPECT_NE(StateOf(before), 0) << "the operator's program lives on";
+
+  Keys("ctrl+shift+Pause");
+  EXPECT_EQ(b->WaitExit(15000), 0) << "no crash of its program was seen: " << Err();
+  EXPECT_TRUE(Only(ReadJournal(work / "JB"), "exit").empty());
+  EXPECT_TRUE(WaitFor([&] { return StateOf(theirs) == 0; })) << "the first instance's stop ended it";
+  EXPECT_NE(StateOf(before), 0) << "the operator's program outlives both runs";
 }
 
 TEST_F(ScriptedApp, TheStopKeyPressedInAnotherClientEndsTheRunAndCutsItsPauseShort) {
@@ -306,6 +366,48 @@ TEST_F(ScriptedApp, AStopKeyThatAnotherClientHoldsIsReportedAndTheRunStillGoes) 
   EXPECT_EQ(Only(journal, "stop_key")[0]["grabbed"], false);
   EXPECT_EQ(Only(journal, "launch").size(), 1u) << "the run went on";
   EXPECT_EQ(Only(journal, "end").size(), 1u);
+}
+
+// The report's file is a device or a FIFO made in the test's folder: it is
+// written as it is, stays what it was, and a write that fails is status 4.
+struct StreamReport {
+  const char* name;
+  dev_t device;  // 0 for a FIFO that nobody reads
+  int status;
+  std::string said;
+};
+
+TEST_F(ScriptedApp, AReportOnADeviceOrAFifoIsWrittenAsItIsAndAFailureIsStatusFour) {
+  WriteBytes(work / "L", "1\r\n/nonexistent\r\n\r\n\r\n\r\nnonexistent\r\n");
+  fs::create_directories(work / "x");
+  const StreamReport cases[] = {
+      {"null device", makedev(1, 3), 0, ""},
+      {"full device", makedev(1, 7), 4, "отчет не сохранен: Stream write error"},
+      {"FIFO that nobody reads", 0, 4, "отчет не сохранен: Cannot create file x/n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(work / "x/n");
+    if (c.device != 0) {
+      if (mknod((work / "x/n").c_str(), S_IFCHR | 0666, c.device) != 0) GTEST_SKIP() << "no devices can be made here";
+    } else {
+      ASSERT_EQ(mkfifo((work / "x/n").c_str(), 0666), 0);
+    }
+    auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--report", "x/n",
+                      "--quit-at-end"});
+    EXPECT_EQ(app->WaitExit(20000), c.status) << Err();
+    if (!c.said.empty()) {
+      EXPECT_NE(Err().find(c.said), std::string::npos) << Err();
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat((work / "x/n").c_str(), &st), 0);
+    if (c.device != 0) {
+      EXPECT_TRUE(S_ISCHR(st.st_mode) && st.st_rdev == c.device) << "the device stays";
+    } else {
+      EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(work / "x"), fs::directory_iterator()), 1) << "nothing beside it";
+  }
 }
 
 struct FailedStart {

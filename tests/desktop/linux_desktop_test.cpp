@@ -1,7 +1,9 @@
 // The Linux desktop against real things: an X server of the test's own, a
 // small X program that logs what it receives, real processes.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+
+extern char** environ;
 
 namespace {
 
@@ -290,6 +294,110 @@ TEST_F(LinuxDesktopTest, SnapshotNamesTheExecutableNotTheShortKernelName) {
   started.push_back(pid);
   EXPECT_EQ(NameInSnapshot(desk, pid), "a-program-with-a-long-name");
 }
+
+// A process that forbids its inspection keeps its executable's link from
+// the other processes of its user: the snapshot has only the kernel's short
+// name, cut to 15 bytes. A name of 15 bytes or more is then taken whole
+// from the command line's first word, when the short name is its start; a
+// name still uncertain matches nothing.
+struct UninspectableCase {
+  friend void PrintTo(const UninspectableCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::size_t length;     // of the program's file name
+  const char* called;     // how its command line names it: "path", "bare" or another name
+  bool whole;             // the snapshot has the whole name, and it may match
+};
+
+// What a process of the user sees of such a process: whether its link could
+// be read, and its entry. Run by a child that is an ordinary user, since
+// root may inspect every process.
+struct Seen {
+  bool linkRead = true;
+  bool found = false;
+  bool exactName = false;
+  std::string exeFile;
+};
+
+Seen SeenByItsUser(const fs::path& program, const std::string& argv0) {
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    char* argv[] = {const_cast<char*>(argv0.c_str()), const_cast<char*>("undumpable"), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) _exit(3);
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    const std::string comm = program.filename().string().substr(0, 15);
+    char target[4096];
+    WaitFor([&] {
+      const auto stat = desktop::linux_impl::ReadProcStat(pid);
+      return stat && stat->name == comm && readlink(link.c_str(), target, sizeof target) < 0;
+    });
+    Seen seen;
+    seen.linkRead = readlink(link.c_str(), target, sizeof target) >= 0;
+    for (const auto& e : desktop::linux_impl::ListProcesses()) {
+      if (e.processId != static_cast<std::uint32_t>(pid)) continue;
+      seen.found = true;
+      seen.exactName = e.exactName;
+      seen.exeFile = e.exeFile;
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const std::string out = std::string(seen.linkRead ? "1" : "0") + (seen.found ? "1" : "0") +
+                            (seen.exactName ? "1" : "0") + seen.exeFile;
+    if (write(channel[1], out.data(), out.size()) < 0) _exit(4);
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string out;
+  char buffer[512];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  close(channel[0]);
+  waitpid(child, nullptr, 0);
+  Seen seen;
+  if (out.size() < 3) return seen;
+  seen.linkRead = out[0] == '1';
+  seen.found = out[1] == '1';
+  seen.exactName = out[2] == '1';
+  seen.exeFile = out.substr(3);
+  return seen;
+}
+
+class UninspectableProcess : public testing::TestWithParam<UninspectableCase> {};
+
+TEST_P(UninspectableProcess, IsNamedWholeOnlyWhenItsNameIsCertain) {
+  const UninspectableCase& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("tessarin-uninspectable-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  std::string file = "u" + std::to_string(getpid()) + "-";
+  file += std::string(c.length - file.size(), 'n');
+  const fs::path program = dir / file;
+  fs::copy_file(IDLER_EXE, program);
+  const std::string called = c.called == std::string("path") ? program.string()
+                             : c.called == std::string("bare") ? file
+                                                               : std::string(c.called);
+  const Seen seen = SeenByItsUser(program, called);
+  fs::remove_all(dir);
+  ASSERT_FALSE(seen.linkRead) << "the case needs a link that cannot be read";
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.exactName, c.whole);
+  EXPECT_EQ(seen.exeFile, c.whole ? file : file.substr(0, 15));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UninspectableProcess,
+    testing::Values(UninspectableCase{"ShortNameIsWhole", 14, "path", true},
+                    UninspectableCase{"FifteenBytesFromTheCommandLine", 15, "path", true},
+                    UninspectableCase{"LongNameFromTheCommandLine", 40, "path", true},
+                    UninspectableCase{"LongNameCalledByItsBareName", 40, "bare", true},
+                    UninspectableCase{"CommandLineNamingAnotherProgramLeavesItUncertain", 40,
+                                      "/usr/bin/some-other-program-entirely", false},
+                    UninspectableCase{"CommandLineWithAShorterNameLeavesItUncertain", 40, "u", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinuxDesktopTest, ServerLostUnderOneDesktopLeavesTheConnectionOfAnother) {
   StartLogger();

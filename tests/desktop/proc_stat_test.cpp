@@ -34,6 +34,7 @@ TEST_P(ProcStatText, Fields) {
   EXPECT_EQ(parsed->parent, GetParam().fields->parent);
   EXPECT_EQ(parsed->group, GetParam().fields->group);
   EXPECT_EQ(parsed->session, GetParam().fields->session);
+  EXPECT_EQ(parsed->startTime, GetParam().fields->startTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,6 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StatCase{"Plain", "1234 (bash) S 1 1234 1234 34816 1234 4194560 1008 0\n",
                  ProcStat{"bash", 'S', 1, 1234, 1234}},
+        StatCase{"WithTheStartTime",
+                 "1234 (bash) S 1 1234 1234 34816 -1 4194560 1008 0 0 0 3 1 0 0 20 0 1 0 987654 9 9 9\n",
+                 ProcStat{"bash", 'S', 1, 1234, 1234, 987654}},
         StatCase{"NameWithBlanksAndParentheses", "77 (a) b (c) R 5 6 7 0 -1\n", ProcStat{"a) b (c", 'R', 5, 6, 7}},
         StatCase{"Zombie", "9 (xlogo-1) Z 3 3 3 0", ProcStat{"xlogo-1", 'Z', 3, 3, 3}},
         StatCase{"EmptyName", "9 () S 1 2 3", ProcStat{"", 'S', 1, 2, 3}},
@@ -63,6 +67,7 @@ TEST(ProcStatOfAProcess, ReadFromProcAndNothingForOneGone) {
   EXPECT_EQ(self->parent, getppid());
   EXPECT_EQ(self->group, getpgrp());
   EXPECT_EQ(self->session, getsid(0));
+  EXPECT_GT(self->startTime, 0u) << "no test runs at the moment of booting";
   EXPECT_FALSE(ReadProcStat(static_cast<pid_t>(0x3FFFFFFF))) << "no such process";
 }
 

@@ -90,6 +90,39 @@ TEST_F(WindowsLaunchTest, NameWithoutACodePageFormMatchesNoName) {
   WaitFor([&] { return DeleteFileW(wide.c_str()) != 0; }, 5000);
 }
 
+// A program that ran before the first run began is none of the runs'; one
+// created after it is, launched by the run or not.
+TEST_F(WindowsLaunchTest, ProgramRunningBeforeTheFirstRunSurvivesItsKills) {
+  const std::string name = "claims-" + kRun + ".exe";
+  Copy(name);
+  const std::wstring wide = desktop::windows_impl::Widen(name);
+  auto start = [&] {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring command = wide;
+    EXPECT_TRUE(CreateProcessW(wide.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    CloseHandle(process.hThread);
+    return process;
+  };
+  const PROCESS_INFORMATION before = start();
+  ASSERT_TRUE(WaitFor([&] { return EntryOf(before.dwProcessId).has_value(); }, 15000));
+  Sleep(50);
+  desk.RunBegins();
+  Sleep(50);
+  const PROCESS_INFORMATION after = start();
+  ASSERT_TRUE(WaitFor([&] { return EntryOf(after.dwProcessId).has_value(); }, 15000));
+
+  for (int i = 0; i < 2; ++i) TerminateByImageName(desk, name);
+  EXPECT_EQ(WaitForSingleObject(after.hProcess, 15000), static_cast<DWORD>(WAIT_OBJECT_0)) << "killed";
+  EXPECT_EQ(WaitForSingleObject(before.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "survives";
+  TerminateProcess(before.hProcess, 0);
+  WaitForSingleObject(before.hProcess, 15000);
+  CloseHandle(before.hProcess);
+  CloseHandle(after.hProcess);
+}
+
 TEST_F(WindowsLaunchTest, NeverOpensItsOwnProcess) {
   EXPECT_EQ(desk.OpenProcess(desktop::kProcessTerminate, false, GetCurrentProcessId()), 0u);
   // The kill by its own name finds the simulator and leaves it running.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
@@ -90,6 +92,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemoAddLine,
                                          AddLineCase{"EndsWithoutBreak", "old", "old\r\nnew"},
                                          AddLineCase{"EmptyLastLine", "old\r\n\r\n", "old\r\n\r\nnew\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Shift+Enter breaks the line without ending the paragraph; the text holds
+// a CR LF for it all the same, and so a line added next follows it.
+TEST(Memo, ShiftEnterAtTheEndIsALineBreakForTheNextAddedLine) {
+  QWidget parent;
+  TMemo memo(&parent);
+  memo.SetText("abc");
+  auto* edit = static_cast<QPlainTextEdit*>(memo.Widget());
+  edit->moveCursor(QTextCursor::End);
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent key(type, Qt::Key_Return, Qt::ShiftModifier, "\r");
+    QApplication::sendEvent(edit, &key);
+  }
+  ASSERT_EQ(edit->document()->characterAt(3), QChar(QChar::LineSeparator)) << "what Qt inserts";
+  EXPECT_EQ(memo.Text(), "abc\r\n");
+  memo.AddLine("L");
+  EXPECT_EQ(memo.Text(), "abc\r\nL\r\n");
+}
 
 TEST(Memo, AddedLineLandsAtTheEndNotAtTheCaret) {
   QWidget parent;

@@ -253,6 +253,27 @@ TEST_F(RunStartStop, StopKillsEachSlotThenAsksItToCloseAndWritesNoLine) {
   EXPECT_EQ(MemoLines(), Lines{"last line"});
 }
 
+// One image in two slots: each slot's kill takes its own program first,
+// where the walk alone would take the second program for both; and what is
+// none of the runs' is passed over.
+TEST_F(RunStartStop, EachSlotOfASharedImageKillsItsOwnProgramAndNoOneElses) {
+  WriteBytes(workDir / "programs.sps", "2\r\nsame.exe\r\nK\r\n\r\n\r\nsame.exe\r\nsame.exe\r\nK\r\n\r\n\r\nsame.exe\r\n");
+  desk.processes = {{10, "same.exe"}};
+  desk.unclaimedProcesses = {10};  // the operator's, from before the run
+  random.numbers = {50, 150};
+  QuickStart();
+  EXPECT_EQ(desk.runsBegun, 1) << "the run began for the desktop";
+  form->SwitchDelayMs = 0;
+  Fire(form->Timer1->OnTimer, form->Timer1.get());
+  ASSERT_EQ(form->SlotHandles[1], 1001u);
+  ASSERT_EQ(form->SlotHandles[2], 1002u);
+  desk.calls.clear();
+  Stop();
+  EXPECT_EQ(CallsWithout({"snapshot", "closehandle", "open", "exitcode", "time"}),
+            (Lines{"terminate 1001 259", "close 1001", "end 1001", "terminate 1002 259", "close 1002", "end 1002"}));
+  EXPECT_EQ(desk.ProcessesNamed("same.exe"), std::vector<std::uint32_t>{10}) << "the operator's program lives on";
+}
+
 TEST_F(RunStartStop, StopBeforeAnyRunTouchesNoProcess) {
   Stop();
   EXPECT_EQ(CallsWithout({"time"}), Lines{});

@@ -1,5 +1,11 @@
 // Saving the report and the program list where the file is a symbolic
-// link, and where its folder takes no new file.
+// link, and where its folder takes no new file; the report where the file
+// is a device or a FIFO.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include "file_bytes.h"
 #include "form_fixture.h"
 #include "scratch_mount.h"
@@ -75,6 +81,58 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](TForm1& f) { Fire(f.Button1->OnClick, f.Button1.get()); }, "1\r\nnew\r\n\r\n\r\n\r\nold\r\n",
                  Lines{}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The report saved where "log.txx" is, or leads to, a device or a FIFO:
+// written as it is, and the window tells how that went. The devices are
+// made in the test's own folder.
+enum class Stream { NullDevice, FullDevice, UnreadFifo, ReadFifo };
+
+struct StreamCase {
+  friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  Stream stream;
+  bool throughLink;
+  Lines boxes;
+};
+
+class ReportToAStream : public FormFixture, public testing::WithParamInterface<StreamCase> {};
+
+TEST_P(ReportToAStream, IsWrittenAsItIsAndTheWindowSaysHowItWent) {
+  const StreamCase& c = GetParam();
+  const fs::path node = workDir / (c.throughLink ? "node" : "log.txx");
+  const bool device = c.stream == Stream::NullDevice || c.stream == Stream::FullDevice;
+  if (device) {
+    const dev_t number = c.stream == Stream::NullDevice ? makedev(1, 3) : makedev(1, 7);
+    if (mknod(node.c_str(), S_IFCHR | 0666, number) != 0) GTEST_SKIP() << "no devices can be made here";
+  } else {
+    ASSERT_EQ(mkfifo(node.c_str(), 0666), 0);
+  }
+  if (c.throughLink) fs::create_symlink("node", workDir / "log.txx");
+  const int reader = c.stream == Stream::ReadFifo ? open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+  form->Memo1->SetText("new report\r\n");
+  Fire(form->N2->OnClick, form->N2.get());
+  EXPECT_EQ(BoxTexts(), c.boxes);
+  EXPECT_EQ(fs::status(node).type(), device ? fs::file_type::character : fs::file_type::fifo) << "it stays what it was";
+  EXPECT_EQ(fs::is_symlink(workDir / "log.txx"), c.throughLink);
+  if (reader >= 0) {
+    char buffer[64] = {};
+    EXPECT_EQ(read(reader, buffer, sizeof buffer), 12);
+    EXPECT_EQ(std::string(buffer), "new report\r\n");
+    close(reader);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportToAStream,
+    testing::Values(StreamCase{"NullDevice", Stream::NullDevice, false, {"Отчет сохранен"}},
+                    StreamCase{"LinkToNullDevice", Stream::NullDevice, true, {"Отчет сохранен"}},
+                    StreamCase{"FullDevice", Stream::FullDevice, false, {"Stream write error."}},
+                    StreamCase{"LinkToFullDevice", Stream::FullDevice, true, {"Stream write error."}},
+                    StreamCase{"FifoNobodyReads", Stream::UnreadFifo, false, {"Cannot create file log.txx."}},
+                    StreamCase{"LinkToFifoNobodyReads", Stream::UnreadFifo, true, {"Cannot create file log.txx."}},
+                    StreamCase{"FifoRead", Stream::ReadFifo, false, {"Отчет сохранен"}},
+                    StreamCase{"LinkToFifoRead", Stream::ReadFifo, true, {"Отчет сохранен"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -189,8 +189,9 @@ TEST(ScriptedJournal, ExitsTheRunCausedAreNotCounted) {
   ScriptedRandom random;
   random.numbers = {0, 50, 50};
   ScriptedRig rig(random);
-  // The first program's kill by name reaches the second: they share the name.
-  rig.WriteList({{"shared", "A", "", "shared"}, {"shared", "B", "", "shared"}, {"third", "C", "", "third"}});
+  // The first program's kill by name reaches the second: they share the
+  // name, and the first slot's launch (a launcher) bears another.
+  rig.WriteList({{"launcher", "A", "", "shared"}, {"shared", "B", "", "shared"}, {"third", "C", "", "third"}});
   rig.Start("2", 0);
   for (int i = 0; i < 103; ++i) rig.Tick();
   const auto kills = rig.Events("kill");

@@ -24,6 +24,7 @@ class FailingFileCalls : public FileCalls {
   int CreateToWrite(const std::filesystem::path& path) override {
     return Fails(Call::Open) ? -1 : FileCalls::CreateToWrite(path);
   }
+  int OpenAsIs(const char* path) override { return Fails(Call::Open) ? -1 : FileCalls::OpenAsIs(path); }
   int CreateTemp(std::string& pattern) override { return Fails(Call::Open) ? -1 : FileCalls::CreateTemp(pattern); }
   long Read(int fd, void* buffer, std::size_t size) override {
     return Fails(Call::Read) ? -1 : FileCalls::Read(fd, buffer, size);

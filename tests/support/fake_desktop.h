@@ -24,6 +24,11 @@ class FakeDesktop : public Desktop {
   std::uint32_t platformId = kPlatformWin32NT;
   // Processes that OpenProcess refuses.
   std::set<std::uint32_t> protectedProcesses;
+  // Processes that are none of the runs' (another instance's, or started
+  // before the first run): the kill passes over them.
+  std::set<std::uint32_t> unclaimedProcesses;
+  // How many times a run began.
+  int runsBegun = 0;
   // The identifier that the next launch gives its process; also its result.
   std::uint32_t nextProcessId = 1001;
   // When set, launches fail with this code and start nothing.
@@ -48,6 +53,10 @@ class FakeDesktop : public Desktop {
   std::uint32_t PlatformId() override;
   // Not recorded: a question that changes nothing.
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
+  // Not recorded either: counted.
+  void RunBegins() override { ++runsBegun; }
+  // Not recorded: a question.
+  bool ClaimedByRun(std::uint32_t processId) override { return unclaimedProcesses.count(processId) == 0; }
 
   // The program of a launch ends by itself, as a crash or an exit would end
   // it: with a signal, or with an exit code.

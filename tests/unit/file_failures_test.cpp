@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "failing_file_calls.h"
 #include "file_bytes.h"
@@ -163,17 +166,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListReadFails,
                                          ListCase{"ReadRefused", Call::Read, EACCES, 5, "File access denied"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FileFailures, ListLargerThanAnyListIsRefusedUnread) {
-  WriteBytes(file, "1\r\n" + std::string(ProgramListReader::kMaxFileBytes, 'a'));
+// A list is read only as far as its reading goes, within the first bytes
+// that any list fits in: what lies past its last entry is never needed.
+struct TailCase {
+  friend void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::string head;
+  char tailByte;          // the tail: this byte again and again,
+  std::size_t tailSize;   // so many times
+  int code;  // the reading's failure; 0 when the list is read
+};
+
+class ListTails : public FileFailures, public testing::WithParamInterface<TailCase> {};
+
+TEST_P(ListTails, AreNeverReadPastTheLastEntry) {
+  const TailCase& c = GetParam();
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << c.head;
+    const std::string chunk(1024 * 1024, c.tailByte);
+    for (std::size_t left = c.tailSize; left > 0; left -= std::min(left, chunk.size()))
+      out.write(chunk.data(), static_cast<std::streamsize>(std::min(left, chunk.size())));
+  }
   ProgramListReader reader;
+  std::vector<ProgramListEntry> entries;
   try {
     reader.Open(file);
-    FAIL();
+    const int count = reader.ReadCount();
+    for (int i = 0; i < count; ++i) entries.push_back(reader.ReadEntry());
+    reader.Close();
+    EXPECT_EQ(c.code, 0) << "read";
   } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode(), 8);
-    EXPECT_EQ(e.Message(), "I/O error 8");
+    reader.Close();
+    EXPECT_EQ(e.ErrorCode(), c.code);
+    EXPECT_EQ(e.Message(), "I/O error " + std::to_string(c.code));
+    return;
   }
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0].LaunchCommand, "xterm");
+  EXPECT_EQ(entries[0].ImageName, "xterm");
+  for (std::size_t i = 1; i < entries.size(); ++i) EXPECT_EQ(entries[i].LaunchCommand, "") << "a missing entry";
 }
+
+constexpr std::size_t kMax = ProgramListReader::kMaxFileBytes;
+constexpr std::size_t kPastTheLimit = kMax + 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListTails,
+    testing::Values(TailCase{"BlankLinesPastTheLimit", kEarlier, '\n', kPastTheLimit, 0},
+                    TailCase{"EndOfTextThenJunkPastTheLimit", kEarlier + "\x1A", '\xff', kPastTheLimit, 0},
+                    TailCase{"MissingEntryAtTheEndOfTextBeforeTheLimit",
+                             "2\r\nxterm\r\n\r\n\r\n\r\nxterm\r\n\x1A", 'j', kPastTheLimit, 0},
+                    // Larger than any list: the reading runs past the bytes read.
+                    TailCase{"EntryRunningPastTheLimit", "1\r\n", 'a', kMax, 8},
+                    TailCase{"NothingButBlanksPastTheLimit", "", ' ', kPastTheLimit, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 
 // The journal adds its lines through the same calls. A line that fails is
 // named with the text files' message and nothing is written after it; a

@@ -152,15 +152,15 @@ TEST_F(ReadOnlyFolder, LinkIntoItWritesTheFileInPlaceAndStays) {
   EXPECT_TRUE(fs::is_symlink(dir / "a/Programs.sps"));
 }
 
-// A FIFO may be written on a read-only disk, but it is no file to write in
-// place: its save fails at once instead of waiting for a reader.
+// A FIFO may be written on a read-only disk, but only as it is: with no
+// reader, its save fails at once instead of waiting for one.
 TEST_F(ReadOnlyFolder, FileThatMayNotBeWrittenOrIsNotThereOrIsNoFileStillFails) {
-  for (const char* name : {"fixed", "missing", "fifo"}) {
+  for (const auto& [name, error] : {std::pair{"fixed", EROFS}, std::pair{"missing", EROFS}, std::pair{"fifo", ENXIO}}) {
     SCOPED_TRACE(name);
     const auto failure = ReplaceFileContents(dir / "ro" / name, "new text\r\n");
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->stage, WriteFailure::Stage::Create);
-    EXPECT_EQ(failure->error, EROFS);
+    EXPECT_EQ(failure->error, error);
   }
   EXPECT_EQ(ReadBytes(dir / "ro/fixed"), "fixed\r\n");
   EXPECT_EQ(NamesIn(dir / "ro"), (Names{"fifo", "fixed", "writable"}));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "fake_desktop.h"
 #include "main/desktop/terminate_by_image_name.h"
 #include "platform/text/cp1251.h"
@@ -72,6 +75,77 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"W95InexactEntryNeverMatches", 1, {{4, "System"}, {20, "A?B.EXE", false}}, "a?b.exe", {}},
         KillCase{"PlatformZeroKillsNothing", 0, kDesk, "notepad.exe", {}},
         KillCase{"PlatformThreeKillsNothing", 3, kDesk, "notepad.exe", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The runs' claim: processes that are none of the runs' are passed over as
+// if absent, and the walk's rules hold among the rest. The slot's own
+// launch, while it runs and its name matches, comes first.
+struct ClaimCase {
+  friend void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::uint32_t platform;
+  std::vector<ProcessEntry> table;
+  std::set<std::uint32_t> unclaimed;
+  std::uint32_t own;  // the process of the slot's launch; 0 for none
+  bool ownEnded;      // that launch's program has ended (and left the table)
+  std::string imageName;
+  std::vector<std::uint32_t> killed;
+};
+
+class TerminateByImageNameClaims : public testing::TestWithParam<ClaimCase> {};
+
+TEST_P(TerminateByImageNameClaims, KillOnlyWhatTheRunsMayKill) {
+  const ClaimCase& c = GetParam();
+  FakeDesktop desk;
+  desk.platformId = c.platform;
+  std::uint32_t launched = 0;
+  if (c.own != 0) {
+    desk.nextProcessId = c.own;
+    launched = desk.Launch("own");
+    if (c.ownEnded) desk.SimulateExit(launched, false, 0);
+  }
+  desk.processes = c.table;
+  desk.unclaimedProcesses = c.unclaimed;
+  TerminateByImageName(desk, c.imageName, launched);
+  std::vector<std::uint32_t> gone;
+  for (const auto& p : c.table) {
+    if (std::none_of(desk.processes.begin(), desk.processes.end(),
+                     [&](const ProcessEntry& q) { return q.processId == p.processId; }))
+      gone.push_back(p.processId);
+  }
+  EXPECT_EQ(gone, c.killed);
+  EXPECT_EQ(desk.OpenHandles(), 0u) << "every handle is closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminateByImageNameClaims,
+    testing::Values(
+        ClaimCase{"NtUnclaimedMatchIsPassedOver", 2, {{4, "System"}, {10, "a.exe"}, {11, "a.exe"}}, {10}, 0, false,
+                  "a.exe", {11}},
+        ClaimCase{"NtOnlyUnclaimedMatchesKillNothing", 2, {{4, "System"}, {10, "a.exe"}, {11, "a.exe"}}, {10, 11}, 0,
+                  false, "a.exe", {}},
+        // With the entries before it absent, the first match is the first
+        // of the runs' processes, and loses to a later match.
+        ClaimCase{"NtFirstOfTheRunsProcessesLosesToALaterMatch", 2, {{4, "System"}, {10, "a.exe"}, {11, "a.exe"}},
+                  {4}, 0, false, "a.exe", {11}},
+        ClaimCase{"NtFirstOfTheRunsProcessesAloneIsChosen", 2, {{4, "System"}, {5, "init"}, {10, "a.exe"}}, {4, 5}, 0,
+                  false, "a.exe", {10}},
+        ClaimCase{"NtOneOfTheRunsBeforeTheMatchKeepsTheUsualChoice", 2,
+                  {{4, "System"}, {5, "b.exe"}, {10, "a.exe"}, {11, "a.exe"}}, {4}, 0, false, "a.exe", {10}},
+        // Launch results are above 32, and so are the fake's processes of launches.
+        ClaimCase{"NtOwnLaunchComesFirst", 2, {{4, "System"}, {40, "a.exe"}, {41, "a.exe"}, {42, "a.exe"}}, {}, 42,
+                  false, "a.exe", {42}},
+        ClaimCase{"NtOwnLaunchFirstInTheTableToo", 2, {{40, "a.exe"}, {41, "a.exe"}}, {}, 40, false, "a.exe", {40}},
+        ClaimCase{"NtOwnLaunchEndedLeavesTheWalkItsChoice", 2, {{4, "System"}, {40, "a.exe"}, {41, "a.exe"}}, {}, 42,
+                  true, "a.exe", {40}},
+        ClaimCase{"NtOwnLaunchOfAnotherNameLeavesTheWalkItsChoice", 2, {{4, "System"}, {40, "a.exe"}, {42, "b.exe"}},
+                  {}, 42, false, "a.exe", {40}},
+        ClaimCase{"NtOwnLaunchNamedInexactlyIsNotChosen", 2, {{4, "System"}, {42, "a.exe", false}}, {}, 42, false,
+                  "a.exe", {}},
+        ClaimCase{"W95UnclaimedMatchIsPassedOver", 1, {{4, "System"}, {40, "A.EXE"}, {41, "C:\\X\\A.EXE"}}, {40}, 0,
+                  false, "a.exe", {41}},
+        ClaimCase{"W95OwnLaunchComesFirst", 1, {{4, "System"}, {40, "A.EXE"}, {41, "C:\\X\\A.EXE"}}, {}, 41, false,
+                  "a.exe", {41}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminateByImageName, NtCallsInOrder) {

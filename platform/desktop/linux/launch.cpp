@@ -13,8 +13,6 @@
 #include "platform/desktop/desktop.h"
 #include "platform/errors/io_codes.h"
 
-extern char** environ;
-
 namespace desktop::linux_impl {
 namespace {
 
@@ -74,7 +72,7 @@ bool IsUrl(const std::string& name) {
 }
 
 // Starts the program detached.
-Opened Spawn(const std::string& program, const std::vector<std::string>& args) {
+Opened Spawn(const std::string& program, const std::vector<std::string>& args, char* const* environment) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
@@ -95,7 +93,7 @@ Opened Spawn(const std::string& program, const std::vector<std::string>& args) {
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  const int err = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int err = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environment);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (err != 0) return Opened{0, CodeOfErrno(err)};
@@ -103,29 +101,29 @@ Opened Spawn(const std::string& program, const std::vector<std::string>& args) {
 }
 
 // Hands a URL or a document to the desktop's default handler.
-Opened OpenWithHandler(const std::string& name) {
+Opened OpenWithHandler(const std::string& name, char* const* environment) {
   const std::string opener = FindOnPath("xdg-open");
   if (opener.empty()) return Opened{0, kNoAssociation};
   // A name that starts with a dash is never taken for an option.
-  return Spawn(opener, {"xdg-open", name.front() == '-' ? "./" + name : name});
+  return Spawn(opener, {"xdg-open", name.front() == '-' ? "./" + name : name}, environment);
 }
 
 }  // namespace
 
-Opened OpenFile(const std::string& file) {
+Opened OpenFile(const std::string& file, char* const* environment) {
   if (file.empty()) return Opened{0, kLaunchFileNotFound};
   if (file.find('/') == std::string::npos) {
     // The working directory first, then PATH, as the Windows shell looks.
-    if (IsExecutableFile(file)) return Spawn("./" + file, {file});
+    if (IsExecutableFile(file)) return Spawn("./" + file, {file}, environment);
     const std::string found = FindOnPath(file);
-    if (!found.empty()) return Spawn(found, {file});
+    if (!found.empty()) return Spawn(found, {file}, environment);
   } else if (IsExecutableFile(file)) {
-    return Spawn(file, {file});
+    return Spawn(file, {file}, environment);
   }
   struct stat st {};
   if (stat(file.c_str(), &st) != 0) {
     const int err = errno;
-    if (IsUrl(file)) return OpenWithHandler(file);
+    if (IsUrl(file)) return OpenWithHandler(file, environment);
     // A missing directory is a path not found, as the Windows shell says.
     const auto slash = file.find_last_of('/');
     struct stat dir {};
@@ -133,7 +131,7 @@ Opened OpenFile(const std::string& file) {
       return Opened{0, kPathNotFound};
     return Opened{0, CodeOfErrno(err)};
   }
-  return OpenWithHandler(file);
+  return OpenWithHandler(file, environment);
 }
 
 }  // namespace desktop::linux_impl

@@ -18,7 +18,7 @@ struct Opened {
 // file that exists, go to the desktop's default handler, xdg-open. No shell
 // ever sees the name, and it is never taken for an option. The started
 // program leads a session of its own, its standard streams on /dev/null and
-// no descriptor inherited; the caller reaps it.
-Opened OpenFile(const std::string& file);
+// no descriptor inherited, with the environment given; the caller reaps it.
+Opened OpenFile(const std::string& file, char* const* environment);
 
 }  // namespace desktop::linux_impl

@@ -3,21 +3,57 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/desktop/linux/launch.h"
 #include "platform/desktop/linux/pidfd.h"
+#include "platform/desktop/linux/proc_stat.h"
 #include "platform/desktop/linux/process_table.h"
 #include "platform/text/cp1251.h"
 
-namespace desktop {
+extern char** environ;
 
-LinuxDesktop::LinuxDesktop() = default;
+namespace desktop {
+namespace {
+
+// The process's number and start, and a count of the desktops it made.
+std::string NewMark() {
+  static std::atomic<unsigned> made{0};
+  const auto self = linux_impl::ReadProcStat(getpid());
+  return std::to_string(getpid()) + "-" + std::to_string(self ? self->startTime : 0) + "-" +
+         std::to_string(made++);
+}
+
+// Clock ticks since the system booted, as /proc counts a process's start.
+unsigned long long BootTicksNow() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const auto hz = static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
+  return static_cast<unsigned long long>(now.tv_sec) * hz +
+         static_cast<unsigned long long>(now.tv_nsec) / (1000000000ULL / hz);
+}
+
+}  // namespace
+
+LinuxDesktop::LinuxDesktop() : mark_(NewMark()) {}
 
 // The file system holds names in UTF-8.
 std::uint32_t LinuxDesktop::Launch(const std::string& file) {
-  const auto opened = linux_impl::OpenFile(cp1251::ToUtf8(file));
+  // The environment as it is now, with this desktop's mark in place of any.
+  const std::string prefix = std::string(kMarkVariable) + "=";
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable; ++variable) {
+    if (!std::string_view(*variable).starts_with(prefix)) environment.push_back(*variable);
+  }
+  std::string mark = prefix + mark_;
+  environment.push_back(mark.data());
+  environment.push_back(nullptr);
+  const auto opened = linux_impl::OpenFile(cp1251::ToUtf8(file), environment.data());
   if (opened.pid <= 0) return opened.failure;
   return launches_.Add(opened.pid);
 }
@@ -92,6 +128,24 @@ std::optional<LaunchFacts> LinuxDesktop::FactsOf(std::uint32_t launched) {
   if (!info) return std::nullopt;
   return LaunchFacts{static_cast<std::uint32_t>(info->pid), info->ended, info->status.signaled, info->status.code,
                      info->stoppedByRun};
+}
+
+void LinuxDesktop::RunBegins() {
+  if (!firstRunBegan_) firstRunBegan_ = BootTicksNow();
+}
+
+bool LinuxDesktop::ClaimedByRun(std::uint32_t processId) {
+  const auto pid = static_cast<pid_t>(processId);
+  const auto stat = linux_impl::ReadProcStat(pid);
+  if (!stat || !linux_impl::IsLive(*stat)) return false;
+  const auto owner = linux_impl::OwnerOf(pid);
+  if (!owner || *owner != geteuid()) return false;
+  const auto mark = linux_impl::EnvironmentVariableOf(pid, kMarkVariable);
+  if (!mark.readable) return false;
+  if (mark.value) return *mark.value == mark_;
+  // A tick is the clock's grain: a start within the tick the first run
+  // began in may have come before it.
+  return firstRunBegan_ && stat->startTime > *firstRunBegan_;
 }
 
 std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<LinuxDesktop>(); }

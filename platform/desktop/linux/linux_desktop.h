@@ -9,6 +9,7 @@
 #include <mutex>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
@@ -43,6 +44,19 @@ class LinuxDesktop : public Desktop {
   bool CloseHandle(Handle handle) override;
   std::uint32_t PlatformId() override;
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
+  void RunBegins() override;
+  // Every program this desktop launches carries its mark in the
+  // environment, and so does whatever that program starts: a process
+  // bearing this desktop's mark is the runs'; one bearing another's never
+  // is; one bearing none is the runs' when it is the user's own and started
+  // after the first run began. A process whose environment may not be read
+  // is none of theirs.
+  bool ClaimedByRun(std::uint32_t processId) override;
+
+  // The environment variable of the mark, and this desktop's mark: unique
+  // to it among all desktops of this system since it booted.
+  static constexpr const char* kMarkVariable = "TESSARIN_INSTANCE";
+  const std::string& Mark() const { return mark_; }
 
   // What is known of a launch: its program's identifier, whether and how it
   // ended, whether the run stopped it; nothing for a number never given.
@@ -59,6 +73,8 @@ class LinuxDesktop : public Desktop {
   std::mutex pauseMutex_;
   std::condition_variable pauseCut_;
   bool pausesCut_ = false;
+  std::string mark_;
+  std::optional<unsigned long long> firstRunBegan_;  // in clock ticks since the system booted
 };
 
 }  // namespace desktop

@@ -10,15 +10,21 @@ namespace desktop::linux_impl {
 namespace {
 
 // The next number after blanks; false when there is none.
-bool NextNumber(std::string_view& text, pid_t& value) {
+template <typename Number>
+bool NextNumber(std::string_view& text, Number& value) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  long number = 0;
+  long long number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc()) return false;
-  value = static_cast<pid_t>(number);
+  value = static_cast<Number>(number);
   text.remove_prefix(static_cast<std::size_t>(end - text.data()));
   return true;
 }
+
+// The fields between the session and the start time: the terminal, its
+// group, the flags, four fault counts, four times, the priority, the nice
+// value, the thread count and the obsolete interval timer.
+constexpr int kFieldsBeforeStart = 15;
 
 }  // namespace
 
@@ -34,6 +40,11 @@ std::optional<ProcStat> ParseProcStat(std::string_view text) {
   std::string_view rest = text.substr(close + 3);
   if (!NextNumber(rest, stat.parent) || !NextNumber(rest, stat.group) || !NextNumber(rest, stat.session))
     return std::nullopt;
+  long long skipped = 0;
+  for (int i = 0; i < kFieldsBeforeStart; ++i) {
+    if (!NextNumber(rest, skipped)) return stat;
+  }
+  if (!NextNumber(rest, stat.startTime)) stat.startTime = 0;
   return stat;
 }
 
@@ -43,8 +54,8 @@ std::optional<ProcStat> ReadProcStat(const char* pidDir) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   // The name is at most 15 bytes (64 for kernel threads): the fields up to
-  // the session fit well within this.
-  char buffer[512];
+  // the start time fit well within this.
+  char buffer[1024];
   const ssize_t n = read(fd, buffer, sizeof buffer);
   close(fd);
   if (n <= 0) return std::nullopt;

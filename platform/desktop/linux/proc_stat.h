@@ -15,6 +15,9 @@ struct ProcStat {
   pid_t parent = 0;
   pid_t group = 0;
   pid_t session = 0;
+  // When the process started, in clock ticks since the system booted; 0
+  // when the text does not reach that far.
+  unsigned long long startTime = 0;
 };
 
 // The fields of a stat file's text; nothing when the text is not one. The

@@ -37,6 +37,33 @@ void SetName(ProcessEntry& entry, std::string_view utf8, bool whole) {
   }
 }
 
+// The whole bytes of a small file of /proc; nothing when it cannot be read.
+std::optional<std::string> ReadProcFile(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  if (n < 0) return std::nullopt;
+  return bytes;
+}
+
+// The whole name of a program whose short name may have been cut: the
+// file name of its command line's first word, when the short name is that
+// name's start. Nothing when the two disagree, or the line cannot be read.
+std::optional<std::string> NameFromCommandLine(const char* pidDir, std::string_view shortName) {
+  char path[300];
+  std::snprintf(path, sizeof path, "/proc/%s/cmdline", pidDir);
+  const auto line = ReadProcFile(path);
+  if (!line) return std::nullopt;
+  const std::string_view first(line->c_str());  // up to the first zero byte
+  const std::string_view name = first.substr(first.find_last_of('/') + 1);
+  if (name.size() < kShortNameMax || name.substr(0, kShortNameMax) != shortName) return std::nullopt;
+  return std::string(name);
+}
+
 bool IsPidName(const char* name) {
   if (*name == 0) return false;
   for (const char* p = name; *p; ++p) {
@@ -64,10 +91,17 @@ std::vector<ProcessEntry> ListProcesses() {
     } else {
       // A zombie, a kernel thread or a process whose executable may not be
       // read: the kernel's short name stands in, and zombies are left out.
-      // A short name of the greatest length may have been cut.
+      // A short name of the greatest length may have been cut: the command
+      // line tells the whole name, or the name stays uncertain.
       const auto stat = ReadProcStat(d->d_name);
       if (!stat || !IsLive(*stat)) continue;
-      SetName(entry, stat->name, stat->name.size() < kShortNameMax);
+      if (stat->name.size() < kShortNameMax) {
+        SetName(entry, stat->name, true);
+      } else if (const auto whole = NameFromCommandLine(d->d_name, stat->name)) {
+        SetName(entry, *whole, true);
+      } else {
+        SetName(entry, stat->name, false);
+      }
     }
     if (entry.exeFile.size() > ProcessEntry::kMaxName - 1) {
       entry.exeFile.resize(ProcessEntry::kMaxName - 1);
@@ -119,6 +153,27 @@ std::vector<pid_t> LiveSessionMembers(pid_t session) {
   }
   closedir(proc);
   return members;
+}
+
+EnvironmentValue EnvironmentVariableOf(pid_t pid, std::string_view name) {
+  EnvironmentValue result;
+  const auto environment = ReadProcFile(("/proc/" + std::to_string(pid) + "/environ").c_str());
+  // An empty one tells nothing: a program has none for a moment while it is
+  // being started.
+  if (!environment || environment->empty()) return result;
+  result.readable = true;
+  // NAME=value, each ended by a zero byte.
+  for (std::size_t start = 0; start < environment->size();) {
+    std::size_t end = environment->find('\0', start);
+    if (end == std::string::npos) end = environment->size();
+    const std::string_view variable(environment->data() + start, end - start);
+    if (variable.size() > name.size() && variable.starts_with(name) && variable[name.size()] == '=') {
+      result.value = std::string(variable.substr(name.size() + 1));
+      break;
+    }
+    start = end + 1;
+  }
+  return result;
 }
 
 }  // namespace desktop::linux_impl

@@ -2,6 +2,8 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
@@ -25,5 +27,15 @@ std::optional<ProcessStatus> StatusOf(pid_t pid);
 
 // The live processes whose session is the given one, in /proc order.
 std::vector<pid_t> LiveSessionMembers(pid_t session);
+
+// A variable of the environment a process was started with.
+struct EnvironmentValue {
+  bool readable = false;             // the environment could be read, and was not empty
+  std::optional<std::string> value;  // the variable's value, when it is there
+};
+
+// Reading another's environment is allowed only where inspecting the
+// process is: never for another user's, nor for one that forbids it.
+EnvironmentValue EnvironmentVariableOf(pid_t pid, std::string_view name);
 
 }  // namespace desktop::linux_impl

@@ -145,6 +145,30 @@ bool WindowsDesktop::TerminateProcess(Handle process, std::uint32_t exitCode) {
 
 bool WindowsDesktop::CloseHandle(Handle handle) { return ::CloseHandle(reinterpret_cast<HANDLE>(handle)) != 0; }
 
+namespace {
+std::uint64_t Ticks(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+}  // namespace
+
+void WindowsDesktop::RunBegins() {
+  if (firstRunBegan_ != 0) return;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  firstRunBegan_ = Ticks(now);
+}
+
+bool WindowsDesktop::ClaimedByRun(std::uint32_t processId) {
+  if (launched_.count(processId) != 0) return true;
+  if (firstRunBegan_ == 0) return false;
+  const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (!process) return false;
+  FILETIME created{}, exited{}, kernel{}, user{};
+  const bool known = GetProcessTimes(process, &created, &exited, &kernel, &user) != 0;
+  ::CloseHandle(process);
+  return known && Ticks(created) > firstRunBegan_;
+}
+
 std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<WindowsDesktop>(); }
 
 }  // namespace desktop

@@ -39,6 +39,10 @@ class WindowsDesktop : public Desktop {
   // Known from the launch until its end: Windows ends no program by a
   // signal, so every end is an exit code.
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
+  void RunBegins() override;
+  // A program this desktop launched, or one created after the first run
+  // began (its creation time); Windows gives no mark of who launched it.
+  bool ClaimedByRun(std::uint32_t processId) override;
   Handle OwnerWindow() const { return owner_; }
 
  private:
@@ -50,6 +54,7 @@ class WindowsDesktop : public Desktop {
     bool stoppedByRun = false;
   };
   std::map<std::uint32_t, Launched> launched_;  // by process identifier
+  std::uint64_t firstRunBegan_ = 0;  // 100 ns since 1601; 0 before the first run
 };
 
 namespace windows_impl {
