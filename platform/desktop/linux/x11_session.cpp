@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 
 #include <vector>
 
@@ -51,8 +52,22 @@ X11Session::~X11Session() {
   XCloseDisplay(display_);
 }
 
+// What the server sent is taken in before the connection is used: notices
+// of a changed keyboard map, and the connection's end, which would
+// otherwise first be met inside a keysym lookup that Xlib does not come out
+// of whole. Costs one poll while nothing came.
+bool X11Session::StillConnected() {
+  pollfd p{ConnectionNumber(display_), POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0) return true;
+  while (!dead_ && XEventsQueued(display_, QueuedAfterReading) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+  }
+  return !dead_;
+}
+
 Display* X11Session::Connection() {
-  if (display_ && !dead_) return display_;
+  if (display_ && !dead_ && StillConnected()) return display_;
   // A dead connection is left as it is: closing it would touch the server again.
   display_ = nullptr;
   spares_.clear();

@@ -32,6 +32,7 @@ class X11Session {
 
  private:
   Display* Connection();
+  bool StillConnected();
   unsigned char KeycodeFor(Display* d, unsigned long sym);
   Display* display_ = nullptr;
   bool dead_ = false;  // the server went away from display_
