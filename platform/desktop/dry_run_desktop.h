@@ -18,6 +18,8 @@ class DryRunDesktop : public Desktop {
   void CutPausesShort(bool cut) override { system_.CutPausesShort(cut); }
   void CloseRequest(std::uint32_t) override {}
   void EndLaunch(std::uint32_t) override {}
+  // Where a key would go: the question changes nothing.
+  KeyTarget KeysGoTo() override { return system_.KeysGoTo(); }
   void KeyEvent(std::uint8_t, bool) override {}
   void PointerMove(std::int32_t, std::int32_t) override {}
 
