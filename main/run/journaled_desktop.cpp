@@ -21,8 +21,14 @@ void ScriptedRun::JournaledDesktop::EndLaunch(std::uint32_t launched) {
   system_.EndLaunch(launched);
 }
 
+desktop::KeyTarget ScriptedRun::JournaledDesktop::KeysGoTo() {
+  target_ = system_.KeysGoTo();
+  return *target_;
+}
+
 // Each key is released before the next is pressed, whoever pressed it: the
-// run never holds two keys at once, so it never makes a chord.
+// run never holds two keys at once, so it never makes a chord. A press is
+// journaled with where the tick was told it goes.
 void ScriptedRun::JournaledDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {
   if (keyUp) {
     if (held_ == virtualKey) held_.reset();
@@ -33,7 +39,8 @@ void ScriptedRun::JournaledDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp
     system_.KeyEvent(*held_, true);
     held_.reset();
   }
-  run_.NoteKey(virtualKey);
+  run_.NoteKey(virtualKey, target_ ? *target_ : system_.KeysGoTo());
+  target_.reset();
   system_.KeyEvent(virtualKey, false);
   held_ = virtualKey;
 }

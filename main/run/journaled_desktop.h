@@ -1,8 +1,8 @@
 #pragma once
 // The desktop as the window sees it in a scripted run: every call goes on to
 // the system's desktop, and the scripted run hears of close requests, keys,
-// pointer moves, processes killed and launches ended. A key is released
-// before the next one is pressed.
+// pointer moves, processes killed and launches ended, and where each key
+// went. A key is released before the next one is pressed.
 #include <map>
 #include <optional>
 
@@ -17,6 +17,8 @@ class ScriptedRun::JournaledDesktop : public desktop::Desktop {
   void CutPausesShort(bool cut) override { system_.CutPausesShort(cut); }
   void CloseRequest(std::uint32_t launched) override;
   void EndLaunch(std::uint32_t launched) override;
+  // Where keys go; the answer is kept for the journal of the key pressed next.
+  desktop::KeyTarget KeysGoTo() override;
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
 
@@ -42,4 +44,5 @@ class ScriptedRun::JournaledDesktop : public desktop::Desktop {
   ScriptedRun& run_;
   std::map<desktop::Handle, std::uint32_t> opened_;  // process handles and their processes
   std::optional<std::uint8_t> held_;                // the key pressed and not yet released
+  std::optional<desktop::KeyTarget> target_;        // where keys go, as last asked
 };

@@ -86,6 +86,7 @@ class ScriptedRun : public RunHooks {
   void TickBegins() override;
   void TickEnded() override;
   void ProgramLaunched(int slot) override;
+  void KeyWithheld(std::uint8_t key, const char* reason) override;
   void StopBegins() override;
   void WindowClosing() override;
   void KillBegins(const AnsiString& imageName) override;
@@ -111,7 +112,7 @@ class ScriptedRun : public RunHooks {
   void SaveReport();
 
   // Notes from the desktop.
-  void NoteKey(std::uint8_t key);
+  void NoteKey(std::uint8_t key, const desktop::KeyTarget& target);
   void NoteTerminated(std::uint32_t processId);
 
   desktop::Desktop& system_;
