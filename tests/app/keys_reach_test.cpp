@@ -115,8 +115,8 @@ class KeysReach : public testing::Test {
         rc += std::string(font) + " \"fixed\"\n";
       }
       WriteBytes(work / "twmrc", rc);
-      manager = std::make_unique<ChildProcess>(
-          "/bin/sh", std::vector<std::string>{"-c", "LC_ALL=C exec '" + copy + "' -f '" + (work / "twmrc").string() + "' 2>/dev/null"}, work);
+      const std::string command = "LC_ALL=C exec '" + copy + "' -f '" + (work / "twmrc").string() + "' 2>/dev/null";
+      manager = std::make_unique<ChildProcess>("/bin/sh", std::vector<std::string>{"-c", command}, work);
     } else {
       // Focus by click alone: a new window gets the focus only when asked for it.
       const std::string focusByClick =
