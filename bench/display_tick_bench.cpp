@@ -34,12 +34,18 @@ void PrintRatio(const char* name, double value, const char* target, bool ok) {
   std::printf("ratio %-40s %8.3f  target %s  %s\n", name, value, target, ok ? "ok" : "MISSED");
 }
 
-// Keys go to the window under the pointer: it is put where no client listens.
-void PointerToEmptyCorner() {
+// Keys go to the window under the pointer while the focus is PointerRoot:
+// the pointer is put where no client listens. The tick then presses its
+// keys; with the focus on the window itself it would withhold them.
+void KeysToNoClient(desktop::Desktop& desk) {
   Display* d = XOpenDisplay(nullptr);
   XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 5, 5);
+  XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
   XSync(d, False);
   XCloseDisplay(d);
+  const auto until = Clock::now() + std::chrono::seconds(2);
+  while (desk.KeysGoTo().ownWindow && Clock::now() < until) QApplication::processEvents();
+  if (desk.KeysGoTo().ownWindow) std::printf("the window has the keyboard: the tick's keys are withheld\n");
 }
 
 void TickFigures(TForm1& form, int ticks) {
@@ -124,7 +130,7 @@ int main(int argc, char** argv) {
   form.Show();
   form.Panel2->Show();  // the text panel with its progress bar, as during a run
   for (int i = 0; i < 50; ++i) QApplication::processEvents();
-  PointerToEmptyCorner();
+  KeysToNoClient(desk);
   TickFigures(form, ticks);
   KeyFigures(desk);
   return 0;

@@ -4,7 +4,7 @@ required_packages=(
   cmake ninja-build g++ clang libgtest-dev libbenchmark-dev
   libutfcpp-dev qt6-base-dev libxtst-dev libx11-dev libxres-dev libxcb1-dev
   xvfb xdotool x11-apps xterm imagemagick xdg-utils
-  fonts-liberation2 twm
+  fonts-liberation2 twm openbox
 )
 
 ensure_packages() {

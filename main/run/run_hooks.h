@@ -2,6 +2,7 @@
 // What the run tells whoever watches it. A scripted run keeps its journal,
 // detects crashes, saves its report and ends the program by these; the
 // window on its own has hooks that do nothing.
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/text/ansi_string.h"
@@ -19,6 +20,8 @@ class RunHooks {
   virtual void TickEnded() {}
   // The tick launched the program of a slot; its result is in SlotHandles.
   virtual void ProgramLaunched(int /*slot*/) {}
+  // The tick drew a key and did not press it, for the reason given.
+  virtual void KeyWithheld(std::uint8_t /*key*/, const char* /*reason*/) {}
   // The stop begins, before it changes anything.
   virtual void StopBegins() {}
   // The window closes; its programs are killed next.

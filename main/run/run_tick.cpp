@@ -1,6 +1,7 @@
 // One tick of a run, every 200 ms: stop the programs whose life is over and
 // launch them again, launch the fresh ones, count down, update the status,
-// press one random key and sweep the pointer over the mouse pad.
+// press one random key (unless the simulator's own window would take it)
+// and sweep the pointer over the mouse pad.
 #include <algorithm>
 
 #include "main/run/tick_rules.h"
@@ -15,6 +16,9 @@ const AnsiString kStopLine = "Остановка "_ansi;
 const AnsiString kLaunchLine = "Запуск "_ansi;
 const AnsiString kEndLine = "Окончание работы "_ansi;
 const AnsiString kRunOver = " РАБОТА ЗАКОНЧЕНА"_ansi;
+
+// Why a key was not pressed.
+constexpr const char* kWithheldOwnWindow = "own window";
 
 }  // namespace
 
@@ -84,8 +88,15 @@ void TForm1::LaunchProgram(int i) {
 
 void TForm1::UpdateStatusLine() { Label7->SetCaption(StatusLine(*this)); }
 
+// A key is drawn every tick, and withheld while one of the simulator's own
+// windows has the keyboard: it would land in the report, a box or the list
+// editor, where random keys are corrupted data.
 void TForm1::PressRandomKey() {
   if (auto key = PickRandomKey()) {
+    if (seams_.desktop->KeysGoTo().ownWindow) {
+      seams_.hooks->KeyWithheld(*key, kWithheldOwnWindow);
+      return;
+    }
     seams_.desktop->KeyEvent(*key, false);
     seams_.desktop->KeyEvent(*key, true);
   }

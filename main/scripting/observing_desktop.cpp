@@ -10,8 +10,14 @@ void ObservingDesktop::EndLaunch(std::uint32_t launched) {
   ForwardingDesktop::EndLaunch(launched);
 }
 
+desktop::KeyTarget ObservingDesktop::KeysGoTo() {
+  target_ = ForwardingDesktop::KeysGoTo();
+  return *target_;
+}
+
 // Each key is released before the next is pressed, whoever pressed it: the
-// run never holds two keys at once, so it never makes a chord.
+// run never holds two keys at once, so it never makes a chord. A press is
+// told with where the tick was told it goes.
 void ObservingDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {
   if (keyUp) {
     if (held_ == virtualKey) held_.reset();
@@ -22,7 +28,8 @@ void ObservingDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {
     ForwardingDesktop::KeyEvent(*held_, true);
     held_.reset();
   }
-  observer_.KeyPressed(virtualKey);
+  observer_.KeyPressed(virtualKey, target_ ? *target_ : ForwardingDesktop::KeysGoTo());
+  target_.reset();
   ForwardingDesktop::KeyEvent(virtualKey, false);
   held_ = virtualKey;
 }

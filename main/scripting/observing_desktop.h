@@ -1,8 +1,8 @@
 #pragma once
 // The desktop as the window sees it in a scripted run: every call goes on to
 // the desktop beneath, and an observer hears of close requests, launches
-// ended, keys, pointer moves and processes killed. A key is released before
-// the next one is pressed.
+// ended, keys and where each went, pointer moves and processes killed. A
+// key is released before the next one is pressed.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,7 +16,8 @@ class DesktopObserver {
   virtual ~DesktopObserver() = default;
   virtual void CloseRequested(std::uint32_t launched) = 0;
   virtual void LaunchEnding(std::uint32_t launched) = 0;
-  virtual void KeyPressed(std::uint8_t virtualKey) = 0;
+  // A key pressed, and where the tick was told it goes.
+  virtual void KeyPressed(std::uint8_t virtualKey, const desktop::KeyTarget& target) = 0;
   virtual void PointerMoved(std::int32_t dx, std::int32_t dy) = 0;
   // After the call: a process opened through this desktop was terminated.
   virtual void ProcessTerminated(std::uint32_t processId) = 0;
@@ -29,6 +30,8 @@ class ObservingDesktop : public desktop::ForwardingDesktop {
 
   void CloseRequest(std::uint32_t launched) override;
   void EndLaunch(std::uint32_t launched) override;
+  // Where keys go; the answer is kept for the key pressed next.
+  desktop::KeyTarget KeysGoTo() override;
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
   desktop::Handle OpenProcess(std::uint32_t access, bool inherit, std::uint32_t processId) override;
@@ -39,4 +42,5 @@ class ObservingDesktop : public desktop::ForwardingDesktop {
   DesktopObserver& observer_;
   std::map<desktop::Handle, std::uint32_t> opened_;  // process handles and their processes
   std::optional<std::uint8_t> held_;                // the key pressed and not yet released
+  std::optional<desktop::KeyTarget> target_;        // where keys go, as last asked
 };

@@ -220,10 +220,23 @@ void ScriptedRun::LaunchEnding(std::uint32_t launched) {
   if (running_) CheckLaunch(launched, SlotOf(launched));
 }
 
-void ScriptedRun::KeyPressed(std::uint8_t key) {
+// A key pressed names the process whose window it went to, and whether that
+// is the program launched last; a key withheld names why.
+void ScriptedRun::KeyPressed(std::uint8_t key, const desktop::KeyTarget& target) {
   keys_.push_back(KeyPress{tick_, key});
   if (keys_.size() > kKeysKept) keys_.pop_front();
-  Log("key", JsonFields().Number("vk", key));
+  JsonFields fields;
+  fields.Number("vk", key).Utf8("name", KeyNameOf(key));
+  if (target.processId != 0) {
+    fields.Number("pid", target.processId);
+  } else {
+    fields.Null("pid");
+  }
+  Log("key", fields.Flag("last", target.lastLaunch));
+}
+
+void ScriptedRun::KeyWithheld(std::uint8_t key, const char* reason) {
+  Log("key", JsonFields().Number("vk", key).Utf8("name", KeyNameOf(key)).Utf8("withheld", reason));
 }
 
 void ScriptedRun::PointerMoved(std::int32_t dx, std::int32_t dy) {

@@ -79,6 +79,7 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void TickBegins() override;
   void TickEnded() override;
   void ProgramLaunched(int slot) override;
+  void KeyWithheld(std::uint8_t key, const char* reason) override;
   void StopBegins() override;
   void WindowClosing() override;
   void KillBegins(const AnsiString& imageName) override;
@@ -103,7 +104,7 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   // What the desktop tells.
   void CloseRequested(std::uint32_t launched) override;
   void LaunchEnding(std::uint32_t launched) override;
-  void KeyPressed(std::uint8_t virtualKey) override;
+  void KeyPressed(std::uint8_t virtualKey, const desktop::KeyTarget& target) override;
   void PointerMoved(std::int32_t dx, std::int32_t dy) override;
   void ProcessTerminated(std::uint32_t processId) override;
 

@@ -49,6 +49,13 @@ struct LaunchFacts {
   bool stoppedByRun = false;    // the run asked it to close or ended its launch
 };
 
+// Where a key pressed now would go.
+struct KeyTarget {
+  bool ownWindow = false;       // a window of the simulator's own has the keyboard
+  std::uint32_t processId = 0;  // the process of the window that has it; 0 when not known
+  bool lastLaunch = false;      // that process belongs to the program launched last
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -68,6 +75,11 @@ class Desktop {
   // Spares the simulator and other users' processes; does nothing once the
   // launch is over.
   virtual void EndLaunch(std::uint32_t launched) = 0;
+  // Where a key pressed now would go: asked before each key, so it costs no
+  // round trip to the system. The launched program's window is brought
+  // forward once, when it is first shown; a desktop that finds that window
+  // by looking for it may do so here.
+  virtual KeyTarget KeysGoTo() { return {}; }
   // A virtual-key code pressed (keyUp false) or released (keyUp true). Keys
   // arrive in the order given; a press may wait to be sent with its release
   // or with the next pointer move.

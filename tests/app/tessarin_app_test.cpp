@@ -26,16 +26,17 @@ class TessarinApp : public testing::Test {
   }
   void TearDown() override { fs::remove_all(work); }
 
-  // A list of the X test fixture, which logs the keys it receives, and
-  // xlogo, each copied under a name of this test run's own: the program
-  // kills by name, and so do other runs of these tests on the machine.
+  // A list of xlogo and the X test fixture, which logs the keys it
+  // receives, each copied under a name of this test run's own: the program
+  // kills by name, and so do other runs of these tests on the machine. The
+  // fixture is launched last, so the keys go to it.
   void WriteListOfTwo() {
     fs::copy_file(XKEYLOG_EXE, work / keylog);
     fs::copy_file("/usr/bin/xlogo", work / xlogo);
     setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
     setenv("XKEYLOG_SIZE", "400x300", 1);  // beside the program's window, not over it
-    WriteBytes(work / "Programs.sps", "2\r\n" + (work / keylog).string() + "\r\nABC\r\n\r\n\r\n" + keylog + "\r\n" +
-                                          (work / xlogo).string() + "\r\nABC\r\n\r\n\r\n" + xlogo + "\r\n");
+    WriteBytes(work / "Programs.sps", "2\r\n" + (work / xlogo).string() + "\r\nABC\r\n\r\n\r\n" + xlogo + "\r\n" +
+                                          (work / keylog).string() + "\r\nABC\r\n\r\n\r\n" + keylog + "\r\n");
   }
   bool BothRunning() const { return !LiveProcessesNamed(keylog).empty() && !LiveProcessesNamed(xlogo).empty(); }
   bool BothGone() const { return LiveProcessesNamed(keylog).empty() && LiveProcessesNamed(xlogo).empty(); }

@@ -222,7 +222,7 @@ TEST_F(LinuxDesktopTest, TwoCallsKillTwoInstancesOneEach) {
   // Both on the display before the first goes.
   ASSERT_TRUE(WaitFor([&] {
     const auto lines = Log();
-    return std::count(lines.begin(), lines.end(), "ready") == 2;
+    return std::count(lines.begin(), lines.end(), "mapped") == 2;
   }));
   TerminateByImageName(desk, "xkeylog-twice");
   ASSERT_TRUE(WaitFor([&] { return !NameInSnapshot(desk, a) || !NameInSnapshot(desk, b); }));

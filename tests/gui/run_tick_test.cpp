@@ -175,6 +175,18 @@ TEST_F(RunTickTest, PressesAndReleasesOneRandomKey) {
   EXPECT_EQ(CallsWithout({"time", "random"}), (Calls{"key 0x57 down", "key 0x57 up"}));
 }
 
+TEST_F(RunTickTest, AKeyTheSimulatorsOwnWindowWouldTakeIsDrawnButNotPressed) {
+  form->KeyPool = "QWE";
+  random.numbers = {1, 2};
+  desk.keyTarget.ownWindow = true;
+  Tick();
+  EXPECT_EQ(CallsWithout({"time"}), (Calls{"random 3"})) << "drawn, so a replay stays in step, and withheld";
+  desk.keyTarget.ownWindow = false;
+  desk.calls.clear();
+  Tick();
+  EXPECT_EQ(CallsWithout({"time", "random"}), (Calls{"key 0x45 down", "key 0x45 up"}));
+}
+
 // The sweep's arithmetic is table-tested in tick_rules_test; here the tick
 // sweeps over the pad's own size and sends the move.
 TEST_F(RunTickTest, PointerOnThePadTurnsAtItsEdge) {

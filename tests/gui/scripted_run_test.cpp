@@ -150,6 +150,51 @@ TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
   for (const auto& e : journal) EXPECT_TRUE(e.contains("ms") && e.contains("tick")) << e["event"].toString().toStdString();
 }
 
+TEST(ScriptedJournal, AKeyNamesItselfAndWhereItWentAndAWithheldKeyWhyItWasNotPressed) {
+  ScriptedRandom random;
+  random.numbers = {0};  // a life of 100 ticks; the keys drawn after it are the pool's first but one
+  ScriptedRig rig(random);
+  rig.WriteList({{"alpha", "K", "F1", "alpha"}});
+  rig.Start("1", 0);
+  rig.desk.keyTarget = {false, 1001, true};
+  rig.Tick();
+  random.numbers = {1};
+  rig.desk.keyTarget = {false, 4242, false};
+  rig.Tick();
+  rig.desk.keyTarget = {true, 777, false};
+  rig.desk.calls.clear();
+  rig.Tick();
+  EXPECT_TRUE(std::none_of(rig.desk.calls.begin(), rig.desk.calls.end(),
+                           [](const std::string& c) { return c.starts_with("key "); }))
+      << "the withheld key is neither pressed nor released";
+  rig.desk.keyTarget = {};
+  rig.Tick();
+  rig.Stop();
+
+  struct Expected {
+    const char* why;
+    int vk;
+    const char* name;
+    QJsonValue pid, last, withheld;
+  };
+  const Expected expected[] = {
+      {"the program launched last", 'K', "K", 1001, true, QJsonValue::Undefined},
+      {"another program", 0x70, "F1", 4242, false, QJsonValue::Undefined},
+      {"the simulator's own window", 'K', "K", QJsonValue::Undefined, QJsonValue::Undefined, "own window"},
+      {"no window known", 'K', "K", QJsonValue::Null, false, QJsonValue::Undefined},
+  };
+  const auto keys = rig.Events("key");
+  ASSERT_EQ(keys.size(), std::size(expected));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(expected[i].why);
+    EXPECT_EQ(keys[i]["vk"], expected[i].vk);
+    EXPECT_EQ(keys[i]["name"], expected[i].name);
+    EXPECT_EQ(keys[i]["pid"], expected[i].pid);
+    EXPECT_EQ(keys[i]["last"], expected[i].last);
+    EXPECT_EQ(keys[i]["withheld"], expected[i].withheld);
+  }
+}
+
 TEST(ScriptedJournal, AProgramThatEndsByItselfIsAnUnexpectedExitAndACrashWithASignalOrACode) {
   ScriptedRandom random;
   random.numbers = {0, 50, 60};

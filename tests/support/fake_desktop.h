@@ -33,6 +33,8 @@ class FakeDesktop : public Desktop {
   std::uint32_t nextProcessId = 1001;
   // When set, launches fail with this code and start nothing.
   std::uint32_t launchFailure = 0;
+  // Where keys go, as KeysGoTo tells it.
+  KeyTarget keyTarget;
   // Whether each call is recorded; a benchmark switches recording off.
   bool recording = true;
 
@@ -41,6 +43,8 @@ class FakeDesktop : public Desktop {
   void CloseRequest(std::uint32_t launched) override;
   // Ends the process that the launch started, if it still runs.
   void EndLaunch(std::uint32_t launched) override;
+  // Not recorded: a question that changes nothing.
+  KeyTarget KeysGoTo() override { return keyTarget; }
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
   Handle CreateProcessSnapshot() override;

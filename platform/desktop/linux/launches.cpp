@@ -113,6 +113,14 @@ std::vector<pid_t> Launches::LiveProcesses(std::uint32_t launch) {
   return LiveSessionMembers(it->second.info.pid);
 }
 
+bool Launches::InSession(std::uint32_t launch, pid_t pid) const {
+  std::lock_guard lock(mutex_);
+  auto it = records_.find(launch);
+  if (it == records_.end() || it->second.info.over) return false;
+  const auto status = StatusOf(pid);
+  return status && status->session == it->second.info.pid;
+}
+
 void Launches::NoteStop(std::uint32_t launch) {
   std::lock_guard lock(mutex_);
   auto it = records_.find(launch);

@@ -55,6 +55,10 @@ class Launches {
   // them while it runs. Empty once the launch is over.
   std::vector<pid_t> LiveProcesses(std::uint32_t launch);
 
+  // Whether the process is in the launch's session: the program itself or
+  // what it started. False once the launch is over.
+  bool InSession(std::uint32_t launch, pid_t pid) const;
+
   // Notes that the run is stopping the launch: its program's end is then
   // none of its own doing.
   void NoteStop(std::uint32_t launch);

@@ -14,6 +14,7 @@
 #include "platform/desktop/linux/pidfd.h"
 #include "platform/desktop/linux/proc_stat.h"
 #include "platform/desktop/linux/process_table.h"
+#include "platform/desktop/linux/x11_focus.h"
 #include "platform/text/cp1251.h"
 
 extern char** environ;
@@ -40,7 +41,7 @@ unsigned long long BootTicksNow() {
 
 }  // namespace
 
-LinuxDesktop::LinuxDesktop() : mark_(NewMark()) {}
+LinuxDesktop::LinuxDesktop() : self_(getpid()), mark_(NewMark()) {}
 
 // The file system holds names in UTF-8.
 std::uint32_t LinuxDesktop::Launch(const std::string& file) {
@@ -55,7 +56,17 @@ std::uint32_t LinuxDesktop::Launch(const std::string& file) {
   environment.push_back(nullptr);
   const auto opened = linux_impl::OpenFile(cp1251::ToUtf8(file), environment.data());
   if (opened.pid <= 0) return opened.failure;
-  return launches_.Add(opened.pid);
+  const std::uint32_t launch = launches_.Add(opened.pid);
+  if (launch == 0) return launch;
+  lastLaunch_ = launch;
+  // The program leads a session of its own, and whatever it starts stays in
+  // it; its number is not given out again while the launch is watched.
+  const pid_t session = opened.pid;
+  x11_.FocusFirstWindowOf([session](pid_t pid) {
+    const auto status = linux_impl::StatusOf(pid);
+    return status && status->session == session;
+  });
+  return launch;
 }
 
 void LinuxDesktop::Pause(std::uint32_t milliseconds) {
@@ -78,6 +89,26 @@ void LinuxDesktop::CloseRequest(std::uint32_t launched) {
 }
 
 void LinuxDesktop::EndLaunch(std::uint32_t launched) { launches_.EndSession(launched); }
+
+KeyTarget LinuxDesktop::KeysGoTo() {
+  const linux_impl::FocusedWindow focused = x11_.KeyFocus();
+  KeyTarget target;
+  if (focused.pid <= 0) return target;
+  target.processId = static_cast<std::uint32_t>(focused.pid);
+  target.ownWindow = focused.pid == self_;
+  target.lastLaunch = OfLastLaunch(focused.pid);
+  return target;
+}
+
+bool LinuxDesktop::OfLastLaunch(pid_t pid) {
+  if (lastLaunch_ == 0) return false;
+  if (lastAnswer_.pid != pid || lastAnswer_.launch != lastLaunch_) {
+    lastAnswer_.pid = pid;
+    lastAnswer_.launch = lastLaunch_;
+    lastAnswer_.last = launches_.InSession(lastLaunch_, pid);
+  }
+  return lastAnswer_.last;
+}
 
 void LinuxDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) { x11_.Key(virtualKey, keyUp); }
 

@@ -33,6 +33,9 @@ class LinuxDesktop : public Desktop {
   // and whatever else is in its session.
   void CloseRequest(std::uint32_t launched) override;
   void EndLaunch(std::uint32_t launched) override;
+  // The window that keys go to, as the window registry follows it; the
+  // first window of each launch gets the keyboard focus when it is shown.
+  KeyTarget KeysGoTo() override;
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
   Handle CreateProcessSnapshot() override;
@@ -68,8 +71,19 @@ class LinuxDesktop : public Desktop {
   Handle nextHandle_ = 1;
   SnapshotStore snapshots_;
   std::map<Handle, linux_impl::UniqueFd> processes_;  // handle to pidfd
+  // Whether the process belongs to the launch made last, remembered for the
+  // process last asked about.
+  bool OfLastLaunch(pid_t pid);
+
   X11Session x11_;
   linux_impl::Launches launches_;
+  const pid_t self_;
+  std::uint32_t lastLaunch_ = 0;
+  struct {
+    pid_t pid = 0;
+    std::uint32_t launch = 0;
+    bool last = false;
+  } lastAnswer_;
   std::mutex pauseMutex_;
   std::condition_variable pauseCut_;
   bool pausesCut_ = false;

@@ -7,9 +7,11 @@
 
 namespace desktop::linux_impl {
 
-// The flag is set, on the thread that found the loss, when the server goes.
-inline void MarkLostWhenServerGoes(Display* display, bool* lost) {
-  XSetIOErrorExitHandler(display, [](Display*, void* flag) { *static_cast<bool*>(flag) = true; }, lost);
+// The flag (a bool, or an atomic one that other threads read) is set, on
+// the thread that found the loss, when the server goes.
+template <class Flag>
+void MarkLostWhenServerGoes(Display* display, Flag* lost) {
+  XSetIOErrorExitHandler(display, [](Display*, void* flag) { *static_cast<Flag*>(flag) = true; }, lost);
 }
 
 }  // namespace desktop::linux_impl

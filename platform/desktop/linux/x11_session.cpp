@@ -127,18 +127,34 @@ void X11Session::MovePointer(int dx, int dy) {
   XFlush(d);
 }
 
+// The registry watches the server that this session's connection reached.
+linux_impl::TopLevelWindows* X11Session::Windows() {
+  Display* d = Connection();
+  if (!d) return nullptr;
+  if (!windows_ || !windows_->Usable()) {
+    windows_.reset();
+    windows_ = std::make_unique<linux_impl::TopLevelWindows>(DisplayString(d));
+  }
+  return windows_.get();
+}
+
+linux_impl::FocusedWindow X11Session::KeyFocus() {
+  linux_impl::TopLevelWindows* windows = Windows();
+  return windows ? windows->Focused() : linux_impl::FocusedWindow{};
+}
+
+void X11Session::FocusFirstWindowOf(std::function<bool(pid_t)> belongs) {
+  if (linux_impl::TopLevelWindows* windows = Windows()) windows->FocusFirstWindow(std::move(belongs));
+}
+
 void X11Session::CloseWindowsOf(const std::vector<pid_t>& processes) {
   Display* d = Connection();
   if (!d) return;
+  linux_impl::TopLevelWindows* windows = Windows();
+  if (!windows) return;
   const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
-  // The registry is made at the first close request, and anew once its
-  // connection was lost.
-  if (!windows_ || !windows_->Usable()) {
-    windows_.reset();
-    windows_ = std::make_unique<linux_impl::TopLevelWindows>();
-  }
-  for (Window w : windows_->OwnedBy(d, processes)) {
+  for (Window w : windows->OwnedBy(d, processes)) {
     Atom* atoms = nullptr;
     int n = 0;
     bool understands = false;

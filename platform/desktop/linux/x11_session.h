@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@ typedef struct _XDisplay Display;
 namespace desktop {
 namespace linux_impl {
 class TopLevelWindows;
+struct FocusedWindow;
 }
 
 class X11Session {
@@ -29,15 +31,25 @@ class X11Session {
   // Sends WM_DELETE_WINDOW to each top-level window of the processes that
   // understands it.
   void CloseWindowsOf(const std::vector<pid_t>& processes);
+  // The top-level window that keys go to now and its process, as the
+  // window registry last saw them; nothing without a display.
+  linux_impl::FocusedWindow KeyFocus();
+  // Gives the keyboard focus, once, to the first top-level window of a
+  // process that belongs accepts, when it is viewable; a later call
+  // replaces the wish.
+  void FocusFirstWindowOf(std::function<bool(pid_t)> belongs);
 
  private:
   Display* Connection();
   bool StillConnected();
+  // The window registry, made at first use and anew once its connection
+  // was lost; nothing without a display.
+  linux_impl::TopLevelWindows* Windows();
   unsigned char KeycodeFor(Display* d, unsigned long sym);
   Display* display_ = nullptr;
   bool dead_ = false;  // the server went away from display_
   bool xtest_ = false;
-  std::unique_ptr<linux_impl::TopLevelWindows> windows_;  // made at the first close request
+  std::unique_ptr<linux_impl::TopLevelWindows> windows_;
   std::vector<std::pair<unsigned long, unsigned char>> spares_;  // keysym, keycode
 };
 

@@ -84,8 +84,23 @@ std::vector<Window> Children(Display* d, Window w) {
 
 }  // namespace
 
-TopLevelWindows::TopLevelWindows() {
-  own_ = XOpenDisplay(nullptr);
+pid_t ProcessOfWindow(Display* d, unsigned long window, unsigned long clientMask, unsigned long pidAtom) {
+  if (clientMask != 0) {
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long ids = 0;
+    XResClientIdValue* values = nullptr;
+    pid_t pid = 0;
+    if (XResQueryClientIds(d, 1, &spec, &ids, &values) == Success) {
+      for (long i = 0; i < ids && pid <= 0; ++i) pid = XResGetClientPid(&values[i]);
+      XResClientIdsDestroy(ids, values);
+    }
+    if (pid > 0) return pid;
+  }
+  return NetWmPid(d, window, pidAtom);
+}
+
+TopLevelWindows::TopLevelWindows(const char* display) {
+  own_ = XOpenDisplay(display);
   if (!own_) {
     lost_ = true;
     return;
@@ -97,8 +112,10 @@ TopLevelWindows::TopLevelWindows() {
   clientMask_ = ClientMask(own_);
   // Watched first and walked afterwards, so that no window made meanwhile
   // is missed; a window seen twice is kept once.
-  XSelectInput(own_, root_, SubstructureNotifyMask);
+  XSelectInput(own_, root_, SubstructureNotifyMask | FocusFollower::EventMask());
+  focus_.Start(own_, root_, clientMask_, pidAtom_);
   for (Window top : Children(own_, root_)) AddRootChild(top);
+  focus_.Settle(own_, Tree());
   XFlush(own_);
   if (!wake_.Open() || lost_) {
     lost_ = true;
@@ -116,10 +133,9 @@ TopLevelWindows::~TopLevelWindows() {
   if (own_ && !lost_) XCloseDisplay(own_);
 }
 
-bool TopLevelWindows::Usable() const {
-  std::lock_guard lock(mutex_);
-  return !lost_;
-}
+bool TopLevelWindows::Usable() const { return !lost_; }
+
+WindowTree TopLevelWindows::Tree() const { return WindowTree{root_, &rootChildren_, &inner_}; }
 
 // The watcher: takes in the notices as they come, until it is told to end
 // or the connection is lost.
@@ -128,11 +144,16 @@ void TopLevelWindows::Watch() {
   for (;;) {
     {
       std::lock_guard lock(mutex_);
-      while (!lost_ && XPending(own_) > 0) {
-        XEvent event;
-        XNextEvent(own_, &event);
-        Handle(event);
-      }
+      // Settling asks the server, and what comes meanwhile waits in the
+      // queue, where poll would not see it.
+      do {
+        while (!lost_ && XPending(own_) > 0) {
+          XEvent event;
+          XNextEvent(own_, &event);
+          Handle(event);
+        }
+        if (!lost_) focus_.Settle(own_, Tree());
+      } while (!lost_ && XEventsQueued(own_, QueuedAlready) > 0);
       if (lost_) return;
     }
     if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
@@ -141,9 +162,10 @@ void TopLevelWindows::Watch() {
 }
 
 void TopLevelWindows::AddRootChild(unsigned long window) {
+  if (window == focus_.ClockWindow()) return;
   inner_.erase(window);
   if (!rootChildren_.insert(window).second) return;
-  XSelectInput(own_, window, SubstructureNotifyMask);
+  XSelectInput(own_, window, SubstructureNotifyMask | FocusFollower::EventMask());
   for (Window child : Children(own_, window)) inner_[child] = window;
 }
 
@@ -166,6 +188,7 @@ void TopLevelWindows::Place(unsigned long window, unsigned long parent) {
 }
 
 void TopLevelWindows::Handle(const XEvent& event) {
+  focus_.Note(event);
   switch (event.type) {
     case CreateNotify:
       Place(event.xcreatewindow.window, event.xcreatewindow.parent);

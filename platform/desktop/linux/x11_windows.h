@@ -11,9 +11,12 @@
 // when the registry is made; from then on a thread of its own, on a
 // connection of its own, takes in the server's notices of windows made,
 // destroyed and reparented as they come, so a close request asks the
-// server only who owns them and never walks the tree again.
+// server only who owns them and never walks the tree again. The same
+// thread follows the keyboard focus (x11_focus.h).
 #include <sys/types.h>
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,17 +24,24 @@
 #include <vector>
 
 #include "platform/desktop/linux/wake_up.h"
+#include "platform/desktop/linux/x11_focus.h"
 
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;
 
 namespace desktop::linux_impl {
 
+// The process whose connection made the window, told by the X-Resource
+// extension (when clientMask is not 0: the server has it), else by the
+// window's _NET_WM_PID; 0 when neither tells.
+pid_t ProcessOfWindow(Display* d, unsigned long window, unsigned long clientMask, unsigned long pidAtom);
+
 class TopLevelWindows {
  public:
-  // Opens its connection, watches the root and its children and walks them
-  // once. Usable() is false when the server cannot be reached.
-  TopLevelWindows();
+  // Opens its connection (to the display named, or DISPLAY's), watches the
+  // root and its children and walks them once. Usable() is false when the
+  // server cannot be reached.
+  explicit TopLevelWindows(const char* display = nullptr);
   ~TopLevelWindows();
   TopLevelWindows(const TopLevelWindows&) = delete;
   TopLevelWindows& operator=(const TopLevelWindows&) = delete;
@@ -42,23 +52,31 @@ class TopLevelWindows {
   // the caller's connection.
   std::vector<unsigned long> OwnedBy(Display* d, const std::vector<pid_t>& pids);
 
+  // Where keys go now, as the watcher last saw it: no round trip.
+  FocusedWindow Focused() const { return focus_.Focused(); }
+  // The first window of a process that belongs accepts gets the keyboard
+  // focus once it is viewable; a later call replaces the wish.
+  void FocusFirstWindow(std::function<bool(pid_t)> belongs) { focus_.FocusFirstWindow(std::move(belongs)); }
+
  private:
   void Watch();
   void Handle(const XEvent& event);
   void AddRootChild(unsigned long window);
   void Forget(unsigned long window);
   void Place(unsigned long window, unsigned long parent);
+  WindowTree Tree() const;
 
   Display* own_ = nullptr;  // used by the constructor, then by the watcher alone
   unsigned long root_ = 0;
   unsigned long pidAtom_ = 0;
   unsigned long clientMask_ = 0;  // the bits of a resource id that are the client's own
-  WakeUp wake_;                   // tells the watcher to end
-  bool lost_ = false;             // set by the connection's end
+  WakeUp wake_;                    // tells the watcher to end
+  std::atomic<bool> lost_{false};  // set by the connection's end
 
-  mutable std::mutex mutex_;  // guards the windows below and lost_
+  mutable std::mutex mutex_;  // guards the windows below and the focus follower's watcher side
   std::set<unsigned long> rootChildren_;
   std::map<unsigned long, unsigned long> inner_;  // a root child's child, and its parent
+  FocusFollower focus_;
   std::thread watcher_;
 };
 

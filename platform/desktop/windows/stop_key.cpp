@@ -1,5 +1,7 @@
 // The stop key on Windows: a hot key of a thread of its own, registered and
-// let go by that thread, which also receives it.
+// let go by that thread, which also receives it. A keyboard's Pause pressed
+// with Ctrl arrives as VK_CANCEL (Break), so the chord is registered with
+// both codes: Break for the keyboard, Pause for whatever sends that code.
 #include "platform/desktop/stop_key.h"
 
 #include <windows.h>
@@ -17,11 +19,37 @@
 namespace desktop {
 namespace {
 
-constexpr int kHotKeyId = 1;
+constexpr int kPauseId = 1;
+constexpr int kBreakId = 2;
+constexpr UINT kChordModifiers = MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT;
 constexpr UINT kGrab = WM_APP + 1;
 constexpr UINT kRelease = WM_APP + 2;
 constexpr UINT kQuit = WM_APP + 3;
 constexpr auto kPatience = std::chrono::seconds(5);
+
+std::string Refusal(DWORD error) {
+  return error == ERROR_HOTKEY_ALREADY_REGISTERED ? "её держит другая программа"
+                                                  : "Windows отказала, ошибка " + std::to_string(error);
+}
+
+// Both codes of the chord, or neither.
+bool RegisterChord(std::string& why) {
+  if (!RegisterHotKey(nullptr, kPauseId, kChordModifiers, VK_PAUSE)) {
+    why = Refusal(GetLastError());
+    return false;
+  }
+  if (!RegisterHotKey(nullptr, kBreakId, kChordModifiers, VK_CANCEL)) {
+    why = Refusal(GetLastError());
+    UnregisterHotKey(nullptr, kPauseId);
+    return false;
+  }
+  return true;
+}
+
+void UnregisterChord() {
+  UnregisterHotKey(nullptr, kPauseId);
+  UnregisterHotKey(nullptr, kBreakId);
+}
 
 class WindowsStopKey : public StopKey {
  public:
@@ -60,22 +88,21 @@ class WindowsStopKey : public StopKey {
     bool held = false;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
       switch (message.message) {
-        case kGrab:
-          if (!held) held = RegisterHotKey(nullptr, kHotKeyId, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, VK_PAUSE) != 0;
-          Answer(held, held                                             ? ""
-                       : GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED ? "её держит другая программа"
-                                                                           : "Windows отказала, ошибка " +
-                                                                                 std::to_string(GetLastError()));
+        case kGrab: {
+          std::string why;
+          if (!held) held = RegisterChord(why);
+          Answer(held, held ? "" : why);
           break;
+        }
         case kRelease:
         case kQuit:
-          if (held) UnregisterHotKey(nullptr, kHotKeyId);
+          if (held) UnregisterChord();
           held = false;
           Answer(true, "");
           if (message.message == kQuit) return;
           break;
         case WM_HOTKEY:
-          if (message.wParam == kHotKeyId && pressed_) pressed_();
+          if ((message.wParam == kPauseId || message.wParam == kBreakId) && pressed_) pressed_();
           break;
         default:
           break;

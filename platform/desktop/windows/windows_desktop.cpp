@@ -61,6 +61,11 @@ std::uint32_t WindowsDesktop::Launch(const std::string& file) {
   // An identifier given out again names the new program from now on.
   if (auto it = launched_.find(id); it != launched_.end()) ::CloseHandle(reinterpret_cast<HANDLE>(it->second.process));
   launched_[id] = Launched{reinterpret_cast<Handle>(info.hProcess)};
+  // The program may take the foreground itself; failing that, its first
+  // window is brought there once it shows.
+  AllowSetForegroundWindow(id);
+  lastLaunch_ = id;
+  bringForward_ = true;
   return id;
 }
 
@@ -106,6 +111,25 @@ void WindowsDesktop::CutPausesShort(bool cut) {
 void WindowsDesktop::CloseRequest(std::uint32_t launched) {
   if (auto it = launched_.find(launched); it != launched_.end()) it->second.stoppedByRun = true;
   if (launched > kLaunchFailureLimit) windows_impl::CloseWindowsOf(launched);
+}
+
+KeyTarget WindowsDesktop::KeysGoTo() {
+  if (bringForward_) {
+    const auto launch = launched_.find(lastLaunch_);
+    const bool running = launch != launched_.end() &&
+                         WaitForSingleObject(reinterpret_cast<HANDLE>(launch->second.process), 0) == WAIT_TIMEOUT;
+    const Handle window = running ? windows_impl::FirstVisibleWindowOf(lastLaunch_) : 0;
+    if (window != 0) SetForegroundWindow(reinterpret_cast<HWND>(window));
+    bringForward_ = running && window == 0;
+  }
+  KeyTarget target;
+  DWORD process = 0;
+  if (const HWND foreground = GetForegroundWindow()) GetWindowThreadProcessId(foreground, &process);
+  if (process == 0) return target;
+  target.processId = process;
+  target.ownWindow = process == GetCurrentProcessId();
+  target.lastLaunch = process == lastLaunch_;
+  return target;
 }
 
 void WindowsDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {

@@ -25,6 +25,10 @@ class WindowsDesktop : public Desktop {
   // What a launch starts ends with the kill by name; its program's facts
   // are let go here.
   void EndLaunch(std::uint32_t launched) override;
+  // The foreground window's process. The program launched last comes to
+  // the foreground once, when its first top-level window is visible: it is
+  // looked for here until then.
+  KeyTarget KeysGoTo() override;
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
   Handle CreateProcessSnapshot() override;
@@ -55,6 +59,8 @@ class WindowsDesktop : public Desktop {
   };
   std::map<std::uint32_t, Launched> launched_;  // by process identifier
   std::uint64_t firstRunBegan_ = 0;  // 100 ns since 1601; 0 before the first run
+  std::uint32_t lastLaunch_ = 0;     // the process launched last
+  bool bringForward_ = false;        // its window is still to come to the foreground
 };
 
 namespace windows_impl {
@@ -66,6 +72,8 @@ bool FirstProcess(Handle snapshot, ProcessEntry& entry);
 bool NextProcess(Handle snapshot, ProcessEntry& entry);
 // Sends WM_CLOSE to each top-level window of the process, with a bounded wait.
 void CloseWindowsOf(std::uint32_t processId);
+// The process's first visible top-level window that no other window owns; 0 when it has none.
+Handle FirstVisibleWindowOf(std::uint32_t processId);
 }  // namespace windows_impl
 
 }  // namespace desktop

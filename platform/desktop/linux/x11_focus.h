@@ -1,0 +1,91 @@
+#pragma once
+// The keyboard focus, followed by the window registry's watcher: which
+// top-level window a key pressed now goes to and whose it is, kept up to
+// date by the server's notices so that asking costs no round trip; and the
+// focus given once to the first window of the program launched last.
+//
+// A key goes to the focus window, or to the window under the pointer when
+// that lies inside the focus window. With no window manager the focus is
+// PointerRoot: keys go to whatever window the pointer is over, and a newly
+// shown window gets no focus. A keyboard grab sends them to the grabbing
+// window (an open menu, say) while it lasts.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+typedef struct _XDisplay Display;
+typedef union _XEvent XEvent;
+
+namespace desktop::linux_impl {
+
+// The top-level window that keys go to, and its process.
+struct FocusedWindow {
+  unsigned long window = 0;  // 0: none (the root, or no focus)
+  pid_t pid = 0;             // 0: not known
+};
+
+// The top-level windows as the registry knows them: the root's children,
+// and their children, where a window manager's frames hold the programs'
+// windows.
+struct WindowTree {
+  unsigned long root = 0;
+  const std::set<unsigned long>* rootChildren = nullptr;
+  const std::map<unsigned long, unsigned long>* inner = nullptr;  // a root child's child, and its parent
+};
+
+class FocusFollower {
+ public:
+  // Events a window of the tree is to select for the focus to be followed.
+  static long EventMask();
+
+  // On the registry's connection, before its watcher starts: makes a window
+  // of its own, never shown, whose property changes tell the server's time.
+  // The first settling then finds the focus as it is.
+  void Start(Display* d, unsigned long root, unsigned long clientMask, unsigned long pidAtom);
+  // The window of its own, which the registry leaves out of the tree.
+  unsigned long ClockWindow() const { return clock_; }
+
+  // From any thread: where keys go, as last seen.
+  FocusedWindow Focused() const;
+  // From any thread: the first window of a process that belongs accepts
+  // gets the focus when it is viewable, once; a later call replaces it.
+  void FocusFirstWindow(std::function<bool(pid_t)> belongs);
+
+  // The watcher's: each event as it comes, then once no event is waiting.
+  void Note(const XEvent& event);
+  void Settle(Display* d, const WindowTree& tree);
+
+ private:
+  FocusedWindow Find(Display* d, const WindowTree& tree);
+  unsigned long UnderPointer(Display* d, const WindowTree& tree) const;
+  pid_t PidOf(Display* d, unsigned long window);
+  void GiveFocusIfDue(Display* d, const WindowTree& tree);
+  void Give(Display* d, unsigned long window);
+  unsigned long ServerTime(Display* d);
+  bool ManagerActivates(Display* d) const;
+
+  // Used by the watcher alone (and by Start before it runs).
+  unsigned long root_ = 0;
+  unsigned long clientMask_ = 0;
+  unsigned long pidAtom_ = 0;
+  unsigned long clock_ = 0;
+  unsigned long clockAtom_ = 0;
+  unsigned long checkAtom_ = 0, supportedAtom_ = 0, activeAtom_ = 0;
+  bool stale_ = false;                // the focus may have moved since it was last looked at
+  unsigned long grab_ = 0;            // the window that a keyboard grab sends keys to
+  std::vector<unsigned long> mapped_;  // windows mapped since the last settling
+  unsigned long knownWindow_ = 0;     // the last window whose process was asked
+  pid_t knownPid_ = 0;
+
+  mutable std::mutex mutex_;  // guards what follows
+  FocusedWindow focused_;
+  std::function<bool(pid_t)> belongs_;
+  std::uint64_t expected_ = 0;  // counts the calls of FocusFirstWindow
+};
+
+}  // namespace desktop::linux_impl
