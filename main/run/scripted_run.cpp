@@ -57,6 +57,7 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   keys_.clear();
 
   JsonFields start;
+  start.Utf8("started", Iso8601LocalTime(settings_.wallClock()));
   start.Number("seed", random_.Seed()).Number("drawn_before", static_cast<std::int64_t>(drawnBeforeStart_));
   start.Utf8("list", PathText(list));
   if (minutesText.empty()) {

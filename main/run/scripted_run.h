@@ -26,11 +26,13 @@
 #include "main/run/run_state.h"
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
+#include "platform/text/time_text.h"
 
 struct ScriptedRunSettings {
   std::filesystem::path journal;  // empty: no journal
   AnsiString journalShown;        // the journal's name in messages
   bool dryRun = false;            // the desktop only pretends
+  Clock wallClock = SystemClock();  // the run's start time in the journal
 };
 
 // What the scripted run has done for it. An action left empty is not wanted.

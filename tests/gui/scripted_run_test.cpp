@@ -107,6 +107,8 @@ TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
   const QJsonObject start = journal.front();
   EXPECT_EQ(start["event"], "start");
   EXPECT_EQ(start["tick"], 0);
+  EXPECT_EQ(start["started"].toString().toStdString(), Iso8601LocalTime(ScriptedRig::kStarted))
+      << "the wall clock's time";
   EXPECT_EQ(start["minutes"], "2");
   EXPECT_EQ(start["delay"], 0);
   EXPECT_EQ(start["run_ticks"], 600);
