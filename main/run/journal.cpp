@@ -153,6 +153,17 @@ JsonFields& JsonFields::Numbers(std::string_view key, const std::vector<std::int
   return *this;
 }
 
+JsonFields& JsonFields::Texts(std::string_view key, const std::vector<AnsiString>& values) {
+  Key(key);
+  body_ += '[';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) body_ += ',';
+    body_ += JsonString(cp1251::ToUtf8(values[i]));
+  }
+  body_ += ']';
+  return *this;
+}
+
 Journal::~Journal() { Close(); }
 
 void Journal::Close() {

@@ -69,6 +69,12 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
     start.Number("delay", state_->SwitchDelayMs / 1000)
         .Number("run_ticks", state_->RunTicks)
         .Number("programs", state_->ProgramCount);
+    // Every program of the run, launched or not.
+    std::vector<AnsiString> commands;
+    for (int i = 1; i <= std::min(state_->ProgramCount, kSlotCount); ++i) {
+      commands.push_back(state_->ProgramSlots[i].LaunchCommand);
+    }
+    start.Texts("commands", commands);
   }
   start.Flag("dry_run", settings_.dryRun);
   Log("start", start);

@@ -113,6 +113,7 @@ TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
   EXPECT_EQ(start["delay"], 0);
   EXPECT_EQ(start["run_ticks"], 600);
   EXPECT_EQ(start["programs"], 2);
+  EXPECT_EQ(start["commands"].toArray(), (QJsonArray{"Блокнот \"1\"", "second"})) << "every program of the list";
   EXPECT_EQ(start["dry_run"], false);
   EXPECT_TRUE(start["list"].toString().endsWith("programs.sps"));
 
