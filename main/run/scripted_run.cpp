@@ -42,6 +42,7 @@ void ScriptedRun::StartBegins() {
   if (!settings_.journal.empty() && !journal_.IsOpen()) journal_.Open(settings_.journal, settings_.journalShown);
   starting_ = true;
   drawnBeforeStart_ = random_.Draws();
+  startLines_.clear();
 }
 
 void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem::path& list) {
@@ -78,6 +79,8 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   }
   start.Flag("dry_run", settings_.dryRun);
   Log("start", start);
+  for (const AnsiString& line : startLines_) Log("line", JsonFields().Text("text", line));
+  startLines_.clear();
 
   if (actions_.grabStopKey) {
     std::string why;
@@ -97,6 +100,16 @@ void ScriptedRun::TickEnded() {
   if (!running_ || !state_ || state_->RunActive) return;
   RunOver("end", JsonFields());
   if (actions_.quit) actions_.quit();
+}
+
+// Each line the report gets is in the journal as it is made; the start's
+// own, made before its run began, follows the start line.
+void ScriptedRun::ReportLine(const AnsiString& line) {
+  if (running_) {
+    Log("line", JsonFields().Text("text", line));
+  } else {
+    startLines_.push_back(line);
+  }
 }
 
 void ScriptedRun::ProgramLaunched(int slot) {

@@ -1,8 +1,9 @@
 #pragma once
 // A run that a script can start, replay and read. It watches the run through
 // the run hooks and the desktop the window works through:
-//  - the event journal: start, launches, close requests, kills by name,
-//    keys, pointer moves, unexpected exits, stop and end;
+//  - the event journal: start, the report's lines, launches, close
+//    requests, kills by name, keys, pointer moves, unexpected exits, stop
+//    and end;
 //  - crash detection: a launched program that ends before its life is over
 //    and before the run stopped or killed it is an unexpected exit, and a
 //    crash when a signal or a non-zero exit code ended it;
@@ -87,6 +88,7 @@ class ScriptedRun : public RunHooks {
   void RunBegan(const AnsiString& minutesText, const std::filesystem::path& list) override;
   void TickBegins() override;
   void TickEnded() override;
+  void ReportLine(const AnsiString& line) override;
   void ProgramLaunched(int slot) override;
   void StopBegins() override;
   void WindowClosing() override;
@@ -136,6 +138,7 @@ class ScriptedRun : public RunHooks {
   std::map<std::uint32_t, std::int64_t> launchTicks_;
   std::set<std::uint32_t> killedByRun_;
   std::deque<KeyPress> keys_;  // the last keys pressed
+  std::vector<AnsiString> startLines_;  // the report's lines of a start, before its run began
 
   // The kill by name under way.
   bool killing_ = false;

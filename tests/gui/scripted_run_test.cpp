@@ -151,6 +151,16 @@ TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
   EXPECT_TRUE(rig.Events("exit").empty()) << "every program ended by the run's own hand";
   EXPECT_EQ(rig.run->ExitStatus(), 0);
   for (const auto& e : journal) EXPECT_TRUE(e.contains("ms") && e.contains("tick")) << e["event"].toString().toStdString();
+
+  // The report's lines, each where the run made it: the start's after the start line.
+  std::vector<std::string> lines;
+  for (const auto& e : rig.Events("line")) lines.push_back(e["text"].toString().toStdString());
+  EXPECT_EQ(lines, CrLfLines(cp1251::ToUtf8(rig.form->Memo1->Text())));
+  EXPECT_EQ(journal[1]["event"], "line");
+  EXPECT_TRUE(journal[1]["text"].toString().startsWith("Старт "));
+  EXPECT_EQ(journal[2]["event"], "line");
+  EXPECT_TRUE(journal[2]["text"].toString().startsWith("Запуск Блокнот \"1\" ")) << "before its launch";
+  EXPECT_EQ(journal[3]["event"], "launch");
 }
 
 TEST(ScriptedJournal, AProgramThatEndsByItselfIsAnUnexpectedExitAndACrashWithASignalOrACode) {
