@@ -21,6 +21,21 @@ void ScriptedRun::JournaledDesktop::EndLaunch(std::uint32_t launched) {
   system_.EndLaunch(launched);
 }
 
+// A pause is journaled when it is over, with the time asked for, the time
+// it lasted and whether the stop key cut it short; a pause of no time is not.
+void ScriptedRun::JournaledDesktop::Pause(std::uint32_t milliseconds) {
+  if (milliseconds == 0) {
+    system_.Pause(milliseconds);
+    return;
+  }
+  const std::int64_t began = run_.journal_.Milliseconds();
+  system_.Pause(milliseconds);
+  run_.Log("pause", JsonFields()
+                        .Number("asked_ms", milliseconds)
+                        .Number("lasted_ms", run_.journal_.Milliseconds() - began)
+                        .Flag("cut_short", run_.stopKeyPressed_));
+}
+
 // Each key is released before the next is pressed, whoever pressed it: the
 // run never holds two keys at once, so it never makes a chord.
 void ScriptedRun::JournaledDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop as the window sees it in a scripted run: every call goes on to
 // the system's desktop, and the scripted run hears of close requests, keys,
-// pointer moves, processes killed and launches ended. A key is released
-// before the next one is pressed.
+// pointer moves, pauses, processes killed and launches ended. A key is
+// released before the next one is pressed.
 #include <map>
 #include <optional>
 
@@ -13,7 +13,7 @@ class ScriptedRun::JournaledDesktop : public desktop::Desktop {
   JournaledDesktop(desktop::Desktop& system, ScriptedRun& run) : system_(system), run_(run) {}
 
   std::uint32_t Launch(const std::string& file) override { return system_.Launch(file); }
-  void Pause(std::uint32_t milliseconds) override { system_.Pause(milliseconds); }
+  void Pause(std::uint32_t milliseconds) override;
   void CutPausesShort(bool cut) override { system_.CutPausesShort(cut); }
   void CloseRequest(std::uint32_t launched) override;
   void EndLaunch(std::uint32_t launched) override;

@@ -283,6 +283,11 @@ TEST_F(ScriptedApp, TheStopKeyPressedInAnotherClientEndsTheRunAndCutsItsPauseSho
   ASSERT_EQ(Only(journal, "stop").size(), 1u);
   EXPECT_EQ(Only(journal, "stop")[0]["by"], "stop key");
   EXPECT_TRUE(Only(journal, "stop_key").empty()) << "the chord was had";
+  const auto pauses = Only(journal, "pause");
+  ASSERT_EQ(pauses.size(), 1u);
+  EXPECT_EQ(pauses[0]["asked_ms"], 25000);
+  EXPECT_LT(pauses[0]["lasted_ms"].toInt(), 10000);
+  EXPECT_EQ(pauses[0]["cut_short"], true);
 }
 
 TEST_F(ScriptedApp, AStopKeyThatAnotherClientHoldsIsReportedAndTheRunStillGoes) {

@@ -216,6 +216,38 @@ TEST(ScriptedJournal, ExitsTheRunCausedAreNotCounted) {
   EXPECT_EQ(rig.run->ExitStatus(), 0);
 }
 
+TEST(ScriptedJournal, EachPauseAfterALaunchWithTheTimeAskedTheTimeItLastedAndWhetherTheStopKeyCutItShort) {
+  ScriptedRandom random;
+  ScriptedRig rig(random);
+  rig.WriteList({{"one", "A", "", "one"}, {"two", "B", "", "two"}});
+  rig.Start("5", 2);
+  rig.Tick();
+  auto pauses = rig.Events("pause");
+  ASSERT_EQ(pauses.size(), 2u) << "one after each launch";
+  for (const auto& pause : pauses) {
+    EXPECT_EQ(pause["tick"], 1);
+    EXPECT_EQ(pause["asked_ms"], 2000);
+    EXPECT_GE(pause["lasted_ms"].toInteger(), 0) << "the fake desktop's pause takes no time";
+    EXPECT_LT(pause["lasted_ms"].toInteger(), 2000);
+    EXPECT_EQ(pause["cut_short"], false);
+  }
+  const auto journal = rig.Journal();
+  EXPECT_EQ(journal[3]["event"], "launch");
+  EXPECT_EQ(journal[4]["event"], "pause") << "right after its launch";
+
+  rig.run->StopKeyPressed();
+  rig.run->Desktop().Pause(1500);
+  pauses = rig.Events("pause");
+  ASSERT_EQ(pauses.size(), 3u);
+  EXPECT_EQ(pauses[2]["asked_ms"], 1500);
+  EXPECT_EQ(pauses[2]["cut_short"], true);
+
+  rig.Stop();
+  rig.Start("5", 0);
+  rig.Tick();
+  EXPECT_EQ(rig.Events("pause").size(), 3u) << "a pause of no time is not journaled";
+}
+
 TEST(ScriptedJournal, AJournalThatCannotBeOpenedStopsTheStartBeforeAnything) {
   ScriptedRandom random;
   ScriptedRig rig(random);
