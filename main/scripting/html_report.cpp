@@ -8,8 +8,10 @@
 
 namespace {
 
-// In print, the tables show this many crashes; the timeline shows them all.
-constexpr std::size_t kCrashesPrinted = 10;
+// In print, the tables show this many crashes and failed launches; the
+// timeline shows them all.
+constexpr std::size_t kCrashesPrinted = 8;
+constexpr std::size_t kFailuresPrinted = 4;
 
 constexpr const char* kStyle = R"css(
 :root { --ink: #1d2430; --muted: #5d6778; --line: #dde2ea; --ground: #f4f6f9; --card: #fff;
@@ -58,7 +60,7 @@ svg.timeline { display: block; width: 100%; height: auto; font-size: 12px; }
 .legend span { display: inline-flex; align-items: center; gap: 5px; }
 .legend i { display: inline-block; width: 18px; height: 10px; border-radius: 2px; }
 .legend svg { width: 14px; height: 14px; }
-.tables { display: grid; grid-template-columns: minmax(0, 1fr); gap: 14px; }
+.tables, .column { display: grid; grid-template-columns: minmax(0, 1fr); gap: 14px; align-content: start; }
 .tables section { background: var(--card); border: 1px solid var(--line); border-radius: 6px; padding: 8px 10px; }
 table { border-collapse: collapse; width: 100%; font-size: 12.5px; }
 th { text-align: left; color: var(--muted); font-weight: 700; border-bottom: 1px solid var(--line); padding: 3px 7px; }
@@ -77,17 +79,21 @@ footer { margin-top: 16px; color: var(--muted); font-size: 12px; }
 .print-only { display: none; }
 @page { size: A4 landscape; margin: 8mm; }
 @media print {
-  body { background: #fff; font-size: 9pt; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  body { background: #fff; font-size: 8.5pt; line-height: 1.3; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
   .page { max-width: none; padding: 0; }
-  .facts { margin: 4px 0 6px; gap: 2px 18px; }
-  .totals { grid-template-columns: repeat(8, 1fr); gap: 4px; margin-bottom: 6px; }
-  .totals li { padding: 2px 6px; } .totals b { font-size: 12pt; }
-  figure { padding: 4px; margin-bottom: 6px; break-inside: avoid; }
-  .tables { grid-template-columns: 1fr 1fr; gap: 6px; }
-  .tables section { padding: 4px 6px; break-inside: avoid; }
-  table { font-size: 7.5pt; } th, td { padding: 1px 4px; }
+  h1 { font-size: 13pt; } h2 { font-size: 9pt; margin-bottom: 2px; }
+  .facts { margin: 3px 0 4px; gap: 1px 16px; } .facts dt { font-size: 7pt; }
+  .totals { grid-template-columns: repeat(8, 1fr); gap: 4px; margin-bottom: 5px; }
+  .totals li { padding: 1px 6px; } .totals b { font-size: 11pt; } .totals span { font-size: 7pt; }
+  figure { padding: 3px; margin-bottom: 5px; break-inside: avoid; }
+  svg.timeline { max-height: 84mm; }
+  .legend { font-size: 7pt; margin-top: 2px; gap: 1px 12px; }
+  .tables { grid-template-columns: 1fr 1fr; gap: 6px; align-items: start; } .column { gap: 6px; }
+  .tables section { padding: 3px 6px; break-inside: avoid; }
+  table { font-size: 7pt; line-height: 1.25; } th, td { padding: 0 4px; }
   tr.extra { display: none; } .print-only { display: block; }
-  details { display: none; }
+  .notes { margin-top: 5px; padding: 3px 8px; }
+  details, footer { display: none; }
 }
 )css";
 
@@ -177,6 +183,12 @@ std::string Legend() {
          "</figcaption>\n";
 }
 
+// In print, a note of the rows left out.
+std::string LeftOut(std::size_t rows, std::size_t printed) {
+  if (rows <= printed) return "";
+  return "<p class=\"print-only none\">и ещё " + std::to_string(rows - printed) + " — на шкале и на экране</p>\n";
+}
+
 std::string CrashTable(const RunRecord& run) {
   std::string out = "<section><h2>Сбои</h2>\n";
   if (run.crashes.empty()) return out + "<p class=\"none\">Ни одна программа не упала.</p></section>\n";
@@ -190,12 +202,7 @@ std::string CrashTable(const RunRecord& run) {
            Cell(c.command, "cmd") + Cell(ExitText(c.cause), "why") + Cell(c.pid > 0 ? std::to_string(c.pid) : "—", "num") +
            Cell(KeysText(c.lastKeys)) + "</tr>\n";
   }
-  out += "</tbody></table>\n";
-  if (run.crashes.size() > kCrashesPrinted) {
-    out += "<p class=\"print-only none\">и ещё " + std::to_string(run.crashes.size() - kCrashesPrinted) +
-           " — на шкале и на экране</p>\n";
-  }
-  return out + "</section>\n";
+  return out + "</tbody></table>\n" + LeftOut(run.crashes.size(), kCrashesPrinted) + "</section>\n";
 }
 
 std::string ProgramTable(const RunRecord& run) {
@@ -220,11 +227,12 @@ std::string FailedLaunchTable(const RunRecord& run) {
   std::string out = "<section><h2>Неудачные запуски</h2>\n<table><thead><tr><th class=\"num\">Время</th>"
                     "<th class=\"num\">Такт</th><th class=\"num\">Слот</th><th>Программа</th><th class=\"num\">Код</th>"
                     "<th>Сообщение</th></tr></thead><tbody>\n";
-  for (const FailedLaunch& f : run.failedLaunches) {
-    out += "<tr>" + Cell(ClockTextMs(f.ms), "num") + Num(f.tick) + Cell(f.slot > 0 ? std::to_string(f.slot) : "—", "num") +
+  for (std::size_t i = 0; i < run.failedLaunches.size(); ++i) {
+    const FailedLaunch& f = run.failedLaunches[i];
+    out += std::string("<tr") + (i >= kFailuresPrinted ? " class=\"extra\"" : "") + ">" + Cell(ClockTextMs(f.ms), "num") + Num(f.tick) + Cell(f.slot > 0 ? std::to_string(f.slot) : "—", "num") +
            Cell(f.command, "cmd") + Num(f.code) + Cell(f.error.empty() ? "—" : f.error) + "</tr>\n";
   }
-  return out + "</tbody></table></section>\n";
+  return out + "</tbody></table>\n" + LeftOut(run.failedLaunches.size(), kFailuresPrinted) + "</section>\n";
 }
 
 std::string Notes(const std::vector<std::string>& notes) {
@@ -241,7 +249,9 @@ std::string Run(const RunRecord& run) {
                     "</span></div>\n";
   out += Facts(run) + Totals(run);
   out += "<figure>\n" + TimelineSvg(run) + Legend() + "</figure>\n";
-  out += "<div class=\"tables\">\n" + CrashTable(run) + ProgramTable(run) + FailedLaunchTable(run) + "</div>\n";
+  // What went wrong beside the programs; in print, side by side.
+  out += "<div class=\"tables\">\n<div class=\"column\">\n" + CrashTable(run) + FailedLaunchTable(run) +
+         "</div>\n<div class=\"column\">\n" + ProgramTable(run) + "</div>\n</div>\n";
   out += Notes(run.notes);
   std::string lines;
   for (const auto& line : run.reportLines) lines += line + "\n";

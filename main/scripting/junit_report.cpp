@@ -101,12 +101,17 @@ struct Sums {
 
 std::string TestSuite(const RunRecord& run, const std::vector<std::string>& journalNotes, Sums& sums) {
   const std::vector<Case> cases = CasesOf(run);
+  // Each case counts once, so that no reader finds more failed cases than cases.
   Sums mine;
   for (const Case& c : cases) {
     ++mine.tests;
-    mine.failures += static_cast<std::int64_t>(c.crashes.size());
-    mine.errors += static_cast<std::int64_t>(c.failures.size());
-    if (!c.launched) ++mine.skipped;
+    if (!c.crashes.empty()) {
+      ++mine.failures;
+    } else if (!c.failures.empty()) {
+      ++mine.errors;
+    } else if (!c.launched) {
+      ++mine.skipped;
+    }
   }
   sums.tests += mine.tests;
   sums.failures += mine.failures;

@@ -7,29 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "main/run/journal.h"
-#include "main/scripting/run_record.h"
+#include "journal_lines.h"
 
 namespace {
 
-// A journal's text, written line by line with the journal's own fields.
-struct Lines {
-  std::string text;
-  Lines& Add(std::int64_t ms, std::int64_t tick, const char* event, const JsonFields& fields = {}) {
-    text += "{\"ms\":" + std::to_string(ms) + ",\"tick\":" + std::to_string(tick) + ",\"event\":\"" + event + "\"" +
-            fields.Body() + "}\n";
-    return *this;
-  }
-};
+using Lines = JournalLines;
 
-JournalRecord Read(const std::string& text) {
-  RunRecordBuilder builder;
-  JournalReader reader([&](const JournalEvent& e) { builder.Add(e); },
-                       [&](std::int64_t line, const std::string& why) { builder.AddBadLine(line, why); });
-  reader.Feed(text);
-  reader.Finish();
-  return builder.Record();
-}
+JournalRecord Read(const std::string& text) { return RecordOf(text); }
 
 JsonFields Launch(int slot, const char* command, std::int64_t result, std::int64_t pid) {
   return JsonFields().Number("slot", slot).Utf8("command", command).Number("result", result).Number("pid", pid);
