@@ -105,9 +105,9 @@ std::string Num(std::int64_t value, std::string_view cls = "num") { return Cell(
 
 std::string ParameterLabel(const std::string& name) {
   static const std::pair<const char*, const char*> kLabels[] = {
-      {"started", "Начало"},       {"seed", "Зерно"},          {"drawn_before", "Чисел до прогона"},
-      {"list", "Список"},          {"minutes", "Минут"},       {"delay", "Задержка, с"},
-      {"run_ticks", "Тактов"},     {"programs", "Программ"},   {"dry_run", "Пробный прогон"},
+      {"started", "Начало"},   {"seed", "Зерно"},        {"drawn_before", "Чисел до прогона"},
+      {"list", "Список"},      {"minutes", "Минут"},     {"delay", "Задержка, с"},
+      {"run_ticks", "Тактов"}, {"programs", "Программ"}, {"dry_run", "Пробный прогон"},
   };
   for (const auto& [key, label] : kLabels) {
     if (name == key) return label;
@@ -115,8 +115,16 @@ std::string ParameterLabel(const std::string& name) {
   return name;
 }
 
+// ISO 8601 as people write it: "2024-05-17 17:03:09 +03:00".
+std::string StartedText(const std::string& started) {
+  if (started.size() < 19 || started[10] != 'T') return started;
+  const std::string offset = started.substr(19);
+  return started.substr(0, 10) + " " + started.substr(11, 8) + (offset.empty() ? "" : " " + offset);
+}
+
 std::string ParameterValue(const std::string& name, const std::string& value) {
   if (value.empty()) return "—";
+  if (name == "started") return StartedText(value);
   if (name == "dry_run") return value == "true" ? "да" : value == "false" ? "нет" : value;
   return value;
 }
@@ -134,7 +142,10 @@ std::string EndedText(const std::string& by) {
 std::string CrashesText(std::int64_t count) {
   if (count == 0) return "без сбоев";
   const std::int64_t tens = count % 100, ones = count % 10;
-  const char* word = (tens >= 11 && tens <= 14) ? "сбоев" : ones == 1 ? "сбой" : (ones >= 2 && ones <= 4) ? "сбоя" : "сбоев";
+  const char* word = (tens >= 11 && tens <= 14) ? "сбоев"
+                     : ones == 1                ? "сбой"
+                     : (ones >= 2 && ones <= 4) ? "сбоя"
+                                                : "сбоев";
   return std::to_string(count) + " " + word;
 }
 
@@ -174,9 +185,9 @@ std::string Legend() {
   auto swatch = [](const char* color, const char* text) {
     return std::string("<span><i style=\"background:var(") + color + ")\"></i>" + text + "</span>";
   };
-  return "<figcaption class=\"legend\">" + swatch("--closed", "закрыта по запросу") + swatch("--killed", "снята по имени") +
-         swatch("--exited", "вышла сама, код 0") + "<span><i style=\"background:#eba3ac\"></i>до сбоя</span>" +
-         swatch("--open", "шла до конца журнала") +
+  return "<figcaption class=\"legend\">" + swatch("--closed", "закрыта по запросу") +
+         swatch("--killed", "снята по имени") + swatch("--exited", "вышла сама, код 0") +
+         "<span><i style=\"background:#eba3ac\"></i>до сбоя</span>" + swatch("--open", "шла до конца журнала") +
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M8 0l7 8l-7 8l-7-8z\" fill=\"#d7263d\"/></svg>сбой</span>"
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 3h12l-6 12z\" fill=\"#ee8a00\"/></svg>запуск не удался</span>" +
          swatch("--pause", "пауза после запуска") + swatch("--withheld", "такты с удержанной клавишей") +
@@ -192,14 +203,16 @@ std::string LeftOut(std::size_t rows, std::size_t printed) {
 std::string CrashTable(const RunRecord& run) {
   std::string out = "<section><h2>Сбои</h2>\n";
   if (run.crashes.empty()) return out + "<p class=\"none\">Ни одна программа не упала.</p></section>\n";
-  out += "<table><thead><tr><th class=\"num\">№</th><th class=\"num\">Время</th><th class=\"num\">Такт</th>"
-         "<th class=\"num\">Слот</th><th>Программа</th><th>Причина</th><th class=\"num\">PID</th>"
-         "<th>Последние клавиши</th></tr></thead><tbody>\n";
+  out +=
+      "<table><thead><tr><th class=\"num\">№</th><th class=\"num\">Время</th><th class=\"num\">Такт</th>"
+      "<th class=\"num\">Слот</th><th>Программа</th><th>Причина</th><th class=\"num\">PID</th>"
+      "<th>Последние клавиши</th></tr></thead><tbody>\n";
   for (std::size_t i = 0; i < run.crashes.size(); ++i) {
     const Crash& c = run.crashes[i];
-    out += std::string("<tr") + (i >= kCrashesPrinted ? " class=\"extra\"" : "") + ">" + Num(static_cast<std::int64_t>(i + 1)) +
-           Cell(ClockTextMs(c.ms), "num") + Num(c.tick) + Cell(c.slot > 0 ? std::to_string(c.slot) : "—", "num") +
-           Cell(c.command, "cmd") + Cell(ExitText(c.cause), "why") + Cell(c.pid > 0 ? std::to_string(c.pid) : "—", "num") +
+    out += std::string("<tr") + (i >= kCrashesPrinted ? " class=\"extra\"" : "") + ">" +
+           Num(static_cast<std::int64_t>(i + 1)) + Cell(ClockTextMs(c.ms), "num") + Num(c.tick) +
+           Cell(c.slot > 0 ? std::to_string(c.slot) : "—", "num") + Cell(c.command, "cmd") +
+           Cell(ExitText(c.cause), "why") + Cell(c.pid > 0 ? std::to_string(c.pid) : "—", "num") +
            Cell(KeysText(c.lastKeys)) + "</tr>\n";
   }
   return out + "</tbody></table>\n" + LeftOut(run.crashes.size(), kCrashesPrinted) + "</section>\n";
@@ -208,28 +221,31 @@ std::string CrashTable(const RunRecord& run) {
 std::string ProgramTable(const RunRecord& run) {
   std::string out = "<section><h2>Программы</h2>\n";
   if (run.programs.empty()) return out + "<p class=\"none\">В прогоне нет программ.</p></section>\n";
-  out += "<table><thead><tr><th class=\"num\">Слот</th><th>Команда</th><th class=\"num\">Запусков</th>"
-         "<th class=\"num\">Сбоев</th><th class=\"num\">Неудач</th><th class=\"num\">Клавиш</th>"
-         "<th class=\"num\">Средняя жизнь</th></tr></thead><tbody>\n";
+  out +=
+      "<table><thead><tr><th class=\"num\">Слот</th><th>Команда</th><th class=\"num\">Запусков</th>"
+      "<th class=\"num\">Сбоев</th><th class=\"num\">Неудач</th><th class=\"num\">Клавиш</th>"
+      "<th class=\"num\">Средняя жизнь</th></tr></thead><tbody>\n";
   for (const ProgramRecord& p : run.programs) {
     std::int64_t lived = 0;
     for (const Life& life : p.lives) lived += EndOf(run, life) - life.startMs;
     const std::string mean = p.lives.empty() ? "—" : ClockText(lived / static_cast<std::int64_t>(p.lives.size()));
-    out += std::string("<tr") + (p.crashes > 0 ? " class=\"crashed\"" : "") + ">" + Num(p.slot) + Cell(p.command, "cmd") +
-           Num(p.launches) + Num(p.crashes, "num crashes") + Num(p.failedLaunches) + Num(p.keysSent) +
-           Cell(mean, "num") + "</tr>\n";
+    out += std::string("<tr") + (p.crashes > 0 ? " class=\"crashed\"" : "") + ">" + Num(p.slot) +
+           Cell(p.command, "cmd") + Num(p.launches) + Num(p.crashes, "num crashes") + Num(p.failedLaunches) +
+           Num(p.keysSent) + Cell(mean, "num") + "</tr>\n";
   }
   return out + "</tbody></table></section>\n";
 }
 
 std::string FailedLaunchTable(const RunRecord& run) {
   if (run.failedLaunches.empty()) return "";
-  std::string out = "<section><h2>Неудачные запуски</h2>\n<table><thead><tr><th class=\"num\">Время</th>"
-                    "<th class=\"num\">Такт</th><th class=\"num\">Слот</th><th>Программа</th><th class=\"num\">Код</th>"
-                    "<th>Сообщение</th></tr></thead><tbody>\n";
+  std::string out =
+      "<section><h2>Неудачные запуски</h2>\n<table><thead><tr><th class=\"num\">Время</th>"
+      "<th class=\"num\">Такт</th><th class=\"num\">Слот</th><th>Программа</th><th class=\"num\">Код</th>"
+      "<th>Сообщение</th></tr></thead><tbody>\n";
   for (std::size_t i = 0; i < run.failedLaunches.size(); ++i) {
     const FailedLaunch& f = run.failedLaunches[i];
-    out += std::string("<tr") + (i >= kFailuresPrinted ? " class=\"extra\"" : "") + ">" + Cell(ClockTextMs(f.ms), "num") + Num(f.tick) + Cell(f.slot > 0 ? std::to_string(f.slot) : "—", "num") +
+    out += std::string("<tr") + (i >= kFailuresPrinted ? " class=\"extra\"" : "") + ">" +
+           Cell(ClockTextMs(f.ms), "num") + Num(f.tick) + Cell(f.slot > 0 ? std::to_string(f.slot) : "—", "num") +
            Cell(f.command, "cmd") + Num(f.code) + Cell(f.error.empty() ? "—" : f.error) + "</tr>\n";
   }
   return out + "</tbody></table>\n" + LeftOut(run.failedLaunches.size(), kFailuresPrinted) + "</section>\n";
@@ -270,9 +286,10 @@ std::string Title(const JournalRecord& record) {
 }  // namespace
 
 std::string HtmlReport(const JournalRecord& record) {
-  std::string out = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
-                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-                    EscapedText(Title(record)) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main class=\"page\">\n";
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+      EscapedText(Title(record)) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main class=\"page\">\n";
   if (record.runs.empty()) out += "<p class=\"none\">В журнале нет ни одного прогона.</p>\n";
   for (const RunRecord& run : record.runs) out += Run(run);
   std::vector<std::string> journal;

@@ -29,7 +29,8 @@ std::string Title(std::string_view text) { return "<title>" + EscapedText(text) 
 // The step of the axis, in seconds: the smallest of the usual ones that
 // gives at most a dozen marks.
 std::int64_t AxisStep(std::int64_t durationMs) {
-  constexpr std::array<std::int64_t, 16> kSteps = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1200, 1800, 3600, 7200, 21600};
+  constexpr std::array<std::int64_t, 16> kSteps = {1,   2,   5,   10,   15,   30,   60,   120,
+                                                   300, 600, 900, 1200, 1800, 3600, 7200, 21600};
   for (const std::int64_t step : kSteps) {
     if (durationMs / (step * 1000) <= 12) return step;
   }
@@ -38,24 +39,36 @@ std::int64_t AxisStep(std::int64_t durationMs) {
 
 const char* EndClass(LifeEnd end) {
   switch (end) {
-    case LifeEnd::Open: return "life open";
-    case LifeEnd::CloseRequest: return "life closed";
-    case LifeEnd::Kill: return "life killed";
-    case LifeEnd::Exit: return "life exited";
-    case LifeEnd::Crash: return "life crashed";
-    case LifeEnd::Unknown: break;
+    case LifeEnd::Open:
+      return "life open";
+    case LifeEnd::CloseRequest:
+      return "life closed";
+    case LifeEnd::Kill:
+      return "life killed";
+    case LifeEnd::Exit:
+      return "life exited";
+    case LifeEnd::Crash:
+      return "life crashed";
+    case LifeEnd::Unknown:
+      break;
   }
   return "life unknown";
 }
 
 const char* EndText(LifeEnd end) {
   switch (end) {
-    case LifeEnd::Open: return "шла, когда журнал кончился";
-    case LifeEnd::CloseRequest: return "закрыта по запросу прогона";
-    case LifeEnd::Kill: return "снята по имени";
-    case LifeEnd::Exit: return "завершилась сама, код 0";
-    case LifeEnd::Crash: return "сбой";
-    case LifeEnd::Unknown: break;
+    case LifeEnd::Open:
+      return "шла, когда журнал кончился";
+    case LifeEnd::CloseRequest:
+      return "закрыта по запросу прогона";
+    case LifeEnd::Kill:
+      return "снята по имени";
+    case LifeEnd::Exit:
+      return "завершилась сама, код 0";
+    case LifeEnd::Crash:
+      return "сбой";
+    case LifeEnd::Unknown:
+      break;
   }
   return "конец не записан";
 }
@@ -83,9 +96,10 @@ class Drawing {
 
     std::string out = "<svg class=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(kWidth) +
                       " " + Number(bottom) + "\" role=\"img\" aria-label=\"Шкала прогона\">\n";
-    out += "<defs><pattern id=\"hatch\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-           "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" class=\"pause-ground\"/>"
-           "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" class=\"pause-hatch\"/></pattern></defs>\n";
+    out +=
+        "<defs><pattern id=\"hatch\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+        "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" class=\"pause-ground\"/>"
+        "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" class=\"pause-hatch\"/></pattern></defs>\n";
     for (std::size_t i = 0; i < run_.programs.size() + (stray ? 1 : 0); ++i) {
       const double y = rowsTop + kRowHeight * static_cast<double>(i);
       out += "<rect class=\"row-ground" + std::string(i % 2 ? " odd" : "") + "\" x=\"0\" y=\"" + Number(y) +
@@ -213,8 +227,8 @@ class Drawing {
   }
 
   void Strip(std::string& out, double y, const std::string& name) const {
-    out += "<rect class=\"strip-ground\" x=\"0\" y=\"" + Number(y) + "\" width=\"" + Number(kWidth) +
-           "\" height=\"" + Number(kStripHeight) + "\"/><text class=\"label strip-label\" x=\"8\" y=\"" +
+    out += "<rect class=\"strip-ground\" x=\"0\" y=\"" + Number(y) + "\" width=\"" + Number(kWidth) + "\" height=\"" +
+           Number(kStripHeight) + "\"/><text class=\"label strip-label\" x=\"8\" y=\"" +
            Number(y + kStripHeight / 2 + 4) + "\">" + EscapedText(name) + "</text>\n";
   }
 
@@ -227,16 +241,17 @@ class Drawing {
 std::string Shortened(std::string_view utf8, std::size_t characters) {
   if (characters == 0) return "";
   std::size_t count = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
-    if (count == characters - 1) {
-      // Room for the ellipsis only if more than one character is left.
-      std::size_t rest = 0;
-      for (std::size_t k = i; k < utf8.size(); ++k) rest += (static_cast<unsigned char>(utf8[k]) & 0xC0) != 0x80;
-      if (rest > 1) return std::string(utf8.substr(0, i)) + "…";
-      return std::string(utf8);
+  for (std::size_t i = utf8.size(); i > 0; --i) {
+    if ((static_cast<unsigned char>(utf8[i - 1]) & 0xC0) == 0x80) continue;
+    if (++count == characters) {
+      // The character at i - 1 gives way to the ellipsis, unless it is the first.
+      std::size_t upTo = 0;
+      for (std::size_t k = 0; k < i; ++k) upTo += (static_cast<unsigned char>(utf8[k]) & 0xC0) != 0x80;
+      if (upTo == 1) return std::string(utf8);
+      std::size_t next = i;
+      while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
+      return "…" + std::string(utf8.substr(next));
     }
-    ++count;
   }
   return std::string(utf8);
 }

@@ -13,5 +13,6 @@
 
 std::string TimelineSvg(const RunRecord& run);
 
-// At most this many characters of a text, with "…" in place of the rest.
+// At most this many characters of a text: its end, where a command's
+// program name is, with "…" in place of the rest.
 std::string Shortened(std::string_view utf8, std::size_t characters);

@@ -64,7 +64,8 @@ class JournalReader {
   using OnEvent = std::function<void(const JournalEvent&)>;
   using OnBadLine = std::function<void(std::int64_t lineNumber, const std::string& why)>;
 
-  JournalReader(OnEvent onEvent, OnBadLine onBadLine) : onEvent_(std::move(onEvent)), onBadLine_(std::move(onBadLine)) {}
+  JournalReader(OnEvent onEvent, OnBadLine onBadLine)
+      : onEvent_(std::move(onEvent)), onBadLine_(std::move(onBadLine)) {}
 
   void Feed(std::string_view bytes);
   // The journal is over: a last line without its line end is read too.
@@ -76,7 +77,7 @@ class JournalReader {
 
   OnEvent onEvent_;
   OnBadLine onBadLine_;
-  std::string pending_;   // the start of the line under way
+  std::string pending_;    // the start of the line under way
   bool overlong_ = false;  // the line under way is past kMaxLine
   std::int64_t lineNumber_ = 0;
 };

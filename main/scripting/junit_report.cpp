@@ -119,8 +119,8 @@ std::string TestSuite(const RunRecord& run, const std::vector<std::string>& jour
   sums.skipped += mine.skipped;
 
   std::string out = "  <testsuite" + Attribute("name", "tessarin: " + run.list) + Count("tests", mine.tests) +
-                    Count("failures", mine.failures) + Count("errors", mine.errors) +
-                    Count("skipped", mine.skipped) + Attribute("time", SecondsText(run.durationMs));
+                    Count("failures", mine.failures) + Count("errors", mine.errors) + Count("skipped", mine.skipped) +
+                    Attribute("time", SecondsText(run.durationMs));
   if (const std::string stamp = Timestamp(run.started); !stamp.empty()) out += Attribute("timestamp", stamp);
   out += ">\n    <properties>\n";
   auto property = [&](std::string_view name, std::string_view value) {

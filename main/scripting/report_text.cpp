@@ -16,10 +16,14 @@ char32_t Decode(std::string_view s, std::size_t i, std::size_t& length) {
   if (b < 0x80) return b;
   std::size_t n = 0;
   char32_t min = 0;
-  if (b >= 0xC2 && b <= 0xDF) n = 2, min = 0x80;
-  else if (b >= 0xE0 && b <= 0xEF) n = 3, min = 0x800;
-  else if (b >= 0xF0 && b <= 0xF4) n = 4, min = 0x10000;
-  else return kReplacement;
+  if (b >= 0xC2 && b <= 0xDF)
+    n = 2, min = 0x80;
+  else if (b >= 0xE0 && b <= 0xEF)
+    n = 3, min = 0x800;
+  else if (b >= 0xF0 && b <= 0xF4)
+    n = 4, min = 0x10000;
+  else
+    return kReplacement;
   if (i + n > s.size()) return kReplacement;
   char32_t code = b & (0x7F >> n);
   for (std::size_t k = 1; k < n; ++k) {
@@ -65,15 +69,32 @@ std::string Escape(std::string_view utf8, bool keepLineEnds) {
     i += length;
     if (Forbidden(code)) code = kReplacement;
     switch (code) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\n': out += keepLineEnds ? "\n" : "&#10;"; break;
-      case '\t': out += keepLineEnds ? "\t" : "&#9;"; break;
-      default: Encode(code, out);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      case '\n':
+        out += keepLineEnds ? "\n" : "&#10;";
+        break;
+      case '\t':
+        out += keepLineEnds ? "\t" : "&#9;";
+        break;
+      default:
+        Encode(code, out);
     }
   }
   return out;
@@ -81,10 +102,10 @@ std::string Escape(std::string_view utf8, bool keepLineEnds) {
 
 // The signals' names by their numbers on Linux, where the journal has them.
 constexpr std::array<const char*, 32> kSignalNames = {
-    nullptr,   "SIGHUP",  "SIGINT",    "SIGQUIT", "SIGILL",  "SIGTRAP", "SIGABRT",  "SIGBUS",
-    "SIGFPE",  "SIGKILL", "SIGUSR1",   "SIGSEGV", "SIGUSR2", "SIGPIPE", "SIGALRM",  "SIGTERM",
-    "SIGSTKFLT", "SIGCHLD", "SIGCONT", "SIGSTOP", "SIGTSTP", "SIGTTIN", "SIGTTOU",  "SIGURG",
-    "SIGXCPU", "SIGXFSZ", "SIGVTALRM", "SIGPROF", "SIGWINCH", "SIGIO",  "SIGPWR",   "SIGSYS",
+    nullptr,     "SIGHUP",  "SIGINT",    "SIGQUIT", "SIGILL",   "SIGTRAP", "SIGABRT", "SIGBUS",
+    "SIGFPE",    "SIGKILL", "SIGUSR1",   "SIGSEGV", "SIGUSR2",  "SIGPIPE", "SIGALRM", "SIGTERM",
+    "SIGSTKFLT", "SIGCHLD", "SIGCONT",   "SIGSTOP", "SIGTSTP",  "SIGTTIN", "SIGTTOU", "SIGURG",
+    "SIGXCPU",   "SIGXFSZ", "SIGVTALRM", "SIGPROF", "SIGWINCH", "SIGIO",   "SIGPWR",  "SIGSYS",
 };
 
 }  // namespace
@@ -110,8 +131,7 @@ std::string ClockTextMs(std::int64_t ms) {
 std::string SecondsText(std::int64_t ms) {
   if (ms < 0) ms = 0;
   char text[32];
-  std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
-                static_cast<long long>(ms % 1000));
+  std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000), static_cast<long long>(ms % 1000));
   return text;
 }
 

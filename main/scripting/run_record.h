@@ -107,7 +107,7 @@ struct JournalRecord {
   std::vector<RunRecord> runs;
   std::int64_t badLines = 0;
   std::vector<std::string> badLineSamples;  // the first few, each with its line's number
-  std::int64_t eventsBeforeRun = 0;          // events before the first start
+  std::int64_t eventsBeforeRun = 0;         // events before the first start
 };
 
 // When a life ended, for drawing and adding up: a life still open where the
@@ -132,8 +132,8 @@ class RunRecordBuilder {
  private:
   struct OpenLife {
     int slot = 0;
-    std::size_t life = 0;                // its index among its program's lives
-    std::vector<std::string> keys;       // the last keys sent to it, at most kKeysKept
+    std::size_t life = 0;           // its index among its program's lives
+    std::vector<std::string> keys;  // the last keys sent to it, at most kKeysKept
   };
 
   void Start(const JournalEvent& event);
@@ -146,8 +146,8 @@ class RunRecordBuilder {
   Life& LifeOf(const OpenLife& open);
 
   JournalRecord record_;
-  RunRecord* run_ = nullptr;  // the run under way: the last of record_.runs
-  bool over_ = false;         // it ended or was stopped
+  RunRecord* run_ = nullptr;                   // the run under way: the last of record_.runs
+  bool over_ = false;                          // it ended or was stopped
   std::int64_t lastMs_ = 0, lastTick_ = 0;     // the last event's, within the run
   std::map<std::int64_t, OpenLife> open_;      // by handle
   std::map<std::int64_t, std::int64_t> pids_;  // the handles of open lives' processes

@@ -42,8 +42,13 @@ JsonFields Launch(int slot, const std::string& command, std::int64_t result, std
 }
 
 JsonFields Exit(int slot, std::int64_t handle, const char* how, std::int64_t number, std::vector<std::int64_t> keys) {
-  return JsonFields().Number("slot", slot).Number("handle", handle).Number("pid", handle + 1000).Number(how, number)
-      .Flag("crash", true).Numbers("keys", keys);
+  return JsonFields()
+      .Number("slot", slot)
+      .Number("handle", handle)
+      .Number("pid", handle + 1000)
+      .Number(how, number)
+      .Flag("crash", true)
+      .Numbers("keys", keys);
 }
 
 // A run of five programs: the first crashes twice with SIGSEGV, the second
@@ -75,8 +80,14 @@ std::string HostileJournal() {
   at(2202, 1, "pause", JsonFields().Number("asked_ms", 1000).Number("lasted_ms", 1000).Flag("cut_short", false));
   at(2203, 1, "launch", Launch(3, kAbort, 35, 1035));
   at(3203, 1, "pause", JsonFields().Number("asked_ms", 1000).Number("lasted_ms", 1000).Flag("cut_short", false));
-  at(3204, 1, "launch", JsonFields().Number("slot", 4).Utf8("command", kMissing).Number("result", 2).Null("pid")
-                               .Flag("failed", true).Utf8("error", "Файл не найден: <&>"));
+  at(3204, 1, "launch",
+     JsonFields()
+         .Number("slot", 4)
+         .Utf8("command", kMissing)
+         .Number("result", 2)
+         .Null("pid")
+         .Flag("failed", true)
+         .Utf8("error", "Файл не найден: <&>"));
   for (int tick = 17; tick < 215; ++tick) {
     JsonFields key = JsonFields().Number("vk", 'Q').Utf8("name", "Q");
     if (tick >= 120 && tick < 130) key.Utf8("withheld", "фокус у <чужого>");
@@ -131,7 +142,8 @@ TEST_F(ReportConsumers, JunitparserReadsOneCasePerProgramAFailurePerCrashWithIts
   EXPECT_EQ(suite["timestamp"], "2024-05-17T17:03:09");
   const json properties = suite["properties"];
   EXPECT_NE(std::find(properties.begin(), properties.end(), json{"seed", "42"}), properties.end()) << properties;
-  EXPECT_NE(std::find(properties.begin(), properties.end(), json{"started", "2024-05-17T17:03:09+03:00"}), properties.end());
+  EXPECT_NE(std::find(properties.begin(), properties.end(), json{"started", "2024-05-17T17:03:09+03:00"}),
+            properties.end());
   EXPECT_NE(std::find(properties.begin(), properties.end(), json{"ended_by", "stop key"}), properties.end());
   EXPECT_EQ(suite["system_out"], "Старт 17:03:09\nЗапуск " + kSegv + " 17:03:09\nОстановка " + kSegv + " 17:03:21\n");
 
@@ -185,7 +197,8 @@ TEST_F(ReportConsumers, ARunWithoutACrashHasNoFailure) {
   EXPECT_EQ(suite["tests"], 2);
   EXPECT_EQ(suite["failures"], 0);
   EXPECT_EQ(suite["errors"], 0);
-  for (const auto& c : suite["cases"]) EXPECT_TRUE(c["results"].empty()) << c["name"] << ": an exit with code 0 is none";
+  for (const auto& c : suite["cases"])
+    EXPECT_TRUE(c["results"].empty()) << c["name"] << ": an exit with code 0 is none";
 }
 
 TEST_F(ReportConsumers, HostileNamesKeepBothFilesWellFormedAndSurviveIntact) {
@@ -199,7 +212,9 @@ TEST_F(ReportConsumers, HostileNamesKeepBothFilesWellFormedAndSurviveIntact) {
       {"a CDATA end", "]]>", "]]>"},
       {"Cyrillic", "Программа «№1»", "Программа «№1»"},
       {"line ends and a tab", "a\r\nb\tc", "a\r\nb\tc"},
-      {"a zero byte", std::string("a\0b", 3), "a\xef\xbf\xbd" "b"},
+      {"a zero byte", std::string("a\0b", 3),
+       "a\xef\xbf\xbd"
+       "b"},
       {"controls", "\x01\x1f\x7f\xc2\x85", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
       {"noncharacters", "\xef\xbf\xbe\xef\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbd"},
       {"astral", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
@@ -212,8 +227,13 @@ TEST_F(ReportConsumers, HostileNamesKeepBothFilesWellFormedAndSurviveIntact) {
     j.Add(200, 1, "launch", Launch(1, name.text, 33, 7));
     j.Add(300, 2, "key", JsonFields().Number("vk", 'A').Utf8("name", name.text));
     j.Add(400, 2, "exit", JsonFields().Number("slot", 1).Number("handle", 33).Number("signal", 11).Flag("crash", true));
-    j.Add(500, 3, "launch", JsonFields().Number("slot", 1).Utf8("command", name.text).Number("result", 5)
-                                .Flag("failed", true).Utf8("error", name.text));
+    j.Add(500, 3, "launch",
+          JsonFields()
+              .Number("slot", 1)
+              .Utf8("command", name.text)
+              .Number("result", 5)
+              .Flag("failed", true)
+              .Utf8("error", name.text));
     const JournalRecord record = RecordOf(j.text);
     ASSERT_EQ(record.badLines, 0);
 
@@ -222,7 +242,8 @@ TEST_F(ReportConsumers, HostileNamesKeepBothFilesWellFormedAndSurviveIntact) {
     const json& suite = junit["suites"][0];
     EXPECT_EQ(suite["name"], "tessarin: " + name.shown);
     EXPECT_EQ(suite["cases"][0]["name"], name.shown);
-    EXPECT_EQ(suite["cases"][0]["results"][0]["text"], "время 0:00.400, такт 2, pid 7\nпоследние клавиши: " + name.shown);
+    EXPECT_EQ(suite["cases"][0]["results"][0]["text"],
+              "время 0:00.400, такт 2, pid 7\nпоследние клавиши: " + name.shown);
     EXPECT_EQ(suite["cases"][0]["results"][1]["message"], "запуск не удался, код 5: " + name.shown);
     EXPECT_EQ(suite["system_out"], name.shown + "\n");
 
@@ -232,7 +253,8 @@ TEST_F(ReportConsumers, HostileNamesKeepBothFilesWellFormedAndSurviveIntact) {
     ASSERT_EQ(html["svgs"].size(), 1u);
     EXPECT_EQ(html["svgs"][0]["rows"], json::array({"1"}));
     ASSERT_EQ(html["svgs"][0]["crashes"].size(), 1u);
-    EXPECT_NE(html["svgs"][0]["crashes"][0].get<std::string>().find("последние клавиши: " + name.shown), std::string::npos)
+    EXPECT_NE(html["svgs"][0]["crashes"][0].get<std::string>().find("последние клавиши: " + name.shown),
+              std::string::npos)
         << html["svgs"][0]["crashes"][0];
     EXPECT_TRUE(html["outside"].empty()) << html["outside"];
   }
@@ -252,8 +274,9 @@ TEST_F(ReportConsumers, ChromiumShowsThePageWithOneRowPerProgramAndOneMarkPerCra
   const json& svg = read["svgs"][0];
   EXPECT_EQ(svg["rows"], json::array({"1", "2", "3", "4", "5"})) << "one row per program, launched or not";
   ASSERT_EQ(svg["crashes"].size(), 4u) << "one mark per crash";
-  EXPECT_EQ(svg["crashes"][0], "Сбой: " + kSegv + "\nсигнал 11 (SIGSEGV)\nвремя 0:05.000, такт 25, pid 1033\n"
-                               "последние клавиши: Q ENTER");
+  EXPECT_EQ(svg["crashes"][0], "Сбой: " + kSegv +
+                                   "\nсигнал 11 (SIGSEGV)\nвремя 0:05.000, такт 25, pid 1033\n"
+                                   "последние клавиши: Q ENTER");
   EXPECT_EQ(svg["failed"].size(), 1u);
   EXPECT_EQ(svg["lives"], 4);
   EXPECT_EQ(svg["pauses"], 3);
@@ -279,15 +302,16 @@ std::string HourJournal() {
   JournalLines j;
   std::vector<AnsiString> commands;
   for (int slot = 1; slot <= 16; ++slot) commands.push_back("/opt/suite/program-" + std::to_string(slot) + " --option");
-  j.Add(0, 0, "start", JsonFields()
-                           .Utf8("started", "2024-05-17T17:00:00+03:00")
-                           .Number("seed", 1)
-                           .Utf8("list", "hour.sps")
-                           .Utf8("minutes", "60")
-                           .Number("delay", 1)
-                           .Number("run_ticks", 18000)
-                           .Number("programs", 16)
-                           .Texts("commands", commands));
+  j.Add(0, 0, "start",
+        JsonFields()
+            .Utf8("started", "2024-05-17T17:00:00+03:00")
+            .Number("seed", 1)
+            .Utf8("list", "hour.sps")
+            .Utf8("minutes", "60")
+            .Number("delay", 1)
+            .Number("run_ticks", 18000)
+            .Number("programs", 16)
+            .Texts("commands", commands));
   std::uint32_t random = 12345;
   auto draw = [&](std::uint32_t n) {
     random = random * 1103515245u + 12345u;
@@ -300,10 +324,16 @@ std::string HourJournal() {
     const std::int64_t tick = ms / 200;
     for (int slot = 1; slot <= 16; ++slot) {
       if (ms < ends[slot]) continue;
-      if (handles[slot] != 0) j.Add(ms, tick, "close", JsonFields().Number("slot", slot).Number("handle", handles[slot]));
+      if (handles[slot] != 0)
+        j.Add(ms, tick, "close", JsonFields().Number("slot", slot).Number("handle", handles[slot]));
       if (draw(97) == 0) {
-        j.Add(ms, tick, "launch", JsonFields().Number("slot", slot).Utf8("command", "x").Number("result", 2)
-                                      .Flag("failed", true).Utf8("error", "Файл не найден"));
+        j.Add(ms, tick, "launch",
+              JsonFields()
+                  .Number("slot", slot)
+                  .Utf8("command", "x")
+                  .Number("result", 2)
+                  .Flag("failed", true)
+                  .Utf8("error", "Файл не найден"));
         handles[slot] = 0;
         ends[slot] = ms + 20000;
         continue;

@@ -27,8 +27,8 @@ inline std::string Quoted(const fs::path& path) {
 // when it prints no JSON, as when the file is no well-formed XML.
 inline nlohmann::json ScriptJson(const char* script, const fs::path& file) {
   // Debian's own Python, whose packages junitparser is among.
-  const std::string out = CommandOutput("/usr/bin/python3 " + Quoted(fs::path(REPORT_SCRIPTS_DIR) / script) + " " +
-                                        Quoted(file) + " 2>&1");
+  const std::string out =
+      CommandOutput("/usr/bin/python3 " + Quoted(fs::path(REPORT_SCRIPTS_DIR) / script) + " " + Quoted(file) + " 2>&1");
   auto json = nlohmann::json::parse(out, nullptr, false);
   if (json.is_discarded()) return nlohmann::json{{"error", out}};
   return json;
@@ -59,7 +59,9 @@ inline void Screenshot(const fs::path& html, const fs::path& png, int height) {
 }
 
 // The document as Chromium parsed it.
-inline std::string BrowserDom(const fs::path& html) { return Chromium("--dump-dom " + Quoted("file://" + html.string())); }
+inline std::string BrowserDom(const fs::path& html) {
+  return Chromium("--dump-dom " + Quoted("file://" + html.string()));
+}
 
 // The pages of the page printed by Chromium; 0 when it printed nothing.
 inline int PrintedPages(const fs::path& html, const fs::path& pdf) {

@@ -46,13 +46,12 @@ TEST(JournalLine, AnEventWithEveryKindOfField) {
 }
 
 TEST(JournalLine, TheJournalsOwnLinesReadBackAsWritten) {
-  const std::string body =
-      JsonFields()
-          .Text("command", "\xc1\xeb\xee\xea\xed\xee\xf2 \"1\"\\x")
-          .Utf8("stray", std::string("a\xff\x01", 3))
-          .Numbers("keys", {0, 255})
-          .Texts("commands", {"<&>", ""})
-          .Body();
+  const std::string body = JsonFields()
+                               .Text("command", "\xc1\xeb\xee\xea\xed\xee\xf2 \"1\"\\x")
+                               .Utf8("stray", std::string("a\xff\x01", 3))
+                               .Numbers("keys", {0, 255})
+                               .Texts("commands", {"<&>", ""})
+                               .Body();
   std::string why;
   const auto event = ParseJournalLine("{\"ms\":0,\"tick\":0,\"event\":\"launch\"" + body + "}", why);
   ASSERT_TRUE(event) << why;
@@ -115,10 +114,9 @@ TEST(JournalLine, DeepNestingIsPassedOverWithoutHarm) {
 struct Heard {
   std::vector<std::string> lines;
   JournalReader Reader() {
-    return JournalReader([this](const JournalEvent& e) { lines.push_back("event " + e.Name()); },
-                         [this](std::int64_t n, const std::string& why) {
-                           lines.push_back("bad " + std::to_string(n) + ": " + why);
-                         });
+    return JournalReader(
+        [this](const JournalEvent& e) { lines.push_back("event " + e.Name()); },
+        [this](std::int64_t n, const std::string& why) { lines.push_back("bad " + std::to_string(n) + ": " + why); });
   }
 };
 
@@ -151,7 +149,8 @@ TEST(JournalReaderTest, ALineTooLongIsToldAndTheNextLineIsReadAsEver) {
   for (std::size_t sent = 0; sent <= JournalReader::kMaxLine; sent += chunk.size()) reader.Feed(chunk);
   reader.Feed("\"}\n{\"event\":\"end\"}\n");
   const std::string limit = std::to_string(JournalReader::kMaxLine);
-  EXPECT_EQ(heard.lines, (std::vector<std::string>{"event start", "bad 2: строка длиннее " + limit + " байт", "event end"}));
+  EXPECT_EQ(heard.lines,
+            (std::vector<std::string>{"event start", "bad 2: строка длиннее " + limit + " байт", "event end"}));
 
   Heard cut;
   JournalReader last = cut.Reader();
@@ -161,7 +160,8 @@ TEST(JournalReaderTest, ALineTooLongIsToldAndTheNextLineIsReadAsEver) {
 }
 
 TEST(JournalReaderTest, AFileIsReadWholeAndAMissingOneGivesItsReason) {
-  const fs::path dir = fs::temp_directory_path() / ("tessarin-journal-reader-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
+  const fs::path dir = fs::temp_directory_path() /
+                       ("tessarin-journal-reader-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(dir);
   std::string journal;
   for (int i = 0; i < 20000; ++i) journal += "{\"ms\":" + std::to_string(i) + ",\"event\":\"key\",\"vk\":65}\n";

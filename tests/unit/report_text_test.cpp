@@ -27,7 +27,8 @@ TEST(ReportText, EscapedForAttributesAndElementsWhateverTheBytes) {
   const std::string fffd = "\xef\xbf\xbd";
   const EscapeCase cases[] = {
       {"plain", "xterm -e top", "xterm -e top", "xterm -e top"},
-      {"markup", "<a href=\"x\">&'", "&lt;a href=&quot;x&quot;&gt;&amp;&#39;", "&lt;a href=&quot;x&quot;&gt;&amp;&#39;"},
+      {"markup", "<a href=\"x\">&'", "&lt;a href=&quot;x&quot;&gt;&amp;&#39;",
+       "&lt;a href=&quot;x&quot;&gt;&amp;&#39;"},
       {"Cyrillic and astral", "Блокнот \xf0\x9f\x98\x80", "Блокнот \xf0\x9f\x98\x80", "Блокнот \xf0\x9f\x98\x80"},
       {"line ends and tabs", "a\r\nb\tc", "a&#13;&#10;b&#9;c", "a&#13;\nb\tc"},
       {"controls", std::string("\0\x01\x1f\x7f", 4), fffd + fffd + fffd + fffd, fffd + fffd + fffd + fffd},
@@ -70,9 +71,10 @@ TEST(ReportText, HowAProgramEnded) {
   EXPECT_EQ(KeysText({"Q", "ENTER"}), "Q ENTER");
 }
 
-TEST(ReportText, ALabelIsShortenedByCharactersNotBytes) {
+TEST(ReportText, ALabelIsShortenedToItsEndByCharactersNotBytes) {
   EXPECT_EQ(Shortened("Блокнот", 7), "Блокнот");
-  EXPECT_EQ(Shortened("Блокнот", 4), "Бло…");
+  EXPECT_EQ(Shortened("Блокнот", 4), "…нот");
+  EXPECT_EQ(Shortened("/tmp/run/программа", 10), "…программа");
   EXPECT_EQ(Shortened("Блокнот", 1), "…");
   EXPECT_EQ(Shortened("ab", 0), "");
   EXPECT_EQ(Shortened("", 3), "");

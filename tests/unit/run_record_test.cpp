@@ -41,14 +41,27 @@ TEST(RunRecord, AWholeRunWithEveryKindOfEvent) {
   j.Add(200, 1, "launch", Launch(1, "a", 33, 100));
   j.Add(2200, 1, "pause", JsonFields().Number("asked_ms", 2000).Number("lasted_ms", 2000).Flag("cut_short", false));
   j.Add(2201, 1, "launch", Launch(2, "b <&>", 34, 200));
-  j.Add(2202, 1, "launch", JsonFields().Number("slot", 3).Utf8("command", "нет").Number("result", 2).Null("pid")
-                               .Flag("failed", true).Utf8("error", "Файл не найден"));
+  j.Add(2202, 1, "launch",
+        JsonFields()
+            .Number("slot", 3)
+            .Utf8("command", "нет")
+            .Number("result", 2)
+            .Null("pid")
+            .Flag("failed", true)
+            .Utf8("error", "Файл не найден"));
   j.Add(2400, 2, "key", JsonFields().Number("vk", 'Q').Utf8("name", "Q").Number("pid", 100).Flag("last", false));
   j.Add(2600, 3, "key", JsonFields().Number("vk", 'A').Utf8("name", "A").Number("pid", 200).Flag("last", false));
   j.Add(2800, 4, "key", JsonFields().Number("vk", 'Z').Utf8("name", "Z").Number("pid", 999).Flag("last", false));
   j.Add(3000, 5, "pointer", JsonFields().Number("dx", 4).Number("dy", -4));
-  j.Add(3100, 6, "exit", JsonFields().Number("slot", 1).Utf8("command", "a").Number("handle", 33).Number("pid", 100)
-                             .Number("signal", 11).Flag("crash", true).Numbers("keys", {'Q', 0x70, 0xBA}));
+  j.Add(3100, 6, "exit",
+        JsonFields()
+            .Number("slot", 1)
+            .Utf8("command", "a")
+            .Number("handle", 33)
+            .Number("pid", 100)
+            .Number("signal", 11)
+            .Flag("crash", true)
+            .Numbers("keys", {'Q', 0x70, 0xBA}));
   j.Add(6000, 20, "line", JsonFields().Utf8("text", "Остановка b <&> 17:03:15"));
   j.Add(6000, 20, "close", JsonFields().Number("slot", 2).Number("handle", 34));
   j.Add(6001, 20, "kill", JsonFields().Utf8("image", "b").Numbers("pids", {200, 555}));
@@ -69,10 +82,15 @@ TEST(RunRecord, AWholeRunWithEveryKindOfEvent) {
   EXPECT_EQ(run.started, "2024-05-17T17:03:09+03:00");
   EXPECT_EQ(run.seed, 7);
   EXPECT_EQ(run.list, "L");
-  EXPECT_EQ(run.parameters, (std::vector<std::pair<std::string, std::string>>{
-                                {"started", "2024-05-17T17:03:09+03:00"}, {"seed", "7"}, {"drawn_before", "0"},
-                                {"list", "L"}, {"minutes", "1"}, {"delay", "2"}, {"run_ticks", "300"},
-                                {"programs", "3"}, {"dry_run", "false"}}));
+  EXPECT_EQ(run.parameters, (std::vector<std::pair<std::string, std::string>>{{"started", "2024-05-17T17:03:09+03:00"},
+                                                                              {"seed", "7"},
+                                                                              {"drawn_before", "0"},
+                                                                              {"list", "L"},
+                                                                              {"minutes", "1"},
+                                                                              {"delay", "2"},
+                                                                              {"run_ticks", "300"},
+                                                                              {"programs", "3"},
+                                                                              {"dry_run", "false"}}));
   EXPECT_EQ(run.durationMs, 20000) << "the stop's time; what follows it is placed at the end";
   EXPECT_EQ(run.lastTick, 100);
   EXPECT_EQ(run.endedBy, "stop key");
@@ -164,12 +182,29 @@ TEST(RunRecord, ExitsWithACodeAndExitsTheJournalPlacesInNoLife) {
   j.Add(201, 1, "launch", Launch(2, "b", 34, 200));
   j.Add(202, 1, "launch", Launch(3, "c", 35, 300));
   for (int tick = 2; tick < 30; ++tick) j.Add(tick * 200, tick, "key", JsonFields().Number("vk", 'A' + tick % 26));
-  j.Add(6000, 30, "exit", JsonFields().Number("slot", 1).Number("handle", 33).Number("pid", 100).Number("code", 0)
-                              .Flag("crash", false).Numbers("keys", {}));
-  j.Add(6100, 30, "exit", JsonFields().Number("slot", 3).Number("handle", 35).Number("pid", 300).Number("code", 3221225477LL)
-                              .Flag("crash", true));
-  j.Add(6200, 31, "exit", JsonFields().Null("slot").Number("handle", 77).Number("pid", 700).Number("signal", 6)
-                              .Flag("crash", true).Numbers("keys", {13}));
+  j.Add(6000, 30, "exit",
+        JsonFields()
+            .Number("slot", 1)
+            .Number("handle", 33)
+            .Number("pid", 100)
+            .Number("code", 0)
+            .Flag("crash", false)
+            .Numbers("keys", {}));
+  j.Add(6100, 30, "exit",
+        JsonFields()
+            .Number("slot", 3)
+            .Number("handle", 35)
+            .Number("pid", 300)
+            .Number("code", 3221225477LL)
+            .Flag("crash", true));
+  j.Add(6200, 31, "exit",
+        JsonFields()
+            .Null("slot")
+            .Number("handle", 77)
+            .Number("pid", 700)
+            .Number("signal", 6)
+            .Flag("crash", true)
+            .Numbers("keys", {13}));
   const JournalRecord record = Read(j.text);
   const RunRecord& run = record.runs.at(0);
   EXPECT_EQ(run.programs[0].lives[0].end, LifeEnd::Exit) << "code 0 is no crash";
@@ -236,7 +271,7 @@ TEST(RunRecord, AJournalThatLiesGivesARecordThatHoldsTogether) {
   j.Add(1000, 5, "start", Start({"a"}));
   j.Add(-50, -3, "launch", Launch(1, "a", 33, 100));  // time runs backwards
   j.Add(9223372036854775807LL, 9223372036854775807LL, "key", JsonFields().Number("vk", 300).Number("pid", 100));
-  j.Add(10, 1, "launch", Launch(1, "a", 33, 100));  // the same handle again, its end unsaid
+  j.Add(10, 1, "launch", Launch(1, "a", 33, 100));       // the same handle again, its end unsaid
   j.Add(20, 1, "launch", Launch(9999, "far", 40, 400));  // no slot of any list
   j.Add(30, 1, "close", JsonFields().Number("handle", 12345));
   j.Add(40, 1, "exit", JsonFields().Number("handle", 33).Utf8("signal", "11"));
@@ -279,7 +314,8 @@ TEST(RunRecord, KeysAndPointerMovesAreCountedNotKept) {
   constexpr int kTicks = 30 * 60 * 5;
   for (int tick = 2; tick < kTicks; ++tick) {
     Lines t;
-    t.Add(tick * 200, tick, "key", JsonFields().Number("vk", 'A').Number("pid", 100 + 100 * (tick % 2)).Flag("last", true));
+    t.Add(tick * 200, tick, "key",
+          JsonFields().Number("vk", 'A').Number("pid", 100 + 100 * (tick % 2)).Flag("last", true));
     t.Add(tick * 200, tick, "pointer", JsonFields().Number("dx", 4).Number("dy", 4));
     feed(t);
   }
