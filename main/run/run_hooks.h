@@ -18,6 +18,8 @@ class RunHooks {
   // A tick begins, once the timer is off; and it ended, all its steps done.
   virtual void TickBegins() {}
   virtual void TickEnded() {}
+  // The report got a line.
+  virtual void ReportLine(const AnsiString& /*line*/) {}
   // The tick launched the program of a slot; its result is in SlotHandles.
   virtual void ProgramLaunched(int /*slot*/) {}
   // The tick drew a key and did not press it, for the reason given.

@@ -26,7 +26,7 @@ void TForm1::Button6Click(TObject*) {
   Panel3->Hide();
   Panel2->Show();
   Label2->SetCaption("Отчет"_ansi);
-  Memo1->AddLine("Старт "_ansi + TimeText());
+  Report("Старт "_ansi + TimeText());
   for (int i = 1; i <= kSlotCount; ++i) ProgramSlots[i] = TProgramSlot{};
 
   const auto list = ListFile();

@@ -37,7 +37,7 @@ void TForm1::Timer1Timer(TObject*) {
   }
 
   if (CountRunDown(*this)) {
-    Memo1->AddLine(kEndLine + TimeText());
+    Report(kEndLine + TimeText());
     RunActive = false;
   }
 
@@ -60,7 +60,7 @@ void TForm1::Timer1Timer(TObject*) {
 // keeps the others from ending right after it.
 void TForm1::StopProgram(int i) {
   TProgramSlot& slot = ProgramSlots[i];
-  Memo1->AddLine(kStopLine + slot.LaunchCommand + " " + TimeText());
+  Report(kStopLine + slot.LaunchCommand + " " + TimeText());
   const AnsiString life = IntToStr(DrawLife(*seams_.random));
   slot.TicksLeft = life;
   slot.TicksStart = life;
@@ -76,7 +76,7 @@ void TForm1::LaunchProgram(int i) {
   const TProgramSlot& slot = ProgramSlots[i];
   // A command that does not fit the buffer is refused as a file not found.
   const bool fits = CopyLaunchCommand(*this, i);
-  Memo1->AddLine(kLaunchLine + slot.LaunchCommand + " " + TimeText());
+  Report(kLaunchLine + slot.LaunchCommand + " " + TimeText());
   SlotHandles[i] = fits ? seams_.desktop->Launch(LaunchBuffer.data()) : desktop::kLaunchFileNotFound;
   seams_.hooks->ProgramLaunched(i);
   seams_.desktop->Pause(static_cast<std::uint32_t>(std::max(SwitchDelayMs, 0)));

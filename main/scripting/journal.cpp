@@ -63,9 +63,13 @@ void Journal::RunBegins() {
   tick_ = 0;
 }
 
+std::int64_t Journal::Milliseconds() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now_() - start_).count();
+}
+
 void Journal::Write(std::string_view event, const JsonFields& fields) {
   if (!file_.IsOpen() || !failure_.empty()) return;
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now_() - start_).count();
+  const auto ms = Milliseconds();
   std::string line = "{\"ms\":" + std::to_string(ms) + ",\"tick\":" + std::to_string(tick_) +
                      ",\"event\":" + JsonString(event) + fields.Body() + "}\n";
   if (const int error = file_.Append(line)) {

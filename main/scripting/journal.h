@@ -38,6 +38,8 @@ class Journal {
   // The count of milliseconds and of ticks starts anew.
   void RunBegins();
   void SetTick(std::int64_t tick) { tick_ = tick; }
+  // The milliseconds since the run began, as the next line would have them.
+  std::int64_t Milliseconds() const;
   std::int64_t Tick() const { return tick_; }
 
   // One line: {"ms":…,"tick":…,"event":"…", then the fields}. Does nothing

@@ -1,5 +1,12 @@
 #include "main/scripting/observing_desktop.h"
 
+// A pause of no time is no pause to tell of.
+void ObservingDesktop::Pause(std::uint32_t milliseconds) {
+  if (milliseconds > 0) observer_.PauseBegins(milliseconds);
+  ForwardingDesktop::Pause(milliseconds);
+  if (milliseconds > 0) observer_.PauseEnded(milliseconds);
+}
+
 void ObservingDesktop::CloseRequest(std::uint32_t launched) {
   observer_.CloseRequested(launched);
   ForwardingDesktop::CloseRequest(launched);

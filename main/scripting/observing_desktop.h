@@ -1,7 +1,7 @@
 #pragma once
 // The desktop as the window sees it in a scripted run: every call goes on to
 // the desktop beneath, and an observer hears of close requests, launches
-// ended, keys and where each went, pointer moves and processes killed. A
+// ended, pauses, keys and where each went, pointer moves and processes killed. A
 // key is released before the next one is pressed.
 #include <cstdint>
 #include <map>
@@ -19,6 +19,9 @@ class DesktopObserver {
   // A key pressed, and where the tick was told it goes.
   virtual void KeyPressed(std::uint8_t virtualKey, const desktop::KeyTarget& target) = 0;
   virtual void PointerMoved(std::int32_t dx, std::int32_t dy) = 0;
+  // A pause of some time begins, and it is over.
+  virtual void PauseBegins(std::uint32_t milliseconds) = 0;
+  virtual void PauseEnded(std::uint32_t milliseconds) = 0;
   // After the call: a process opened through this desktop was terminated.
   virtual void ProcessTerminated(std::uint32_t processId) = 0;
 };
@@ -28,6 +31,7 @@ class ObservingDesktop : public desktop::ForwardingDesktop {
   ObservingDesktop(desktop::Desktop& system, DesktopObserver& observer)
       : ForwardingDesktop(system), observer_(observer) {}
 
+  void Pause(std::uint32_t milliseconds) override;
   void CloseRequest(std::uint32_t launched) override;
   void EndLaunch(std::uint32_t launched) override;
   // Where keys go; the answer is kept for the key pressed next.

@@ -28,6 +28,7 @@ void ScriptedRun::StartBegins() {
   if (!settings_.journal.empty() && !journal_.IsOpen()) journal_.Open(settings_.journal, settings_.journalShown);
   starting_ = true;
   drawnBeforeStart_ = random_.Draws();
+  startLines_.clear();
 }
 
 void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem::path& list) {
@@ -43,6 +44,7 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   keys_.clear();
 
   JsonFields start;
+  start.Utf8("started", Iso8601LocalTime(settings_.wallClock()));
   start.Number("seed", random_.Seed()).Number("drawn_before", static_cast<std::int64_t>(drawnBeforeStart_));
   start.Utf8("list", Utf8OfPath(list));
   if (minutesText.empty()) {
@@ -54,9 +56,17 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
     start.Number("delay", state_->SwitchDelayMs / 1000)
         .Number("run_ticks", state_->RunTicks)
         .Number("programs", state_->ProgramCount);
+    // Every program of the run, launched or not.
+    std::vector<AnsiString> commands;
+    for (int i = 1; i <= std::min(state_->ProgramCount, kSlotCount); ++i) {
+      commands.push_back(state_->ProgramSlots[i].LaunchCommand);
+    }
+    start.Texts("commands", commands);
   }
   start.Flag("dry_run", settings_.dryRun);
   Log("start", start);
+  for (const AnsiString& line : startLines_) Log("line", JsonFields().Text("text", line));
+  startLines_.clear();
 
   if (actions_.grabStopKey) {
     std::string why;
@@ -76,6 +86,16 @@ void ScriptedRun::TickEnded() {
   if (!running_ || !state_ || state_->RunActive) return;
   RunOver("end", JsonFields());
   if (actions_.quit) actions_.quit();
+}
+
+// Each line the report gets is in the journal as it is made; the start's
+// own, made before its run began, follows the start line.
+void ScriptedRun::ReportLine(const AnsiString& line) {
+  if (running_) {
+    Log("line", JsonFields().Text("text", line));
+  } else {
+    startLines_.push_back(line);
+  }
 }
 
 void ScriptedRun::ProgramLaunched(int slot) {
@@ -237,6 +257,17 @@ void ScriptedRun::KeyPressed(std::uint8_t key, const desktop::KeyTarget& target)
 
 void ScriptedRun::KeyWithheld(std::uint8_t key, const char* reason) {
   Log("key", JsonFields().Number("vk", key).Utf8("name", KeyNameOf(key)).Utf8("withheld", reason));
+}
+
+// A pause is journaled when it is over, with the time asked for, the time
+// it lasted and whether the stop key cut it short.
+void ScriptedRun::PauseBegins(std::uint32_t) { pauseBegan_ = journal_.Milliseconds(); }
+
+void ScriptedRun::PauseEnded(std::uint32_t milliseconds) {
+  Log("pause", JsonFields()
+                   .Number("asked_ms", milliseconds)
+                   .Number("lasted_ms", journal_.Milliseconds() - pauseBegan_)
+                   .Flag("cut_short", stopKeyPressed_));
 }
 
 void ScriptedRun::PointerMoved(std::int32_t dx, std::int32_t dy) {

@@ -1,8 +1,9 @@
 #pragma once
 // A run that a script can start, replay and read. It watches the run through
 // the run hooks and through the desktop the window works through:
-//  - the event journal: start, launches, close requests, kills by name,
-//    keys, pointer moves, unexpected exits, stop and end;
+//  - the event journal: start, the report's lines, launches, close
+//    requests, kills by name, keys, pointer moves, unexpected exits, stop
+//    and end;
 //  - crash detection: a launched program that ends before its life is over
 //    and before the run stopped or killed it is an unexpected exit, and a
 //    crash when a signal or a non-zero exit code ended it;
@@ -27,11 +28,13 @@
 #include "main/scripting/observing_desktop.h"
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
+#include "platform/text/time_text.h"
 
 struct ScriptedRunSettings {
   std::filesystem::path journal;  // empty: no journal
   AnsiString journalShown;        // the journal's name in messages
   bool dryRun = false;            // the desktop only pretends
+  Clock wallClock = SystemClock();  // the run's start time in the journal
 };
 
 // What the scripted run has done for it. An action left empty is not wanted.
@@ -78,6 +81,7 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void RunBegan(const AnsiString& minutesText, const std::filesystem::path& list) override;
   void TickBegins() override;
   void TickEnded() override;
+  void ReportLine(const AnsiString& line) override;
   void ProgramLaunched(int slot) override;
   void KeyWithheld(std::uint8_t key, const char* reason) override;
   void StopBegins() override;
@@ -106,6 +110,8 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void LaunchEnding(std::uint32_t launched) override;
   void KeyPressed(std::uint8_t virtualKey, const desktop::KeyTarget& target) override;
   void PointerMoved(std::int32_t dx, std::int32_t dy) override;
+  void PauseBegins(std::uint32_t milliseconds) override;
+  void PauseEnded(std::uint32_t milliseconds) override;
   void ProcessTerminated(std::uint32_t processId) override;
 
   desktop::Desktop& system_;
@@ -122,12 +128,14 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   std::atomic<bool> stopKeyPressed_{false};
   std::uint64_t drawnBeforeStart_ = 0;
   std::int64_t tick_ = 0;
+  std::int64_t pauseBegan_ = 0;  // the journal's milliseconds when the pause under way began
 
   // Launches already judged, when each was made, and the processes the run killed.
   std::set<std::uint32_t> judged_;
   std::map<std::uint32_t, std::int64_t> launchTicks_;
   std::set<std::uint32_t> killedByRun_;
   std::deque<KeyPress> keys_;  // the last keys pressed
+  std::vector<AnsiString> startLines_;  // the report's lines of a start, before its run began
 
   // The kill by name under way.
   bool killing_ = false;

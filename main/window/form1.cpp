@@ -32,6 +32,11 @@ TForm1::~TForm1() {
 
 AnsiString TForm1::TimeText() const { return FormatLongTime(seams_.clock()); }
 
+void TForm1::Report(const AnsiString& line) {
+  Memo1->AddLine(line);
+  seams_.hooks->ReportLine(line);
+}
+
 namespace {
 
 // The files supplied with the program, read only. The operator's list and

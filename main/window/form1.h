@@ -134,6 +134,9 @@ class TForm1 : public TForm, public RunState {
   void PressRandomKey();
   void SweepPointer();
 
+  // Adds a line to the report, and tells the run's hooks of it.
+  void Report(const AnsiString& line);
+
   // Reads a list file into the editor's grid.
   void LoadListIntoGrid(const std::filesystem::path& path);
 

@@ -73,6 +73,17 @@ JsonFields& JsonFields::Utf8(std::string_view key, std::string_view value) {
   return *this;
 }
 
+JsonFields& JsonFields::Texts(std::string_view key, const std::vector<AnsiString>& values) {
+  Key(key);
+  body_ += '[';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) body_ += ',';
+    body_ += JsonString(cp1251::ToUtf8(values[i]));
+  }
+  body_ += ']';
+  return *this;
+}
+
 JsonFields& JsonFields::Numbers(std::string_view key, const std::vector<std::int64_t>& values) {
   Key(key);
   body_ += '[';

@@ -19,6 +19,8 @@ class JsonFields {
   // A text already in UTF-8, such as a file name from the command line.
   JsonFields& Utf8(std::string_view key, std::string_view value);
   JsonFields& Numbers(std::string_view key, const std::vector<std::int64_t>& values);
+  // Texts of the system, in code page 1251; written in UTF-8.
+  JsonFields& Texts(std::string_view key, const std::vector<AnsiString>& values);
 
   const std::string& Body() const { return body_; }
 

@@ -1,6 +1,7 @@
 // The real program run by a script under an X server of the test's own:
-// the command line a CI job would give, a program that crashes, the dry
-// run, and the stop key pressed while another client has the focus.
+// the command line a CI job would give, a program that crashes and the
+// reports made from its journal, the dry run, and the stop key pressed
+// while another client has the focus.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -25,7 +26,12 @@
 
 #include "child_process.h"
 #include "file_bytes.h"
+#include "main/scripting/html_report.h"
+#include "main/scripting/junit_report.h"
+#include "main/scripting/run_record.h"
+#include "platform/text/cp1251.h"
 #include "proc_scan.h"
+#include "report_consumers.h"
 #include "wait_for.h"
 #include "window_keys.h"
 #include "xvfb_server.h"
@@ -215,7 +221,55 @@ TEST_F(ScriptedApp, AProgramThatCrashesIsJournaledWithItsSignalAndTheStatusIsThr
   EXPECT_EQ(Only(journal, "stop").at(0)["by"], "stop key");
 }
 
+// The journal of a real run is the one record both reports are drawn from:
+// junitparser finds the crash with its signal, the report's own lines in
+// system-out; Chromium shows the timeline, whose picture is kept.
+TEST_F(ScriptedApp, TheJournalOfARealRunWithACrashGivesReportsThatTheirReadersRead) {
+  namespace rc = report_consumers;
+  const std::string crasher = Copy(CRASHER_EXE, "crasher"), other = Copy(XKEYLOG_EXE, "xkl-<&>-Блокнот");
+  setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+  std::string list = "2\r\n";
+  for (const auto& n : {crasher, other}) list += (work / n).string() + "\r\nQW\r\nF1 ENTER\r\n\r\n" + n + "\r\n";
+  WriteBytes(work / "L", cp1251::FromUtf8(list));
+  auto app = Start({"--list", "L", "--minutes", "1", "--delay", "1", "--start", "--seed", "3", "--journal", "J",
+                    "--report", "R", "--quit-at-end"});
+  ASSERT_TRUE(WaitFor([&] { return !Only(ReadJournal(work / "J"), "exit").empty(); }, 15000)) << Err();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Keys("ctrl+shift+Pause");
+  EXPECT_EQ(app->WaitExit(15000), 3) << Err();
 
+  RunRecordBuilder builder;
+  std::string why;
+  ASSERT_TRUE(ReadJournalInto(work / "J", builder, why)) << why;
+  const JournalRecord& record = builder.Record();
+  ASSERT_EQ(record.badLines, 0);
+  const fs::path artifacts = TESSARIN_ARTIFACT_DIR;
+  fs::create_directories(artifacts);
+  WriteJunitReport(record, artifacts / "real-run-junit.xml", "junit");
+  WriteHtmlReport(record, artifacts / "real-run-report.html", "html");
+  const std::size_t crashes = Only(ReadJournal(work / "J"), "exit").size();
+
+  const auto junit = rc::JunitAsRead(artifacts / "real-run-junit.xml");
+  ASSERT_FALSE(junit.contains("error")) << junit["error"];
+  const auto& suite = junit["suites"][0];
+  ASSERT_EQ(suite["cases"].size(), 2u);
+  EXPECT_EQ(suite["cases"][0]["name"], (work / crasher).string());
+  EXPECT_EQ(suite["cases"][1]["name"], (work / other).string());
+  EXPECT_EQ(suite["cases"][0]["results"].size(), crashes);
+  for (const auto& failure : suite["cases"][0]["results"]) EXPECT_EQ(failure["message"], "сигнал 11 (SIGSEGV)");
+  EXPECT_TRUE(suite["cases"][1]["results"].empty()) << "the run ended it";
+  std::string report;
+  for (const auto& line : ReportLines(work / "R")) report += line + "\n";
+  EXPECT_EQ(suite["system_out"], report) << "the report's lines, from the journal alone";
+
+  const auto html = rc::HtmlAsRead(artifacts / "real-run-report.html");
+  ASSERT_FALSE(html.contains("error")) << html["error"];
+  EXPECT_EQ(html["svgs"][0]["rows"].size(), 2u);
+  EXPECT_EQ(html["svgs"][0]["crashes"].size(), crashes);
+  EXPECT_GE(html["svgs"][0]["pauses"].get<int>(), 2) << "the pause after each launch";
+  rc::Screenshot(artifacts / "real-run-report.html", artifacts / "real-run-report.png", 760);
+  EXPECT_EQ(rc::PngSize(artifacts / "real-run-report.png"), (std::pair<int, int>{1280, 760}));
+}
 
 TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNothing) {
   const std::string never = Copy(XKEYLOG_EXE, "xkl-never"), watcher = Copy(XKEYLOG_EXE, "xkl-watch");
@@ -343,6 +397,11 @@ TEST_F(ScriptedApp, TheStopKeyPressedInAnotherClientEndsTheRunAndCutsItsPauseSho
   ASSERT_EQ(Only(journal, "stop").size(), 1u);
   EXPECT_EQ(Only(journal, "stop")[0]["by"], "stop key");
   EXPECT_TRUE(Only(journal, "stop_key").empty()) << "the chord was had";
+  const auto pauses = Only(journal, "pause");
+  ASSERT_EQ(pauses.size(), 1u);
+  EXPECT_EQ(pauses[0]["asked_ms"], 25000);
+  EXPECT_LT(pauses[0]["lasted_ms"].toInt(), 10000);
+  EXPECT_EQ(pauses[0]["cut_short"], true);
 }
 
 TEST_F(ScriptedApp, AStopKeyThatAnotherClientHoldsIsReportedAndTheRunStillGoes) {

@@ -107,10 +107,13 @@ TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
   const QJsonObject start = journal.front();
   EXPECT_EQ(start["event"], "start");
   EXPECT_EQ(start["tick"], 0);
+  EXPECT_EQ(start["started"].toString().toStdString(), Iso8601LocalTime(ScriptedRig::kStarted))
+      << "the wall clock's time";
   EXPECT_EQ(start["minutes"], "2");
   EXPECT_EQ(start["delay"], 0);
   EXPECT_EQ(start["run_ticks"], 600);
   EXPECT_EQ(start["programs"], 2);
+  EXPECT_EQ(start["commands"].toArray(), (QJsonArray{"Блокнот \"1\"", "second"})) << "every program of the list";
   EXPECT_EQ(start["dry_run"], false);
   EXPECT_TRUE(start["list"].toString().endsWith("programs.sps"));
 
@@ -148,6 +151,16 @@ TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
   EXPECT_TRUE(rig.Events("exit").empty()) << "every program ended by the run's own hand";
   EXPECT_EQ(rig.ExitStatus(), 0);
   for (const auto& e : journal) EXPECT_TRUE(e.contains("ms") && e.contains("tick")) << e["event"].toString().toStdString();
+
+  // The report's lines, each where the run made it: the start's after the start line.
+  std::vector<std::string> lines;
+  for (const auto& e : rig.Events("line")) lines.push_back(e["text"].toString().toStdString());
+  EXPECT_EQ(lines, CrLfLines(cp1251::ToUtf8(rig.form->Memo1->Text())));
+  EXPECT_EQ(journal[1]["event"], "line");
+  EXPECT_TRUE(journal[1]["text"].toString().startsWith("Старт "));
+  EXPECT_EQ(journal[2]["event"], "line");
+  EXPECT_TRUE(journal[2]["text"].toString().startsWith("Запуск Блокнот \"1\" ")) << "before its launch";
+  EXPECT_EQ(journal[3]["event"], "launch");
 }
 
 TEST(ScriptedJournal, AKeyNamesItselfAndWhereItWentAndAWithheldKeyWhyItWasNotPressed) {
@@ -247,6 +260,38 @@ TEST(ScriptedJournal, ExitsTheRunCausedAreNotCounted) {
   EXPECT_TRUE(rig.Events("exit").empty());
   EXPECT_FALSE(rig.run->Crashed());
   EXPECT_EQ(rig.ExitStatus(), 0);
+}
+
+TEST(ScriptedJournal, EachPauseAfterALaunchWithTheTimeAskedTheTimeItLastedAndWhetherTheStopKeyCutItShort) {
+  ScriptedRandom random;
+  ScriptedRig rig(random);
+  rig.WriteList({{"one", "A", "", "one"}, {"two", "B", "", "two"}});
+  rig.Start("5", 2);
+  rig.Tick();
+  auto pauses = rig.Events("pause");
+  ASSERT_EQ(pauses.size(), 2u) << "one after each launch";
+  for (const auto& pause : pauses) {
+    EXPECT_EQ(pause["tick"], 1);
+    EXPECT_EQ(pause["asked_ms"], 2000);
+    EXPECT_GE(pause["lasted_ms"].toInteger(), 0) << "the fake desktop's pause takes no time";
+    EXPECT_LT(pause["lasted_ms"].toInteger(), 2000);
+    EXPECT_EQ(pause["cut_short"], false);
+  }
+  const auto journal = rig.Journal();
+  EXPECT_EQ(journal[3]["event"], "launch");
+  EXPECT_EQ(journal[4]["event"], "pause") << "right after its launch";
+
+  rig.run->StopKeyPressed();
+  rig.run->Desktop().Pause(1500);
+  pauses = rig.Events("pause");
+  ASSERT_EQ(pauses.size(), 3u);
+  EXPECT_EQ(pauses[2]["asked_ms"], 1500);
+  EXPECT_EQ(pauses[2]["cut_short"], true);
+
+  rig.Stop();
+  rig.Start("5", 0);
+  rig.Tick();
+  EXPECT_EQ(rig.Events("pause").size(), 3u) << "a pause of no time is not journaled";
 }
 
 TEST(ScriptedJournal, AJournalThatCannotBeOpenedStopsTheStartBeforeAnything) {

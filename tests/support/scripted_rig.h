@@ -21,6 +21,9 @@
 #include "platform/vcl/application.h"
 
 struct ScriptedRig {
+  // The wall clock's moment at every start: 2024-05-17 14:03:09 UTC.
+  static constexpr std::time_t kStarted = 1715954589;
+
   // A dry run puts the pretending desktop between the run and the fake.
   explicit ScriptedRig(RandomSource& random, bool dryRun = false, ScriptedRunActions extra = {}) {
     static int counter = 0;
@@ -33,6 +36,7 @@ struct ScriptedRig {
     settings.journal = workDir / "journal.jsonl";
     settings.journalShown = "journal.jsonl";
     settings.dryRun = dryRun;
+    settings.wallClock = [] { return kStarted; };
     if (dryRun) dry = std::make_unique<desktop::DryRunDesktop>(desk);
     ScriptedRunActions actions = std::move(extra);
     actions.complain = [this](const std::string& line) { complaints.push_back(line); };

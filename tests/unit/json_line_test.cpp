@@ -33,9 +33,12 @@ TEST(JsonLine, FieldsInTheirOrderAndSystemTextsFromCodePage1251) {
                                 .Flag("crash", true)
                                 .Null("pid")
                                 .Numbers("keys", {65, 16})
-                                .Numbers("none", {});
+                                .Numbers("none", {})
+                                .Texts("commands", {"\xc1\xeb\xee\xea\xed\xee\xf2 \"1\"", "a<&>"})
+                                .Texts("no texts", {});
   EXPECT_EQ(fields.Body(),
-            ",\"slot\":3,\"command\":\"Блокнот.exe\",\"crash\":true,\"pid\":null,\"keys\":[65,16],\"none\":[]");
+            ",\"slot\":3,\"command\":\"Блокнот.exe\",\"crash\":true,\"pid\":null,\"keys\":[65,16],\"none\":[],"
+            "\"commands\":[\"Блокнот \\\"1\\\"\",\"a<&>\"],\"no texts\":[]");
 }
 
 }  // namespace

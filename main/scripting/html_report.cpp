@@ -1,0 +1,307 @@
+#include "main/scripting/html_report.h"
+
+#include <algorithm>
+
+#include "main/scripting/html_timeline.h"
+#include "main/scripting/report_file.h"
+#include "main/scripting/report_text.h"
+
+namespace {
+
+// In print, the tables show this many crashes and failed launches; the
+// timeline shows them all.
+constexpr std::size_t kCrashesPrinted = 8;
+constexpr std::size_t kFailuresPrinted = 4;
+
+constexpr const char* kStyle = R"css(
+:root { --ink: #1d2430; --muted: #5d6778; --line: #dde2ea; --ground: #f4f6f9; --card: #fff;
+  --crash: #d7263d; --closed: #3b7fc4; --killed: #7d8da1; --exited: #2e9e6b; --open: #9cc3e6;
+  --unknown: #bcc3cd; --pause: #e5b53a; --withheld: #8e5cc4; --failed: #ee8a00; }
+* { box-sizing: border-box; }
+body { margin: 0; background: var(--ground); color: var(--ink);
+  font: 14px/1.45 "Liberation Sans", "DejaVu Sans", Arial, sans-serif; }
+.page { max-width: 1240px; margin: 0 auto; padding: 18px 20px 28px; }
+.run + .run { margin-top: 28px; border-top: 2px solid var(--line); padding-top: 18px; }
+.head { display: flex; align-items: baseline; gap: 14px; flex-wrap: wrap; }
+h1 { font-size: 21px; margin: 0; font-weight: 700; }
+h1 .list { font-weight: 400; color: var(--muted); word-break: break-all; }
+h2 { font-size: 15px; margin: 0 0 6px; }
+.verdict { padding: 2px 11px; border-radius: 11px; font-weight: 700; font-size: 13px; }
+.verdict.bad { background: #fde1e4; color: #a3142a; }
+.verdict.good { background: #ddf2e6; color: #17663f; }
+.facts { display: flex; flex-wrap: wrap; gap: 4px 26px; margin: 10px 0 12px; padding: 0; }
+.facts div { min-width: 0; }
+.facts dt { color: var(--muted); font-size: 11.5px; }
+.facts dd { margin: 0; font-weight: 700; word-break: break-all; }
+.totals { display: grid; grid-template-columns: repeat(auto-fill, minmax(132px, 1fr)); gap: 8px;
+  margin: 0 0 14px; padding: 0; list-style: none; }
+.totals li { background: var(--card); border: 1px solid var(--line); border-radius: 6px; padding: 6px 10px; }
+.totals b { display: block; font-size: 19px; font-variant-numeric: tabular-nums; }
+.totals span { color: var(--muted); font-size: 12px; }
+.totals li.alarm { border-color: #f1a4ae; background: #fff5f6; }
+.totals li.alarm b { color: var(--crash); }
+figure { margin: 0 0 14px; background: var(--card); border: 1px solid var(--line); border-radius: 6px;
+  padding: 8px 8px 6px; }
+svg.timeline { display: block; width: 100%; height: auto; font-size: 12px; }
+.row-ground { fill: #fff; } .row-ground.odd { fill: #f6f8fb; }
+.axis line { stroke: #e3e7ee; stroke-width: 1; } .axis text { fill: var(--muted); font-size: 11px; text-anchor: middle; }
+.label { fill: var(--ink); } .label .slot { fill: var(--muted); font-weight: 700; }
+.life { stroke: rgba(0,0,0,.18); stroke-width: .6; }
+.life.closed { fill: var(--closed); } .life.killed { fill: var(--killed); } .life.exited { fill: var(--exited); }
+.life.crashed { fill: #eba3ac; } .life.open { fill: var(--open); } .life.unknown { fill: var(--unknown); }
+.crash { fill: var(--crash); stroke: #fff; stroke-width: 1.5; }
+.failed { fill: var(--failed); stroke: #fff; stroke-width: 1.2; }
+.pause-band { fill: url(#hatch); opacity: .55; }
+.pause-ground { fill: #fdf3d6; } .pause-hatch { stroke: #ecc863; stroke-width: 2; }
+.strip-ground { fill: #fbfbfc; } .strip-label { fill: var(--muted); font-size: 11px; }
+.pause { fill: var(--pause); } .pause.cut { fill: #b7791f; }
+.withheld-ticks { fill: var(--withheld); }
+.legend { display: flex; flex-wrap: wrap; gap: 4px 16px; font-size: 12px; color: var(--muted); margin-top: 6px; }
+.legend span { display: inline-flex; align-items: center; gap: 5px; }
+.legend i { display: inline-block; width: 18px; height: 10px; border-radius: 2px; }
+.legend svg { width: 14px; height: 14px; }
+.tables, .column { display: grid; grid-template-columns: minmax(0, 1fr); gap: 14px; align-content: start; }
+.tables section { background: var(--card); border: 1px solid var(--line); border-radius: 6px; padding: 8px 10px; }
+table { border-collapse: collapse; width: 100%; font-size: 12.5px; }
+th { text-align: left; color: var(--muted); font-weight: 700; border-bottom: 1px solid var(--line); padding: 3px 7px; }
+td { border-bottom: 1px solid #eef1f5; padding: 3px 7px; vertical-align: top; }
+td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+td.cmd { word-break: break-all; }
+td.why { color: var(--crash); font-weight: 700; white-space: nowrap; }
+tr.crashed td.num.crashes { color: var(--crash); font-weight: 700; }
+.none { color: var(--muted); margin: 2px 0; }
+.notes { margin: 12px 0 0; padding: 8px 12px; border-left: 4px solid #e0a800; background: #fff8e1; }
+.notes p { margin: 2px 0; }
+details { margin-top: 12px; background: var(--card); border: 1px solid var(--line); border-radius: 6px; padding: 6px 10px; }
+summary { cursor: pointer; font-weight: 700; }
+pre { margin: 6px 0 0; white-space: pre-wrap; word-break: break-all; font: 12px/1.4 "Liberation Mono", "DejaVu Sans Mono", monospace; }
+footer { margin-top: 16px; color: var(--muted); font-size: 12px; }
+.print-only { display: none; }
+@page { size: A4 landscape; margin: 8mm; }
+@media print {
+  body { background: #fff; font-size: 8.5pt; line-height: 1.3; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  .page { max-width: none; padding: 0; }
+  h1 { font-size: 13pt; } h2 { font-size: 9pt; margin-bottom: 2px; }
+  .facts { margin: 3px 0 4px; gap: 1px 16px; } .facts dt { font-size: 7pt; }
+  .totals { grid-template-columns: repeat(8, 1fr); gap: 4px; margin-bottom: 5px; }
+  .totals li { padding: 1px 6px; } .totals b { font-size: 11pt; } .totals span { font-size: 7pt; }
+  figure { padding: 3px; margin-bottom: 5px; break-inside: avoid; }
+  svg.timeline { max-height: 84mm; }
+  .legend { font-size: 7pt; margin-top: 2px; gap: 1px 12px; }
+  .tables { grid-template-columns: 1fr 1fr; gap: 6px; align-items: start; } .column { gap: 6px; }
+  .tables section { padding: 3px 6px; break-inside: avoid; }
+  table { font-size: 7pt; line-height: 1.25; } th, td { padding: 0 4px; }
+  tr.extra { display: none; } .print-only { display: block; }
+  .notes { margin-top: 5px; padding: 3px 8px; }
+  details, footer { display: none; }
+}
+)css";
+
+std::string Cell(std::string_view text, std::string_view cls = "") {
+  return "<td" + (cls.empty() ? std::string() : " class=\"" + std::string(cls) + "\"") + ">" + EscapedText(text) +
+         "</td>";
+}
+std::string Num(std::int64_t value, std::string_view cls = "num") { return Cell(std::to_string(value), cls); }
+
+std::string ParameterLabel(const std::string& name) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"started", "Начало"},   {"seed", "Зерно"},        {"drawn_before", "Чисел до прогона"},
+      {"list", "Список"},      {"minutes", "Минут"},     {"delay", "Задержка, с"},
+      {"run_ticks", "Тактов"}, {"programs", "Программ"}, {"dry_run", "Пробный прогон"},
+  };
+  for (const auto& [key, label] : kLabels) {
+    if (name == key) return label;
+  }
+  return name;
+}
+
+// ISO 8601 as people write it: "2024-05-17 17:03:09 +03:00".
+std::string StartedText(const std::string& started) {
+  if (started.size() < 19 || started[10] != 'T') return started;
+  const std::string offset = started.substr(19);
+  return started.substr(0, 10) + " " + started.substr(11, 8) + (offset.empty() ? "" : " " + offset);
+}
+
+std::string ParameterValue(const std::string& name, const std::string& value) {
+  if (value.empty()) return "—";
+  if (name == "started") return StartedText(value);
+  if (name == "dry_run") return value == "true" ? "да" : value == "false" ? "нет" : value;
+  return value;
+}
+
+std::string EndedText(const std::string& by) {
+  if (by == "end") return "время вышло";
+  if (by == "menu") return "остановлен из меню";
+  if (by == "stop key") return "остановлен клавишей остановки";
+  if (by == "start") return "остановлен новым стартом";
+  if (by == "window") return "окно закрыто";
+  if (by.empty()) return "журнал обрывается";
+  return by;
+}
+
+std::string CrashesText(std::int64_t count) {
+  if (count == 0) return "без сбоев";
+  const std::int64_t tens = count % 100, ones = count % 10;
+  const char* word = (tens >= 11 && tens <= 14) ? "сбоев"
+                     : ones == 1                ? "сбой"
+                     : (ones >= 2 && ones <= 4) ? "сбоя"
+                                                : "сбоев";
+  return std::to_string(count) + " " + word;
+}
+
+std::string Facts(const RunRecord& run) {
+  std::string out = "<dl class=\"facts\">";
+  auto fact = [&](const std::string& label, const std::string& value) {
+    out += "<div><dt>" + EscapedText(label) + "</dt><dd>" + EscapedText(value) + "</dd></div>";
+  };
+  for (const auto& [name, value] : run.parameters) {
+    if (name != "list") fact(ParameterLabel(name), ParameterValue(name, value));
+  }
+  fact("Длительность", ClockText(run.durationMs));
+  fact("Тактов прошло", std::to_string(run.lastTick));
+  fact("Завершение", EndedText(run.endedBy));
+  return out + "</dl>\n";
+}
+
+std::string Totals(const RunRecord& run) {
+  const RunTotals& t = run.totals;
+  std::string out = "<ul class=\"totals\">";
+  auto total = [&](const std::string& value, const std::string& label, bool alarm = false) {
+    out += std::string("<li") + (alarm ? " class=\"alarm\"" : "") + "><b>" + EscapedText(value) + "</b><span>" +
+           EscapedText(label) + "</span></li>";
+  };
+  total(std::to_string(t.launches), "запусков");
+  total(std::to_string(t.crashes), "сбоев", t.crashes > 0);
+  total(std::to_string(t.failedLaunches), "неудачных запусков", t.failedLaunches > 0);
+  total(std::to_string(t.exits), "выходов без сбоя");
+  total(std::to_string(t.keys), "клавиш нажато");
+  total(std::to_string(t.withheldKeys), "клавиш удержано");
+  total(std::to_string(t.pointerMoves), "движений указателя");
+  total(std::to_string(t.pauses) + " · " + ClockText(t.pausedMs), "пауз · их время");
+  return out + "</ul>\n";
+}
+
+std::string Legend() {
+  auto swatch = [](const char* color, const char* text) {
+    return std::string("<span><i style=\"background:var(") + color + ")\"></i>" + text + "</span>";
+  };
+  return "<figcaption class=\"legend\">" + swatch("--closed", "закрыта по запросу") +
+         swatch("--killed", "снята по имени") + swatch("--exited", "вышла сама, код 0") +
+         "<span><i style=\"background:#eba3ac\"></i>до сбоя</span>" + swatch("--open", "шла до конца журнала") +
+         "<span><svg viewBox=\"0 0 16 16\"><path d=\"M8 0l7 8l-7 8l-7-8z\" fill=\"#d7263d\"/></svg>сбой</span>"
+         "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 3h12l-6 12z\" fill=\"#ee8a00\"/></svg>запуск не удался</span>" +
+         swatch("--pause", "пауза после запуска") + swatch("--withheld", "такты с удержанной клавишей") +
+         "</figcaption>\n";
+}
+
+// In print, a note of the rows left out.
+std::string LeftOut(std::size_t rows, std::size_t printed) {
+  if (rows <= printed) return "";
+  return "<p class=\"print-only none\">и ещё " + std::to_string(rows - printed) + " — на шкале и на экране</p>\n";
+}
+
+std::string CrashTable(const RunRecord& run) {
+  std::string out = "<section><h2>Сбои</h2>\n";
+  if (run.crashes.empty()) return out + "<p class=\"none\">Ни одна программа не упала.</p></section>\n";
+  out +=
+      "<table><thead><tr><th class=\"num\">№</th><th class=\"num\">Время</th><th class=\"num\">Такт</th>"
+      "<th class=\"num\">Слот</th><th>Программа</th><th>Причина</th><th class=\"num\">PID</th>"
+      "<th>Последние клавиши</th></tr></thead><tbody>\n";
+  for (std::size_t i = 0; i < run.crashes.size(); ++i) {
+    const Crash& c = run.crashes[i];
+    out += std::string("<tr") + (i >= kCrashesPrinted ? " class=\"extra\"" : "") + ">" +
+           Num(static_cast<std::int64_t>(i + 1)) + Cell(ClockTextMs(c.ms), "num") + Num(c.tick) +
+           Cell(c.slot > 0 ? std::to_string(c.slot) : "—", "num") + Cell(c.command, "cmd") +
+           Cell(ExitText(c.cause), "why") + Cell(c.pid > 0 ? std::to_string(c.pid) : "—", "num") +
+           Cell(KeysText(c.lastKeys)) + "</tr>\n";
+  }
+  return out + "</tbody></table>\n" + LeftOut(run.crashes.size(), kCrashesPrinted) + "</section>\n";
+}
+
+std::string ProgramTable(const RunRecord& run) {
+  std::string out = "<section><h2>Программы</h2>\n";
+  if (run.programs.empty()) return out + "<p class=\"none\">В прогоне нет программ.</p></section>\n";
+  out +=
+      "<table><thead><tr><th class=\"num\">Слот</th><th>Команда</th><th class=\"num\">Запусков</th>"
+      "<th class=\"num\">Сбоев</th><th class=\"num\">Неудач</th><th class=\"num\">Клавиш</th>"
+      "<th class=\"num\">Средняя жизнь</th></tr></thead><tbody>\n";
+  for (const ProgramRecord& p : run.programs) {
+    std::int64_t lived = 0;
+    for (const Life& life : p.lives) lived += EndOf(run, life) - life.startMs;
+    const std::string mean = p.lives.empty() ? "—" : ClockText(lived / static_cast<std::int64_t>(p.lives.size()));
+    out += std::string("<tr") + (p.crashes > 0 ? " class=\"crashed\"" : "") + ">" + Num(p.slot) +
+           Cell(p.command, "cmd") + Num(p.launches) + Num(p.crashes, "num crashes") + Num(p.failedLaunches) +
+           Num(p.keysSent) + Cell(mean, "num") + "</tr>\n";
+  }
+  return out + "</tbody></table></section>\n";
+}
+
+std::string FailedLaunchTable(const RunRecord& run) {
+  if (run.failedLaunches.empty()) return "";
+  std::string out =
+      "<section><h2>Неудачные запуски</h2>\n<table><thead><tr><th class=\"num\">Время</th>"
+      "<th class=\"num\">Такт</th><th class=\"num\">Слот</th><th>Программа</th><th class=\"num\">Код</th>"
+      "<th>Сообщение</th></tr></thead><tbody>\n";
+  for (std::size_t i = 0; i < run.failedLaunches.size(); ++i) {
+    const FailedLaunch& f = run.failedLaunches[i];
+    out += std::string("<tr") + (i >= kFailuresPrinted ? " class=\"extra\"" : "") + ">" +
+           Cell(ClockTextMs(f.ms), "num") + Num(f.tick) + Cell(f.slot > 0 ? std::to_string(f.slot) : "—", "num") +
+           Cell(f.command, "cmd") + Num(f.code) + Cell(f.error.empty() ? "—" : f.error) + "</tr>\n";
+  }
+  return out + "</tbody></table>\n" + LeftOut(run.failedLaunches.size(), kFailuresPrinted) + "</section>\n";
+}
+
+std::string Notes(const std::vector<std::string>& notes) {
+  if (notes.empty()) return "";
+  std::string out = "<div class=\"notes\">";
+  for (const auto& note : notes) out += "<p>" + EscapedText(note) + "</p>";
+  return out + "</div>\n";
+}
+
+std::string Run(const RunRecord& run) {
+  std::string out = "<section class=\"run\">\n<div class=\"head\"><h1>Прогон <span class=\"list\">" +
+                    EscapedText(run.list) + "</span></h1><span class=\"verdict " +
+                    (run.totals.crashes > 0 ? "bad" : "good") + "\">" + EscapedText(CrashesText(run.totals.crashes)) +
+                    "</span></div>\n";
+  out += Facts(run) + Totals(run);
+  out += "<figure>\n" + TimelineSvg(run) + Legend() + "</figure>\n";
+  // What went wrong beside the programs; in print, side by side.
+  out += "<div class=\"tables\">\n<div class=\"column\">\n" + CrashTable(run) + FailedLaunchTable(run) +
+         "</div>\n<div class=\"column\">\n" + ProgramTable(run) + "</div>\n</div>\n";
+  out += Notes(run.notes);
+  std::string lines;
+  for (const auto& line : run.reportLines) lines += line + "\n";
+  out += "<details><summary>Отчет: строк " + std::to_string(run.reportLines.size()) + "</summary><pre>" +
+         EscapedText(lines) + "</pre></details>\n";
+  return out + "</section>\n";
+}
+
+std::string Title(const JournalRecord& record) {
+  if (record.runs.empty()) return "Tessarin: журнал без прогона";
+  const RunRecord& run = record.runs.back();
+  return "Tessarin: прогон " + run.list + (run.started.empty() ? "" : ", " + run.started) + " — " +
+         CrashesText(run.totals.crashes);
+}
+
+}  // namespace
+
+std::string HtmlReport(const JournalRecord& record) {
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+      EscapedText(Title(record)) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main class=\"page\">\n";
+  if (record.runs.empty()) out += "<p class=\"none\">В журнале нет ни одного прогона.</p>\n";
+  for (const RunRecord& run : record.runs) out += Run(run);
+  std::vector<std::string> journal;
+  if (record.badLines > 0) {
+    journal.push_back("Строк журнала не прочитано: " + std::to_string(record.badLines) + ".");
+    journal.insert(journal.end(), record.badLineSamples.begin(), record.badLineSamples.end());
+  }
+  out += Notes(journal);
+  out += "<footer>Tessarin · по журналу прогона</footer>\n</main>\n</body>\n</html>\n";
+  return out;
+}
+
+void WriteHtmlReport(const JournalRecord& record, const std::filesystem::path& path, const AnsiString& shownName) {
+  WriteReportFile(path, HtmlReport(record), shownName);
+}

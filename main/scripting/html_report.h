@@ -1,0 +1,17 @@
+#pragma once
+// The run as one self-contained HTML page for a person: its parameters,
+// seed and totals, the timeline, a table of the crashes, a table of the
+// programs (launches, crashes, keys sent, mean life), the launches that
+// failed and the report's lines. Its style is inline, it has no script and
+// asks the network for nothing; it reads at 1280 pixels and prints on one
+// landscape page for a run of up to an hour.
+#include <filesystem>
+#include <string>
+
+#include "main/scripting/run_record.h"
+#include "platform/text/ansi_string.h"
+
+std::string HtmlReport(const JournalRecord& record);
+
+// Written with the safe write; throws as the report's file does.
+void WriteHtmlReport(const JournalRecord& record, const std::filesystem::path& path, const AnsiString& shownName);

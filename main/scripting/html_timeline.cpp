@@ -1,0 +1,259 @@
+#include "main/scripting/html_timeline.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "main/scripting/report_text.h"
+
+namespace {
+
+// The drawing's units: the SVG scales to the width of the page.
+constexpr double kWidth = 1200;
+constexpr double kPlotLeft = 250, kPlotRight = 1184;
+constexpr double kAxisHeight = 26;
+constexpr double kRowHeight = 26, kBarHeight = 14;
+constexpr double kStripHeight = 20;
+constexpr std::size_t kLabelCharacters = 34;
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string s = text;
+  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+  return s;
+}
+
+std::string Title(std::string_view text) { return "<title>" + EscapedText(text) + "</title>"; }
+
+// The step of the axis, in seconds: the smallest of the usual ones that
+// gives at most a dozen marks.
+std::int64_t AxisStep(std::int64_t durationMs) {
+  constexpr std::array<std::int64_t, 16> kSteps = {1,   2,   5,   10,   15,   30,   60,   120,
+                                                   300, 600, 900, 1200, 1800, 3600, 7200, 21600};
+  for (const std::int64_t step : kSteps) {
+    if (durationMs / (step * 1000) <= 12) return step;
+  }
+  return std::max<std::int64_t>(durationMs / 12000, 1);
+}
+
+const char* EndClass(LifeEnd end) {
+  switch (end) {
+    case LifeEnd::Open:
+      return "life open";
+    case LifeEnd::CloseRequest:
+      return "life closed";
+    case LifeEnd::Kill:
+      return "life killed";
+    case LifeEnd::Exit:
+      return "life exited";
+    case LifeEnd::Crash:
+      return "life crashed";
+    case LifeEnd::Unknown:
+      break;
+  }
+  return "life unknown";
+}
+
+const char* EndText(LifeEnd end) {
+  switch (end) {
+    case LifeEnd::Open:
+      return "шла, когда журнал кончился";
+    case LifeEnd::CloseRequest:
+      return "закрыта по запросу прогона";
+    case LifeEnd::Kill:
+      return "снята по имени";
+    case LifeEnd::Exit:
+      return "завершилась сама, код 0";
+    case LifeEnd::Crash:
+      return "сбой";
+    case LifeEnd::Unknown:
+      break;
+  }
+  return "конец не записан";
+}
+
+class Drawing {
+ public:
+  explicit Drawing(const RunRecord& run) : run_(run), duration_(std::max<std::int64_t>(run.durationMs, 1000)) {}
+
+  double X(std::int64_t ms) const {
+    const double t = static_cast<double>(std::clamp<std::int64_t>(ms, 0, duration_));
+    return kPlotLeft + (kPlotRight - kPlotLeft) * t / static_cast<double>(duration_);
+  }
+
+  std::string Svg() {
+    const bool stray = HasStray();
+    const double rowsTop = kAxisHeight;
+    const double rowsBottom = rowsTop + kRowHeight * static_cast<double>(run_.programs.size() + (stray ? 1 : 0));
+    double bottom = rowsBottom;
+    const bool pauses = !run_.pauses.empty(), withheld = !run_.withheld.empty();
+    const double pauseStrip = bottom + 4;
+    if (pauses) bottom = pauseStrip + kStripHeight;
+    const double withheldStrip = bottom + 4;
+    if (withheld) bottom = withheldStrip + kStripHeight;
+    bottom += 6;
+
+    std::string out = "<svg class=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(kWidth) +
+                      " " + Number(bottom) + "\" role=\"img\" aria-label=\"Шкала прогона\">\n";
+    out +=
+        "<defs><pattern id=\"hatch\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+        "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" class=\"pause-ground\"/>"
+        "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" class=\"pause-hatch\"/></pattern></defs>\n";
+    for (std::size_t i = 0; i < run_.programs.size() + (stray ? 1 : 0); ++i) {
+      const double y = rowsTop + kRowHeight * static_cast<double>(i);
+      out += "<rect class=\"row-ground" + std::string(i % 2 ? " odd" : "") + "\" x=\"0\" y=\"" + Number(y) +
+             "\" width=\"" + Number(kWidth) + "\" height=\"" + Number(kRowHeight) + "\"/>\n";
+    }
+    Axis(out, rowsTop, bottom);
+    for (const Pause& pause : run_.pauses) {
+      out += "<rect class=\"pause-band\"" + Span(pause.startMs, pause.startMs + pause.lengthMs, 1) + " y=\"" +
+             Number(rowsTop) + "\" height=\"" + Number(rowsBottom - rowsTop) + "\"/>\n";
+    }
+    for (std::size_t i = 0; i < run_.programs.size(); ++i) Row(out, run_.programs[i], rowsTop + kRowHeight * i);
+    if (stray) Stray(out, rowsBottom - kRowHeight);
+    if (pauses) PauseStrip(out, pauseStrip);
+    if (withheld) WithheldStrip(out, withheldStrip);
+    return out + "</svg>\n";
+  }
+
+ private:
+  // x and width of a stretch of time, at least minimum wide.
+  std::string Span(std::int64_t fromMs, std::int64_t toMs, double minimum) const {
+    const double x = X(fromMs);
+    const double width = std::max(X(toMs) - x, minimum);
+    return " x=\"" + Number(std::min(x, kPlotRight - minimum)) + "\" width=\"" + Number(width) + "\"";
+  }
+
+  void Axis(std::string& out, double top, double bottom) const {
+    const std::int64_t step = AxisStep(duration_) * 1000;
+    out += "<g class=\"axis\">\n";
+    for (std::int64_t ms = 0; ms <= duration_; ms += step) {
+      const std::string x = Number(X(ms));
+      out += "<line x1=\"" + x + "\" y1=\"" + Number(top - 4) + "\" x2=\"" + x + "\" y2=\"" + Number(bottom - 6) +
+             "\"/><text x=\"" + x + "\" y=\"" + Number(top - 9) + "\">" + ClockText(ms) + "</text>\n";
+    }
+    out += "</g>\n";
+  }
+
+  void Label(std::string& out, double y, const std::string& number, const std::string& text,
+             const std::string& full) const {
+    out += "<text class=\"label\" x=\"8\" y=\"" + Number(y + kRowHeight / 2 + 4) + "\"><tspan class=\"slot\">" +
+           EscapedText(number) + "</tspan> " + EscapedText(Shortened(text, kLabelCharacters)) + Title(full) +
+           "</text>\n";
+  }
+
+  void Row(std::string& out, const ProgramRecord& program, double y) const {
+    out += "<g class=\"row\" data-slot=\"" + std::to_string(program.slot) + "\">\n";
+    const std::string command = program.command.empty() ? "(без команды)" : program.command;
+    Label(out, y, std::to_string(program.slot), command, "слот " + std::to_string(program.slot) + ": " + command);
+    const double barY = y + (kRowHeight - kBarHeight) / 2;
+    for (const Life& life : program.lives) {
+      const std::int64_t end = EndOf(run_, life);
+      out += "<rect class=\"" + std::string(EndClass(life.end)) + "\"" + Span(life.startMs, end, 1.5) + " y=\"" +
+             Number(barY) + "\" height=\"" + Number(kBarHeight) + "\" rx=\"2\">" +
+             Title(ClockText(life.startMs) + "–" + ClockText(end) + " (" + ClockText(end - life.startMs) + "), " +
+                   EndText(life.end) + (life.pid > 0 ? ", pid " + std::to_string(life.pid) : "")) +
+             "</rect>\n";
+    }
+    Marks(out, program.slot, command, y);
+    out += "</g>\n";
+  }
+
+  // The crashes and failed launches of a slot, on its row.
+  void Marks(std::string& out, int slot, const std::string& command, double y) const {
+    const double mid = y + kRowHeight / 2;
+    for (const Crash& crash : run_.crashes) {
+      if (crash.slot != slot) continue;
+      const double x = X(crash.ms);
+      out += "<path class=\"crash\" d=\"M" + Number(x) + " " + Number(mid - 8) + "l7 8l-7 8l-7-8z\">" +
+             Title("Сбой: " + (crash.command.empty() ? command : crash.command) + "\n" + ExitText(crash.cause) +
+                   "\nвремя " + ClockTextMs(crash.ms) + ", такт " + std::to_string(crash.tick) +
+                   (crash.pid > 0 ? ", pid " + std::to_string(crash.pid) : "") +
+                   "\nпоследние клавиши: " + KeysText(crash.lastKeys)) +
+             "</path>\n";
+    }
+    for (const FailedLaunch& launch : run_.failedLaunches) {
+      if (launch.slot != slot) continue;
+      const double x = X(launch.ms);
+      out += "<path class=\"failed\" d=\"M" + Number(x - 6) + " " + Number(mid - 6) + "h12l-6 12z\">" +
+             Title(LaunchFailureText(launch) + "\nвремя " + ClockTextMs(launch.ms) + ", такт " +
+                   std::to_string(launch.tick)) +
+             "</path>\n";
+    }
+  }
+
+  bool HasStray() const {
+    return std::any_of(run_.crashes.begin(), run_.crashes.end(), [](const Crash& c) { return c.slot == 0; }) ||
+           std::any_of(run_.failedLaunches.begin(), run_.failedLaunches.end(),
+                       [](const FailedLaunch& f) { return f.slot == 0; });
+  }
+
+  // What the journal places in no slot of the list: a row of its own.
+  void Stray(std::string& out, double y) const {
+    out += "<g class=\"stray\">\n";
+    Label(out, y, "", "вне списка", "сбои и запуски, для которых журнал не называет слот");
+    Marks(out, 0, "вне списка", y);
+    out += "</g>\n";
+  }
+
+  void PauseStrip(std::string& out, double y) const {
+    out += "<g class=\"strip pauses\">\n";
+    Strip(out, y, "паузы");
+    for (const Pause& pause : run_.pauses) {
+      out += "<rect class=\"pause" + std::string(pause.cutShort ? " cut" : "") + "\"" +
+             Span(pause.startMs, pause.startMs + pause.lengthMs, 1.5) + " y=\"" + Number(y + 4) + "\" height=\"" +
+             Number(kStripHeight - 8) + "\">" +
+             Title("пауза с " + ClockTextMs(pause.startMs) + ", " + SecondsText(pause.lengthMs) + " с из " +
+                   SecondsText(pause.askedMs) + (pause.cutShort ? ", прервана клавишей остановки" : "")) +
+             "</rect>\n";
+    }
+    out += "</g>\n";
+  }
+
+  void WithheldStrip(std::string& out, double y) const {
+    out += "<g class=\"strip withheld\">\n";
+    Strip(out, y, "клавиши удержаны");
+    for (const WithheldTicks& ticks : run_.withheld) {
+      std::string title = ticks.firstTick == ticks.lastTick
+                              ? "такт " + std::to_string(ticks.firstTick)
+                              : "такты " + std::to_string(ticks.firstTick) + "–" + std::to_string(ticks.lastTick);
+      title += " (" + ClockText(ticks.firstMs) + "): клавиш удержано " + std::to_string(ticks.keys);
+      if (!ticks.reason.empty()) title += ", причина: " + ticks.reason;
+      out += "<rect class=\"withheld-ticks\"" + Span(ticks.firstMs, ticks.lastMs, 2) + " y=\"" + Number(y + 4) +
+             "\" height=\"" + Number(kStripHeight - 8) + "\">" + Title(title) + "</rect>\n";
+    }
+    out += "</g>\n";
+  }
+
+  void Strip(std::string& out, double y, const std::string& name) const {
+    out += "<rect class=\"strip-ground\" x=\"0\" y=\"" + Number(y) + "\" width=\"" + Number(kWidth) + "\" height=\"" +
+           Number(kStripHeight) + "\"/><text class=\"label strip-label\" x=\"8\" y=\"" +
+           Number(y + kStripHeight / 2 + 4) + "\">" + EscapedText(name) + "</text>\n";
+  }
+
+  const RunRecord& run_;
+  std::int64_t duration_;
+};
+
+}  // namespace
+
+std::string Shortened(std::string_view utf8, std::size_t characters) {
+  if (characters == 0) return "";
+  std::size_t count = 0;
+  for (std::size_t i = utf8.size(); i > 0; --i) {
+    if ((static_cast<unsigned char>(utf8[i - 1]) & 0xC0) == 0x80) continue;
+    if (++count == characters) {
+      // The character at i - 1 gives way to the ellipsis, unless it is the first.
+      std::size_t upTo = 0;
+      for (std::size_t k = 0; k < i; ++k) upTo += (static_cast<unsigned char>(utf8[k]) & 0xC0) != 0x80;
+      if (upTo == 1) return std::string(utf8);
+      std::size_t next = i;
+      while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
+      return "…" + std::string(utf8.substr(next));
+    }
+  }
+  return std::string(utf8);
+}
+
+std::string TimelineSvg(const RunRecord& run) { return Drawing(run).Svg(); }

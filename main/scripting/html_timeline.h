@@ -1,0 +1,18 @@
+#pragma once
+// The run's timeline as inline SVG: a time axis in minutes and seconds, one
+// row (a g of class "row") per program with one bar per life, from its
+// launch to its close request, kill or exit, coloured by how it ended; a
+// red diamond (class "crash") per crash and an orange triangle (class
+// "failed") per launch that failed, each with its tooltip; the pauses as
+// bands over every row and in a row of their own, and the ticks whose key
+// was withheld in a row of theirs.
+#include <string>
+#include <string_view>
+
+#include "main/scripting/run_record.h"
+
+std::string TimelineSvg(const RunRecord& run);
+
+// At most this many characters of a text: its end, where a command's
+// program name is, with "…" in place of the rest.
+std::string Shortened(std::string_view utf8, std::size_t characters);

@@ -1,0 +1,163 @@
+#include "main/scripting/junit_report.h"
+
+#include <algorithm>
+
+#include "main/scripting/report_file.h"
+#include "main/scripting/report_text.h"
+
+namespace {
+
+std::string Attribute(std::string_view name, std::string_view value) {
+  return " " + std::string(name) + "=\"" + Escaped(value) + "\"";
+}
+
+std::string Count(std::string_view name, std::int64_t value) { return Attribute(name, std::to_string(value)); }
+
+// The local time without its offset, as JUnit's timestamp is written;
+// nothing when the journal's time is not of that form.
+std::string Timestamp(const std::string& started) {
+  constexpr std::string_view kForm = "0000-00-00T00:00:00";
+  if (started.size() < kForm.size()) return "";
+  for (std::size_t i = 0; i < kForm.size(); ++i) {
+    const char c = started[i];
+    if (kForm[i] == '0' ? !(c >= '0' && c <= '9') : c != kForm[i]) return "";
+  }
+  return started.substr(0, kForm.size());
+}
+
+std::string SlotName(int slot) {
+  std::string digits = std::to_string(slot);
+  if (digits.size() < 2) digits.insert(0, "0");
+  return "tessarin.slot" + digits;
+}
+
+// The results of one program: its crashes and the launches that failed.
+struct Case {
+  int slot = 0;
+  std::string command;
+  std::int64_t livedMs = 0;
+  bool launched = false;
+  std::vector<const Crash*> crashes;
+  std::vector<const FailedLaunch*> failures;
+};
+
+std::vector<Case> CasesOf(const RunRecord& run) {
+  std::vector<Case> cases;
+  for (const ProgramRecord& program : run.programs) {
+    Case c;
+    c.slot = program.slot;
+    c.command = program.command;
+    c.launched = program.launches + program.failedLaunches > 0;
+    for (const Life& life : program.lives) c.livedMs += EndOf(run, life) - life.startMs;
+    cases.push_back(std::move(c));
+  }
+  // What the journal places in no slot of the list gathers in a case of its own.
+  auto caseOf = [&](int slot) -> Case& {
+    auto it = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.slot == slot; });
+    if (it != cases.end()) return *it;
+    Case stray;
+    stray.command = "вне списка";
+    stray.launched = true;
+    return cases.emplace_back(std::move(stray));
+  };
+  for (const Crash& crash : run.crashes) caseOf(crash.slot).crashes.push_back(&crash);
+  for (const FailedLaunch& launch : run.failedLaunches) caseOf(launch.slot).failures.push_back(&launch);
+  return cases;
+}
+
+std::string Where(std::int64_t ms, std::int64_t tick) {
+  return "время " + ClockTextMs(ms) + ", такт " + std::to_string(tick);
+}
+
+std::string TestCase(const Case& c) {
+  std::string out = "    <testcase" + Attribute("name", c.command.empty() ? "(без команды)" : c.command) +
+                    Attribute("classname", SlotName(c.slot)) + Attribute("time", SecondsText(c.livedMs));
+  if (c.launched && c.crashes.empty() && c.failures.empty()) return out + "/>\n";
+  out += ">\n";
+  if (!c.launched) out += "      <skipped" + Attribute("message", "не запускалась") + "/>\n";
+  for (const Crash* crash : c.crashes) {
+    std::string text = Where(crash->ms, crash->tick);
+    if (crash->pid > 0) text += ", pid " + std::to_string(crash->pid);
+    text += "\nпоследние клавиши: " + KeysText(crash->lastKeys);
+    out += "      <failure" + Attribute("message", ExitText(crash->cause)) + Attribute("type", "crash") + ">" +
+           EscapedText(text) + "</failure>\n";
+  }
+  for (const FailedLaunch* launch : c.failures) {
+    out += "      <error" + Attribute("message", LaunchFailureText(*launch)) + Attribute("type", "launch") + ">" +
+           EscapedText(Where(launch->ms, launch->tick)) + "</error>\n";
+  }
+  return out + "    </testcase>\n";
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return EscapedText(text);
+}
+
+struct Sums {
+  std::int64_t tests = 0, failures = 0, errors = 0, skipped = 0;
+};
+
+std::string TestSuite(const RunRecord& run, const std::vector<std::string>& journalNotes, Sums& sums) {
+  const std::vector<Case> cases = CasesOf(run);
+  // Each case counts once, so that no reader finds more failed cases than cases.
+  Sums mine;
+  for (const Case& c : cases) {
+    ++mine.tests;
+    if (!c.crashes.empty()) {
+      ++mine.failures;
+    } else if (!c.failures.empty()) {
+      ++mine.errors;
+    } else if (!c.launched) {
+      ++mine.skipped;
+    }
+  }
+  sums.tests += mine.tests;
+  sums.failures += mine.failures;
+  sums.errors += mine.errors;
+  sums.skipped += mine.skipped;
+
+  std::string out = "  <testsuite" + Attribute("name", "tessarin: " + run.list) + Count("tests", mine.tests) +
+                    Count("failures", mine.failures) + Count("errors", mine.errors) + Count("skipped", mine.skipped) +
+                    Attribute("time", SecondsText(run.durationMs));
+  if (const std::string stamp = Timestamp(run.started); !stamp.empty()) out += Attribute("timestamp", stamp);
+  out += ">\n    <properties>\n";
+  auto property = [&](std::string_view name, std::string_view value) {
+    out += "      <property" + Attribute("name", name) + Attribute("value", value) + "/>\n";
+  };
+  for (const auto& [name, value] : run.parameters) property(name, value);
+  property("ended_by", run.endedBy.empty() ? "journal ends" : run.endedBy);
+  out += "    </properties>\n";
+  for (const Case& c : cases) out += TestCase(c);
+  out += "    <system-out>" + Lines(run.reportLines) + "</system-out>\n";
+  std::vector<std::string> notes = run.notes;
+  notes.insert(notes.end(), journalNotes.begin(), journalNotes.end());
+  if (!notes.empty()) out += "    <system-err>" + Lines(notes) + "</system-err>\n";
+  return out + "  </testsuite>\n";
+}
+
+}  // namespace
+
+std::string JunitXml(const JournalRecord& record) {
+  std::vector<std::string> journalNotes;
+  if (record.badLines > 0) {
+    journalNotes.push_back("строк журнала не прочитано: " + std::to_string(record.badLines));
+    journalNotes.insert(journalNotes.end(), record.badLineSamples.begin(), record.badLineSamples.end());
+  }
+  Sums sums;
+  std::string suites;
+  std::int64_t ms = 0;
+  for (std::size_t i = 0; i < record.runs.size(); ++i) {
+    const bool last = i + 1 == record.runs.size();
+    suites += TestSuite(record.runs[i], last ? journalNotes : std::vector<std::string>{}, sums);
+    ms += record.runs[i].durationMs;
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" + Attribute("name", "tessarin") +
+         Count("tests", sums.tests) + Count("failures", sums.failures) + Count("errors", sums.errors) +
+         Count("skipped", sums.skipped) + Attribute("time", SecondsText(ms)) + ">\n" + suites + "</testsuites>\n";
+}
+
+void WriteJunitReport(const JournalRecord& record, const std::filesystem::path& path, const AnsiString& shownName) {
+  WriteReportFile(path, JunitXml(record), shownName);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The texts the JUnit and the HTML report share: escaping for markup, the
+// run's clock, how a program ended and why a launch failed.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/scripting/run_record.h"
+
+// A UTF-8 text for XML or HTML, in an element or an attribute: & < > " '
+// escaped, line ends and tabs as character references, and what neither
+// may hold (invalid UTF-8, control characters, U+FFFE, U+FFFF) as U+FFFD.
+std::string Escaped(std::string_view utf8);
+// The same, but line ends and tabs kept as they are: for an element's text.
+std::string EscapedText(std::string_view utf8);
+
+// Milliseconds since the run started as minutes and seconds: "0:05",
+// "12:30", "75:02"; with the milliseconds: "0:05.120".
+std::string ClockText(std::int64_t ms);
+std::string ClockTextMs(std::int64_t ms);
+
+// Seconds with three decimals, as JUnit writes times: "61.204".
+std::string SecondsText(std::int64_t ms);
+
+// A signal by its number and name, a code by its number (and in
+// hexadecimal when it is large, as Windows' exception codes are):
+// "сигнал 11 (SIGSEGV)", "код выхода 2", "код выхода 3221225477 (0xC0000005)".
+std::string ExitText(const ExitCause& cause);
+
+// "запуск не удался, код 2: <the system's message>".
+std::string LaunchFailureText(const FailedLaunch& launch);
+
+// Key names one after another, or "нет" for none.
+std::string KeysText(const std::vector<std::string>& keys);

@@ -1,0 +1,330 @@
+#include "main/scripting/run_record.h"
+
+#include <algorithm>
+
+#include "main/run/run_state.h"
+
+namespace {
+
+// Times and ticks are kept within bounds that no real run reaches, so that
+// no sum or difference of them can overflow, whatever a journal says.
+constexpr std::int64_t kMaxMs = 10LL * 366 * 24 * 3600 * 1000;
+constexpr std::int64_t kMaxTick = kMaxMs / 100;
+// Withheld ticks this close together are one stretch.
+constexpr std::int64_t kWithheldGap = 5;
+// Bad lines named by their number and reason; the rest are counted.
+constexpr std::size_t kBadLineSamples = 5;
+
+std::int64_t Bounded(std::int64_t value, std::int64_t most) { return std::clamp<std::int64_t>(value, 0, most); }
+
+std::string TextOf(const JournalValue& value) {
+  switch (value.kind) {
+    case JournalValue::Kind::Null:
+      return "";
+    case JournalValue::Kind::Flag:
+      return value.flag ? "true" : "false";
+    case JournalValue::Kind::Integer:
+      return std::to_string(value.integer);
+    case JournalValue::Kind::Text:
+      return value.text;
+    case JournalValue::Kind::Array: {
+      std::string out;
+      for (auto n : value.integers) out += (out.empty() ? "" : ", ") + std::to_string(n);
+      for (const auto& t : value.texts) out += (out.empty() ? "" : ", ") + t;
+      return out;
+    }
+    case JournalValue::Kind::Other:
+      break;
+  }
+  return "?";
+}
+
+int SlotOf(const JournalEvent& event) {
+  const auto slot = event.Integer("slot");
+  return slot && *slot >= 1 && *slot <= RunRecordBuilder::kMaxSlot ? static_cast<int>(*slot) : 0;
+}
+
+}  // namespace
+
+std::string KeyNameForReport(std::int64_t virtualKey) {
+  if (virtualKey < 0 || virtualKey > 0xFF) return "#" + std::to_string(virtualKey);
+  return KeyNameOf(static_cast<std::uint8_t>(virtualKey));
+}
+
+bool ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder& builder, std::string& why) {
+  JournalReader reader([&](const JournalEvent& event) { builder.Add(event); },
+                       [&](std::int64_t line, const std::string& reason) { builder.AddBadLine(line, reason); });
+  return ReadJournalFile(path, reader, why);
+}
+
+std::int64_t EndOf(const RunRecord& run, const Life& life) {
+  return life.end == LifeEnd::Open ? std::max(life.startMs, run.durationMs) : life.endMs;
+}
+
+void RunRecordBuilder::AddLine(std::string_view line) {
+  ++lineNumber_;
+  std::string why;
+  if (auto event = ParseJournalLine(line, why)) {
+    Add(*event);
+  } else {
+    AddBadLine(lineNumber_, why);
+  }
+}
+
+void RunRecordBuilder::AddBadLine(std::int64_t lineNumber, const std::string& why) {
+  ++record_.badLines;
+  if (record_.badLineSamples.size() < kBadLineSamples) {
+    record_.badLineSamples.push_back("строка " + std::to_string(lineNumber) + ": " + why);
+  }
+}
+
+void RunRecordBuilder::Add(const JournalEvent& event) {
+  const std::string& name = event.Name();
+  if (name == "start") {
+    Start(event);
+    return;
+  }
+  if (!run_) {
+    ++record_.eventsBeforeRun;
+    return;
+  }
+  // Time goes forwards; after the run is over, what follows (the kills of
+  // the window's close, the report) is placed at its end.
+  lastMs_ = std::max(lastMs_, Bounded(event.Integer("ms").value_or(lastMs_), kMaxMs));
+  lastTick_ = std::max(lastTick_, Bounded(event.Integer("tick").value_or(lastTick_), kMaxTick));
+  if (!over_) {
+    run_->durationMs = lastMs_;
+    run_->lastTick = lastTick_;
+  }
+  const std::int64_t ms = run_->durationMs, tick = run_->lastTick;
+  if (const std::string* line = event.Text("line"); line && name != "line") run_->reportLines.push_back(*line);
+
+  RunTotals& totals = run_->totals;
+  if (name == "launch") {
+    Launch(event, ms, tick);
+  } else if (name == "close") {
+    ++totals.closeRequests;
+    if (auto handle = event.Integer("handle")) EndLife(*handle, LifeEnd::CloseRequest, ms, tick);
+  } else if (name == "kill") {
+    ++totals.kills;
+    if (const auto* pids = event.Integers("pids")) {
+      for (const std::int64_t pid : *pids) {
+        ++totals.killedProcesses;
+        if (auto it = pids_.find(pid); it != pids_.end()) EndLife(it->second, LifeEnd::Kill, ms, tick);
+      }
+    }
+  } else if (name == "exit") {
+    Exit(event, ms, tick);
+  } else if (name == "key") {
+    Key(event, ms, tick);
+  } else if (name == "pointer") {
+    ++totals.pointerMoves;
+  } else if (name == "pause") {
+    PauseEnded(event, ms, tick);
+  } else if (name == "line") {
+    if (const std::string* text = event.Text("text")) run_->reportLines.push_back(*text);
+  } else if (name == "stop" || name == "end") {
+    if (!over_) {
+      const std::string* by = event.Text("by");
+      run_->endedBy = name == "end" ? "end" : by ? *by : "?";
+      over_ = true;
+    }
+  } else if (name == "report") {
+    if (event.Flag("saved") == false) {
+      const std::string* error = event.Text("error");
+      run_->notes.push_back("отчет не сохранен: " + (error ? *error : std::string()));
+    }
+  } else if (name == "stop_key") {
+    if (event.Flag("grabbed") == false) {
+      const std::string* error = event.Text("error");
+      run_->notes.push_back("клавиша остановки Ctrl+Shift+Pause не взята: " + (error ? *error : std::string()));
+    }
+  }
+}
+
+void RunRecordBuilder::Start(const JournalEvent& event) {
+  record_.runs.emplace_back();
+  run_ = &record_.runs.back();
+  over_ = false;
+  open_.clear();
+  pids_.clear();
+  lastLaunched_ = 0;
+  lastMs_ = Bounded(event.Integer("ms").value_or(0), kMaxMs);
+  lastTick_ = Bounded(event.Integer("tick").value_or(0), kMaxTick);
+  run_->durationMs = lastMs_;
+  run_->lastTick = lastTick_;
+
+  for (const auto& [key, value] : event.Fields()) {
+    if (key == "event" || key == "ms" || key == "tick" || key == "commands" || key == "line") continue;
+    run_->parameters.emplace_back(key, TextOf(value));
+  }
+  if (const std::string* started = event.Text("started")) run_->started = *started;
+  if (const std::string* list = event.Text("list")) run_->list = *list;
+  run_->seed = event.Integer("seed");
+  if (const auto* commands = event.Texts("commands")) {
+    const std::size_t count = std::min<std::size_t>(commands->size(), kMaxSlot);
+    for (std::size_t i = 0; i < count; ++i) Program(static_cast<int>(i + 1), &(*commands)[i]);
+  } else if (auto count = event.Integer("programs")) {
+    for (std::int64_t i = 1; i <= std::min<std::int64_t>(*count, kMaxSlot); ++i) Program(static_cast<int>(i), nullptr);
+  }
+  if (const std::string* line = event.Text("line")) run_->reportLines.push_back(*line);
+}
+
+ProgramRecord* RunRecordBuilder::Program(int slot, const std::string* command) {
+  if (slot < 1 || slot > kMaxSlot) return nullptr;
+  auto& programs = run_->programs;
+  auto at = std::lower_bound(programs.begin(), programs.end(), slot,
+                             [](const ProgramRecord& p, int s) { return p.slot < s; });
+  if (at == programs.end() || at->slot != slot) {
+    at = programs.insert(at, ProgramRecord{});
+    at->slot = slot;
+  }
+  if (command && at->command.empty()) at->command = *command;
+  return &*at;
+}
+
+Life& RunRecordBuilder::LifeOf(const OpenLife& open) { return Program(open.slot, nullptr)->lives[open.life]; }
+
+void RunRecordBuilder::Launch(const JournalEvent& event, std::int64_t ms, std::int64_t tick) {
+  const int slot = SlotOf(event);
+  ProgramRecord* program = Program(slot, event.Text("command"));
+  const std::string command = program ? program->command : event.Text("command") ? *event.Text("command") : "";
+  const std::int64_t result = event.Integer("result").value_or(0);
+  RunTotals& totals = run_->totals;
+
+  // The earlier life of the slot ends here if the journal never said how.
+  for (auto it = open_.begin(); it != open_.end();) {
+    const auto next = std::next(it);
+    if (slot > 0 && it->second.slot == slot) EndLife(it->first, LifeEnd::Unknown, ms, tick);
+    it = next;
+  }
+  EndLife(result, LifeEnd::Unknown, ms, tick);
+  lastLaunched_ = 0;
+
+  if (event.Flag("failed").value_or(false) || result <= 32) {
+    const std::string* error = event.Text("error");
+    run_->failedLaunches.push_back(FailedLaunch{slot, command, ms, tick, result, error ? *error : ""});
+    ++totals.failedLaunches;
+    if (program) ++program->failedLaunches;
+    return;
+  }
+  ++totals.launches;
+  if (!program) return;
+  ++program->launches;
+  const std::int64_t pid = std::max<std::int64_t>(event.Integer("pid").value_or(0), 0);
+  program->lives.push_back(Life{ms, tick, ms, tick, LifeEnd::Open, result, pid});
+  open_[result] = OpenLife{slot, program->lives.size() - 1, {}};
+  if (pid > 0) pids_[pid] = result;
+  lastLaunched_ = result;
+}
+
+void RunRecordBuilder::EndLife(std::int64_t handle, LifeEnd end, std::int64_t ms, std::int64_t tick) {
+  const auto it = open_.find(handle);
+  if (it == open_.end()) return;
+  Life& life = LifeOf(it->second);
+  life.end = end;
+  life.endMs = ms;
+  life.endTick = tick;
+  if (auto pid = pids_.find(life.pid); pid != pids_.end() && pid->second == handle) pids_.erase(pid);
+  if (lastLaunched_ == handle) lastLaunched_ = 0;
+  open_.erase(it);
+}
+
+void RunRecordBuilder::Exit(const JournalEvent& event, std::int64_t ms, std::int64_t tick) {
+  const std::int64_t handle = event.Integer("handle").value_or(0);
+  ExitCause cause;
+  if (auto signal = event.Integer("signal")) {
+    cause = ExitCause{true, *signal};
+  } else {
+    cause.code = event.Integer("code").value_or(0);
+  }
+  const bool crash = event.Flag("crash").value_or(cause.signaled || cause.code != 0);
+
+  const auto open = open_.find(handle);
+  const int slot = open != open_.end() ? open->second.slot : SlotOf(event);
+  ProgramRecord* program = Program(slot, event.Text("command"));
+  RunTotals& totals = run_->totals;
+  if (crash) {
+    Crash c;
+    c.slot = slot;
+    c.command = program ? program->command : event.Text("command") ? *event.Text("command") : "";
+    c.ms = ms;
+    c.tick = tick;
+    c.pid = event.Integer("pid").value_or(open != open_.end() ? LifeOf(open->second).pid : 0);
+    c.cause = cause;
+    if (const auto* keys = event.Integers("keys")) {
+      const std::size_t first = keys->size() > kKeysKept ? keys->size() - kKeysKept : 0;
+      for (std::size_t i = first; i < keys->size(); ++i) c.lastKeys.push_back(KeyNameForReport((*keys)[i]));
+    } else if (open != open_.end()) {
+      c.lastKeys = open->second.keys;
+    }
+    run_->crashes.push_back(std::move(c));
+    ++totals.crashes;
+    if (program) ++program->crashes;
+  } else {
+    ++totals.exits;
+    if (program) ++program->exits;
+  }
+  EndLife(handle, crash ? LifeEnd::Crash : LifeEnd::Exit, ms, tick);
+}
+
+// A key goes to the program whose process has the focus, as the journal
+// says; where it does not say, to the program launched last, whose keys
+// the run sends.
+void RunRecordBuilder::Key(const JournalEvent& event, std::int64_t ms, std::int64_t tick) {
+  const std::int64_t vk = event.Integer("vk").value_or(-1);
+  const std::string* named = event.Text("name");
+  const std::string name = named ? *named : KeyNameForReport(vk);
+  RunTotals& totals = run_->totals;
+
+  const std::string* reason = event.Text("withheld");
+  if (reason || event.Flag("withheld") == true) {
+    ++totals.withheldKeys;
+    const std::string why = reason ? *reason : "";
+    auto& spans = run_->withheld;
+    if (!spans.empty() && spans.back().reason == why && tick - spans.back().lastTick <= kWithheldGap) {
+      spans.back().lastTick = tick;
+      spans.back().lastMs = ms;
+      ++spans.back().keys;
+    } else {
+      spans.push_back(WithheldTicks{tick, tick, ms, ms, 1, why});
+    }
+    return;
+  }
+
+  ++totals.keys;
+  std::int64_t target = 0;
+  const auto pid = event.Integer("pid");
+  if (auto it = pid ? pids_.find(*pid) : pids_.end(); it != pids_.end()) {
+    target = it->second;
+  } else if (event.Flag("last").value_or(!pid && !event.Find("pid"))) {
+    target = lastLaunched_;
+  }
+  const auto open = open_.find(target);
+  if (open == open_.end()) return;
+  ++Program(open->second.slot, nullptr)->keysSent;
+  auto& keys = open->second.keys;
+  if (keys.size() == kKeysKept) keys.erase(keys.begin());
+  keys.push_back(name);
+}
+
+void RunRecordBuilder::PauseEnded(const JournalEvent& event, std::int64_t ms, std::int64_t tick) {
+  const std::int64_t asked = Bounded(event.Integer("asked_ms").value_or(0), kMaxMs);
+  const std::int64_t lasted = std::min(Bounded(event.Integer("lasted_ms").value_or(asked), kMaxMs), ms);
+  const bool cut = event.Flag("cut_short").value_or(false);
+  RunTotals& totals = run_->totals;
+  ++totals.pauses;
+  if (cut) ++totals.pausesCutShort;
+  totals.pausedMs = std::min(totals.pausedMs + lasted, kMaxMs * 1000);
+
+  auto& pauses = run_->pauses;
+  const std::int64_t start = ms - lasted;
+  if (!pauses.empty() && start <= pauses.back().startMs + pauses.back().lengthMs) {
+    Pause& last = pauses.back();
+    last.lengthMs = std::max(last.startMs + last.lengthMs, ms) - last.startMs;
+    last.askedMs = std::min(last.askedMs + asked, kMaxMs);
+    last.cutShort = last.cutShort || cut;
+  } else {
+    pauses.push_back(Pause{start, lasted, asked, tick, cut});
+  }
+}

@@ -1,0 +1,163 @@
+#pragma once
+// What a run was, built from its journal's events one at a time, so that a
+// run under way can feed it as it goes: the parameters, the programs and
+// each of their lives, the crashes, the launches that failed, the pauses,
+// the ticks whose key was withheld, the report's lines and the totals. Keys
+// and pointer moves are counted, never kept; what is kept grows with the
+// lives of the run, not with its ticks.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/scripting/journal_reader.h"
+
+// How a life of a program ended.
+enum class LifeEnd {
+  Open,          // it still ran where the journal ends
+  CloseRequest,  // the run asked it to close
+  Kill,          // the run killed it by its executable's name
+  Exit,          // it ended by itself with exit code 0
+  Crash,         // it ended by itself with a signal or another code
+  Unknown,       // its slot was launched anew without a word of its end
+};
+
+struct Life {
+  std::int64_t startMs = 0, startTick = 0;
+  std::int64_t endMs = 0, endTick = 0;  // while Open: the launch's; see EndOf
+  LifeEnd end = LifeEnd::Open;
+  std::int64_t handle = 0;  // the launch's result
+  std::int64_t pid = 0;     // 0 where not known
+};
+
+// How a program ended by itself: its signal, or its exit code.
+struct ExitCause {
+  bool signaled = false;
+  std::int64_t code = 0;
+};
+
+struct Crash {
+  int slot = 0;  // 0 where the journal names no slot
+  std::string command;
+  std::int64_t ms = 0, tick = 0, pid = 0;
+  ExitCause cause;
+  std::vector<std::string> lastKeys;  // the names of the last keys sent to it, oldest first
+};
+
+struct FailedLaunch {
+  int slot = 0;
+  std::string command;
+  std::int64_t ms = 0, tick = 0;
+  std::int64_t code = 0;  // the launch's result, 32 or below
+  std::string error;      // the system's message, where the journal has it
+};
+
+// The pause after a launch.
+struct Pause {
+  std::int64_t startMs = 0, lengthMs = 0, askedMs = 0, tick = 0;
+  bool cutShort = false;  // the stop key ended it
+};
+
+// Ticks, one after another, whose keys were withheld for one reason.
+struct WithheldTicks {
+  std::int64_t firstTick = 0, lastTick = 0, firstMs = 0, lastMs = 0;
+  std::int64_t keys = 0;
+  std::string reason;
+};
+
+struct ProgramRecord {
+  int slot = 0;
+  std::string command;
+  std::vector<Life> lives;
+  std::int64_t launches = 0, failedLaunches = 0, crashes = 0, exits = 0, keysSent = 0;
+};
+
+struct RunTotals {
+  std::int64_t launches = 0, failedLaunches = 0, crashes = 0, exits = 0;
+  std::int64_t closeRequests = 0, kills = 0, killedProcesses = 0;
+  std::int64_t keys = 0, withheldKeys = 0, pointerMoves = 0;
+  std::int64_t pauses = 0, pausesCutShort = 0, pausedMs = 0;
+};
+
+struct RunRecord {
+  // The start event's fields but its commands, as texts ("" for null).
+  std::vector<std::pair<std::string, std::string>> parameters;
+  std::string started;  // ISO 8601; empty where the journal does not say
+  std::optional<std::int64_t> seed;
+  std::string list;
+  // Until the run is over: the last event's time and tick.
+  std::int64_t durationMs = 0, lastTick = 0;
+  // "end" when its time was over, else what stopped it ("menu", "stop key",
+  // "start", "window"); empty when the journal ends first.
+  std::string endedBy;
+  std::vector<ProgramRecord> programs;  // by slot
+  std::vector<Crash> crashes;
+  std::vector<FailedLaunch> failedLaunches;
+  std::vector<Pause> pauses;
+  std::vector<WithheldTicks> withheld;
+  std::vector<std::string> reportLines;
+  std::vector<std::string> notes;  // what went wrong besides the programs
+  RunTotals totals;
+};
+
+struct JournalRecord {
+  std::vector<RunRecord> runs;
+  std::int64_t badLines = 0;
+  std::vector<std::string> badLineSamples;  // the first few, each with its line's number
+  std::int64_t eventsBeforeRun = 0;         // events before the first start
+};
+
+// When a life ended, for drawing and adding up: a life still open where the
+// journal ends lasts to the run's last moment.
+std::int64_t EndOf(const RunRecord& run, const Life& life);
+
+class RunRecordBuilder {
+ public:
+  // Slots beyond this are taken for no slot at all.
+  static constexpr int kMaxSlot = 256;
+  // A crash names at most this many keys; no more are kept for a life.
+  static constexpr std::size_t kKeysKept = 16;
+
+  void Add(const JournalEvent& event);
+  // A line of the journal's own text, parsed here.
+  void AddLine(std::string_view line);
+  void AddBadLine(std::int64_t lineNumber, const std::string& why);
+
+  // The record as far as the journal has gone.
+  const JournalRecord& Record() const { return record_; }
+
+ private:
+  struct OpenLife {
+    int slot = 0;
+    std::size_t life = 0;           // its index among its program's lives
+    std::vector<std::string> keys;  // the last keys sent to it, at most kKeysKept
+  };
+
+  void Start(const JournalEvent& event);
+  void Launch(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
+  void Exit(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
+  void Key(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
+  void PauseEnded(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
+  void EndLife(std::int64_t handle, LifeEnd end, std::int64_t ms, std::int64_t tick);
+  ProgramRecord* Program(int slot, const std::string* command);
+  Life& LifeOf(const OpenLife& open);
+
+  JournalRecord record_;
+  RunRecord* run_ = nullptr;                   // the run under way: the last of record_.runs
+  bool over_ = false;                          // it ended or was stopped
+  std::int64_t lastMs_ = 0, lastTick_ = 0;     // the last event's, within the run
+  std::map<std::int64_t, OpenLife> open_;      // by handle
+  std::map<std::int64_t, std::int64_t> pids_;  // the handles of open lives' processes
+  std::int64_t lastLaunched_ = 0;              // the handle of the life launched last, while open
+  std::int64_t lineNumber_ = 0;                // the lines given to AddLine
+};
+
+// Reads a journal's file into the builder, line by line; false, with the
+// system's reason, when it cannot be opened or read.
+bool ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder& builder, std::string& why);
+
+// Names of keys for the reports: a key's name as the list writes it.
+std::string KeyNameForReport(std::int64_t virtualKey);
