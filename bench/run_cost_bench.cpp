@@ -261,8 +261,9 @@ int main(int argc, char** argv) {
     args.insert(args.end(), runArgs.begin(), runArgs.end());
     return args;
   };
-  int failures = 0;
-  {
+  // Everything it starts has ended when it returns, but the programs the runs launched.
+  auto measureSideBySide = [&]() -> int {
+    int failures = 0;
     XvfbServer xSixteen, xOne, xFloor, xLoop;
     // The floor's and the loop's keys go to a client that has the focus, as
     // the run's go to the program launched last.
@@ -285,7 +286,6 @@ int main(int argc, char** argv) {
     const Window floorWindow = floorHand.WaitForWindow("tick floor", std::chrono::seconds(30));
     if (!sixteenWindow || !oneWindow || !floorWindow) {
       std::printf("a window did not appear\n");
-      fs::remove_all(dir);
       return 1;
     }
     // The pointer rests on each pad, so each sweeps it.
@@ -352,11 +352,14 @@ int main(int argc, char** argv) {
       std::printf("the floor or the loop took no measurable CPU time\n");
       ++failures;
     }
-  }
+    return failures;
+  };
+  int failures = measureSideBySide();
   for (const auto& name : names) {
     for (pid_t pid : LiveProcessesNamed(name)) {
       std::printf("%s was still running at the end\n", name.c_str());
       kill(pid, SIGKILL);
+      ++failures;
     }
   }
   fs::remove_all(dir);
