@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/run/journal.h"
+#include "platform/text/json_line.h"
 #include "main/scripting/run_record.h"
 
 struct JournalLines {

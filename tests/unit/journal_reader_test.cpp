@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "main/run/journal.h"
+#include "platform/text/json_line.h"
 #include "main/scripting/journal_reader.h"
 
 namespace {
