@@ -1,6 +1,4 @@
 #pragma once
-#include <QWidget>
-
 #include "platform/vcl/control.h"
 
 // A progress bar with a range and a position. A maximum below the minimum is
@@ -9,7 +7,7 @@
 // bar costs no painting of its own.
 class TProgressBar : public TControl {
  public:
-  explicit TProgressBar(QWidget* parent);
+  explicit TProgressBar(TContainer& parent);
   int Min() const { return min_; }
   int Max() const { return max_; }
   int Position() const { return position_; }

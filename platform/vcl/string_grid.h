@@ -7,17 +7,14 @@
 // title leaves the current cell where it was. The other cells are edited in
 // place. Tab never moves between cells: from the grid and from a cell being
 // edited alike it moves the keyboard to the next control.
-#include <QTableWidget>
 #include <vector>
 
 #include "platform/text/ansi_string.h"
 #include "platform/vcl/control.h"
 
-class GridWidget;
-
 class TStringGrid : public TControl {
  public:
-  TStringGrid(QWidget* parent, int colCount);
+  TStringGrid(TContainer& parent, int colCount);
 
   int ColCount() const { return colCount_; }
   int RowCount() const { return rowCount_; }
@@ -42,11 +39,13 @@ class TStringGrid : public TControl {
   // what is on the screen is what the grid holds.
   void EndEditing();
 
+  // From the backend: the operator typed a cell's text, or chose a cell
+  // outside the fixed rows.
+  void CellTyped(int col, int row, const AnsiString& text);
+  void CurrentChosen(int col, int row);
+
  private:
-  GridWidget* table() const;
-  void Show();  // puts the model on the screen
-  void TakeTypedText(int visualRow, int col);
-  void TakeCurrentCell(int visualRow, int col);
+  vcl::GridPeer& peer() const { return PeerAs<vcl::GridPeer>(); }
 
   int colCount_;
   int rowCount_ = 1;
@@ -54,5 +53,4 @@ class TStringGrid : public TControl {
   int row_ = 0;
   int col_ = 0;
   std::vector<std::vector<AnsiString>> cells_;  // by row, then column; only grows
-  bool updating_ = false;
 };

@@ -6,12 +6,9 @@ namespace {
 using std::chrono::milliseconds;
 }
 
-TTimer::TTimer() {
-  timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setSingleShot(true);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Expire(); });
-  Update();
-}
+TTimer::TTimer() : peer_(vcl::MakeTimerPeer(*this)) { Update(); }
+
+TTimer::~TTimer() = default;
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
@@ -31,7 +28,7 @@ void TTimer::SkipIntervals(int count) {
 
 void TTimer::Update() {
   if (inHandler_) return;  // the expiry decides once its handler is done
-  timer_.stop();
+  peer_->Stop();
   if (!enabled_ || interval_ <= 0) return;
   const auto due = Clock::now() + milliseconds(interval_);
   Arm(due, due);
@@ -41,7 +38,7 @@ void TTimer::Arm(Clock::time_point due, Clock::time_point fireAt) {
   due_ = due;
   const auto wait = tick_schedule::WaitFrom(Clock::now(), fireAt);
   // Whole milliseconds, rounded up, so that an expiry is never early.
-  timer_.start(std::chrono::ceil<milliseconds>(wait));
+  peer_->Start(std::chrono::ceil<milliseconds>(wait));
 }
 
 void TTimer::Expire() {

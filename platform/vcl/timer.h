@@ -1,8 +1,9 @@
 #pragma once
-#include <QTimer>
+#include <memory>
 
 #include "platform/timing/tick_schedule.h"
 #include "platform/vcl/object.h"
+#include "platform/vcl/peers.h"
 
 // A repeating timer. Switching it off stops it; switching it on starts a
 // full interval and a fresh schedule. A handler that switches its timer off
@@ -13,6 +14,7 @@
 class TTimer : public TObject {
  public:
   TTimer();
+  ~TTimer() override;
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   int Interval() const { return interval_; }
@@ -24,13 +26,15 @@ class TTimer : public TObject {
 
   TNotifyEvent OnTimer;
 
+  // From the backend: the wait the peer was given is over.
+  void Expire();
+
  private:
   using Clock = tick_schedule::Clock;
   void Update();
   void Arm(Clock::time_point due, Clock::time_point fireAt);
-  void Expire();
 
-  QTimer timer_;
+  std::unique_ptr<vcl::TimerPeer> peer_;
   bool enabled_ = true;
   int interval_ = 1000;
   bool inHandler_ = false;

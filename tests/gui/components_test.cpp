@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMenuBar>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,10 +12,12 @@
 #include "platform/text/cp1251.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/button.h"
+#include "platform/vcl/form.h"
 #include "platform/vcl/label.h"
 #include "platform/vcl/memo.h"
 #include "platform/vcl/menu.h"
 #include "platform/vcl/progress_bar.h"
+#include "platform/vcl/qt/qt_access.h"
 #include "platform/vcl/timer.h"
 
 namespace {
@@ -25,8 +29,8 @@ void RunEventsFor(int milliseconds) {
 }
 
 TEST(ProgressBar, RefusesAMaximumBelowTheMinimum) {
-  QWidget parent;
-  TProgressBar bar(&parent);
+  TForm parent;
+  TProgressBar bar(parent);
   bar.SetMax(0);
   try {
     bar.SetMax(-1500);
@@ -38,8 +42,8 @@ TEST(ProgressBar, RefusesAMaximumBelowTheMinimum) {
 }
 
 TEST(ProgressBar, HoldsThePositionInsideTheRange) {
-  QWidget parent;
-  TProgressBar bar(&parent);
+  TForm parent;
+  TProgressBar bar(parent);
   bar.SetMax(1000);
   bar.SetPosition(1200);
   EXPECT_EQ(bar.Position(), 1000);
@@ -77,8 +81,8 @@ struct AddLineCase {
 class MemoAddLine : public testing::TestWithParam<AddLineCase> {};
 
 TEST_P(MemoAddLine, GoesAfterTheLastLine) {
-  QWidget parent;
-  TMemo memo(&parent);
+  TForm parent;
+  TMemo memo(parent);
   memo.SetText(GetParam().before);
   memo.AddLine("new");
   EXPECT_EQ(memo.Text(), GetParam().after);
@@ -92,10 +96,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemoAddLine,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Memo, AddedLineLandsAtTheEndNotAtTheCaret) {
-  QWidget parent;
-  TMemo memo(&parent);
+  TForm parent;
+  TMemo memo(parent);
   memo.SetText("first\r\nsecond\r\n");
-  auto* edit = static_cast<QPlainTextEdit*>(memo.Widget());
+  auto* edit = static_cast<QPlainTextEdit*>(QtWidget(memo));
   QTextCursor cursor = edit->textCursor();
   cursor.setPosition(2);
   edit->setTextCursor(cursor);
@@ -105,8 +109,8 @@ TEST(Memo, AddedLineLandsAtTheEndNotAtTheCaret) {
 }
 
 TEST(Memo, TextKeepsEveryByteOfTheCodePage) {
-  QWidget parent;
-  TMemo memo(&parent);
+  TForm parent;
+  TMemo memo(parent);
   std::string all;
   for (int b = 0x20; b < 256; ++b) all += static_cast<char>(b);
   memo.SetText(all);
@@ -114,20 +118,20 @@ TEST(Memo, TextKeepsEveryByteOfTheCodePage) {
 }
 
 TEST(Label, FixedSizeKeepsItsSize) {
-  QWidget parent;
-  TLabel fixed(&parent);
+  TForm parent;
+  TLabel fixed(parent);
   fixed.SetAutoSize(false);
   fixed.SetBounds(0, 0, 40, 17);
   fixed.SetCaption("a much longer caption than forty pixels");
   EXPECT_EQ(fixed.Width(), 40);
-  TLabel sized(&parent);
+  TLabel sized(parent);
   sized.SetCaption("a much longer caption than forty pixels");
   EXPECT_GT(sized.Width(), 40);
 }
 
 TEST(Button, ClickFromCodeHandsFailuresToTheCaller) {
-  QWidget parent;
-  TButton button(&parent);
+  TForm parent;
+  TButton button(parent);
   button.OnClick = [](TObject*) { throw Exception("boom"); };
   EXPECT_THROW(button.Click(), Exception);
 }
@@ -135,33 +139,34 @@ TEST(Button, ClickFromCodeHandsFailuresToTheCaller) {
 TEST(Button, PressedButtonShowsItsFailureInTheErrorBox) {
   std::vector<MessageBoxRequest> boxes;
   Application().SetPresenter([&](const MessageBoxRequest& b) { boxes.push_back(b); });
-  QWidget parent;
-  TButton button(&parent);
+  TForm parent;
+  TButton button(parent);
   button.OnClick = [](TObject*) { throw EConvertError("'x' is not a valid integer value"); };
-  static_cast<QPushButton*>(button.Widget())->click();
+  static_cast<QPushButton*>(QtWidget(button))->click();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value.");
   EXPECT_EQ(boxes[0].icon, MessageBoxRequest::Icon::Stop);
 }
 
 TEST(Menu, CaptionsTakeTheirFirstLetterAsAccessKey) {
-  EXPECT_EQ(MenuText("Файл"_ansi), QString::fromUtf8("&Файл"));
-  EXPECT_EQ(MenuText("A&B"), QString("&A&&B"));
+  EXPECT_EQ(MenuText("Файл"_ansi), "&Файл"_ansi);
+  EXPECT_EQ(MenuText("A&B"), "&A&&B");
 }
 
 TEST(Menu, ItemsRunTheirHandlersAndADisabledEntryOpensNothing) {
-  QMenuBar bar;
-  auto list = TMenuItem::DropDown(&bar, "File");
+  TForm form;
+  TMainMenu bar(form);
+  auto list = TMenuItem::DropDown(bar, "File");
   auto item = TMenuItem::Item(*list, "Save");
   int clicks = 0;
   item->OnClick = [&](TObject* sender) {
     EXPECT_EQ(sender, item.get());
     ++clicks;
   };
-  item->Action()->trigger();
+  QtAction(*item)->trigger();
   EXPECT_EQ(clicks, 1);
   list->SetEnabled(false);
-  EXPECT_FALSE(list->List()->menuAction()->isEnabled());
+  EXPECT_FALSE(QtList(*list)->menuAction()->isEnabled());
 }
 
 struct ErrorTextCase {
@@ -197,7 +202,7 @@ TEST(ApplicationTitle, IsTheExecutableNameCapitalised) {
 }
 
 TEST(MessageBox, ARunKeepsTickingUnderneath) {
-  Application().SetPresenter(ShowQtMessageBox);
+  Application().SetPresenter(ShowSystemMessageBox);
   TTimer timer;
   timer.SetInterval(20);
   int ticks = 0;

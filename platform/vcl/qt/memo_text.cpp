@@ -1,4 +1,4 @@
-#include "platform/vcl/memo_text.h"
+#include "platform/vcl/qt/memo_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
