@@ -2,15 +2,6 @@
 
 #include "platform/vcl/form.h"
 
-AnsiString MenuText(const AnsiString& caption) {
-  AnsiString text;
-  for (char c : caption) {
-    text += c;
-    if (c == '&') text += '&';
-  }
-  return text.empty() ? text : '&' + text;
-}
-
 TMainMenu::TMainMenu(TForm& form) : peer_(form.Peer().MakeMenuBar()) {}
 
 TMainMenu::~TMainMenu() = default;
@@ -21,19 +12,19 @@ TMenuItem::~TMenuItem() = default;
 
 std::unique_ptr<TMenuItem> TMenuItem::DropDown(TMainMenu& bar, const AnsiString& caption) {
   std::unique_ptr<TMenuItem> item(new TMenuItem(bar, caption));
-  item->peer_ = bar.Peer().AddDropDown(MenuText(caption));
+  item->peer_ = bar.Peer().AddDropDown(bar.keys_.Take(caption));
   return item;
 }
 
 std::unique_ptr<TMenuItem> TMenuItem::Command(TMainMenu& bar, const AnsiString& caption) {
   std::unique_ptr<TMenuItem> item(new TMenuItem(bar, caption));
-  item->peer_ = bar.Peer().AddCommand(MenuText(caption), *item);
+  item->peer_ = bar.Peer().AddCommand(bar.keys_.Take(caption), *item);
   return item;
 }
 
 std::unique_ptr<TMenuItem> TMenuItem::Item(TMenuItem& list, const AnsiString& caption) {
   std::unique_ptr<TMenuItem> item(new TMenuItem(list.bar_, caption));
-  item->peer_ = list.bar_.Peer().AddItem(*list.peer_, MenuText(caption), *item);
+  item->peer_ = list.bar_.Peer().AddItem(*list.peer_, list.listKeys_.Take(caption), *item);
   return item;
 }
 

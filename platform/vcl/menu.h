@@ -1,10 +1,11 @@
 #pragma once
 // The main menu: entries of the menu bar that open a drop-down list, entries
-// that are commands themselves, and the items of the lists. Each caption
-// gets its first letter as access key.
+// that are commands themselves, and the items of the lists. Each level
+// gives its captions distinct access keys (menu_text.h).
 #include <memory>
 
 #include "platform/text/ansi_string.h"
+#include "platform/vcl/menu_text.h"
 #include "platform/vcl/object.h"
 #include "platform/vcl/peers.h"
 
@@ -18,7 +19,9 @@ class TMainMenu : public TObject {
   vcl::MenuBarPeer& Peer() const { return *peer_; }
 
  private:
+  friend class TMenuItem;
   std::unique_ptr<vcl::MenuBarPeer> peer_;
+  AccessKeys keys_;
 };
 
 class TMenuItem : public TObject {
@@ -48,8 +51,5 @@ class TMenuItem : public TObject {
   std::unique_ptr<vcl::MenuItemPeer> peer_;
   AnsiString caption_;
   bool enabled_ = true;
+  AccessKeys listKeys_;  // of the list it opens
 };
-
-// The caption as shown: its first letter marked as access key with '&',
-// and each '&' of its own doubled.
-AnsiString MenuText(const AnsiString& caption);

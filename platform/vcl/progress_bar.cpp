@@ -1,31 +1,17 @@
 #include "platform/vcl/progress_bar.h"
 
-#include <algorithm>
-
-#include "platform/errors/exceptions.h"
-
-namespace {
-
-void RefuseOutOfRange() { throw EInvalidOperation("TProgressBar property out of range"); }
-
-}  // namespace
-
 TProgressBar::TProgressBar(TContainer& parent) : TControl(vcl::MakeProgressBarPeer(parent.ParentOfChildren())) {
-  Update();
+  Show();
 }
 
 void TProgressBar::SetMax(int max) {
-  if (max < min_) RefuseOutOfRange();
-  max_ = max;
-  Update();
+  range_.SetMax(max);
+  Show();
 }
 
 void TProgressBar::SetPosition(int position) {
-  position_ = std::clamp(position, min_, max_);
-  Update();
+  range_.SetPosition(position);
+  Show();
 }
 
-void TProgressBar::Update() {
-  position_ = std::clamp(position_, min_, max_);
-  PeerAs<vcl::ProgressBarPeer>().Show(min_, max_, position_);
-}
+void TProgressBar::Show() { PeerAs<vcl::ProgressBarPeer>().Show(range_.min, range_.max, range_.position); }

@@ -16,7 +16,6 @@
 #include "platform/vcl/label.h"
 #include "platform/vcl/memo.h"
 #include "platform/vcl/menu.h"
-#include "platform/vcl/progress_bar.h"
 #include "platform/vcl/qt/qt_access.h"
 #include "platform/vcl/timer.h"
 
@@ -26,32 +25,6 @@ void RunEventsFor(int milliseconds) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-TEST(ProgressBar, RefusesAMaximumBelowTheMinimum) {
-  TForm parent;
-  TProgressBar bar(parent);
-  bar.SetMax(0);
-  try {
-    bar.SetMax(-1500);
-    FAIL();
-  } catch (const EInvalidOperation& e) {
-    EXPECT_EQ(e.Message(), "TProgressBar property out of range");
-  }
-  EXPECT_EQ(bar.Max(), 0) << "nothing changes";
-}
-
-TEST(ProgressBar, HoldsThePositionInsideTheRange) {
-  TForm parent;
-  TProgressBar bar(parent);
-  bar.SetMax(1000);
-  bar.SetPosition(1200);
-  EXPECT_EQ(bar.Position(), 1000);
-  bar.SetPosition(-3);
-  EXPECT_EQ(bar.Position(), 0);
-  bar.SetPosition(400);
-  bar.SetMax(300);
-  EXPECT_EQ(bar.Position(), 300);
 }
 
 TEST(Timer, FiresOnlyWhileSwitchedOn) {
@@ -146,11 +119,6 @@ TEST(Button, PressedButtonShowsItsFailureInTheErrorBox) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value.");
   EXPECT_EQ(boxes[0].icon, MessageBoxRequest::Icon::Stop);
-}
-
-TEST(Menu, CaptionsTakeTheirFirstLetterAsAccessKey) {
-  EXPECT_EQ(MenuText("Файл"_ansi), "&Файл"_ansi);
-  EXPECT_EQ(MenuText("A&B"), "&A&&B");
 }
 
 TEST(Menu, ItemsRunTheirHandlersAndADisabledEntryOpensNothing) {

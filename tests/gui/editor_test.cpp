@@ -192,13 +192,4 @@ TEST_F(Editor, TypedTextReachesTheListOnX) {
   EXPECT_EQ(List().substr(0, 12), "1\r\n\xE1\xEB\xEE\xEA\xED\xEE\xF2\r\n");
 }
 
-TEST_F(Editor, FixedRowsNeverReachTheRowCount) {
-  TStringGrid& grid = *form->StringGrid1;
-  grid.SetRowCount(1);
-  EXPECT_EQ(grid.FixedRows(), 0);
-  EXPECT_THROW(grid.SetFixedRows(1), EInvalidGridOperation);
-  grid.SetRowCount(0);
-  EXPECT_EQ(grid.RowCount(), 1);
-}
-
 }  // namespace

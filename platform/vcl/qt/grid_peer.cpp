@@ -4,8 +4,10 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include "platform/desktop/virtual_key_codes.h"
 #include "platform/vcl/qt/qt_peer.h"
 #include "platform/vcl/qt/screen_text.h"
+#include "platform/vcl/qt/shift_of.h"
 #include "platform/vcl/string_grid.h"
 
 namespace vcl::qt {
@@ -82,12 +84,16 @@ class CellDelegate : public QStyledItemDelegate {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
     }
+    // Enter and Esc are the editor's own; Tab and Shift+Tab (Backtab)
+    // leave the grid.
     if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        const bool forward = key == Qt::Key_Tab && !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier);
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        TShiftState shift = ShiftOf(key->modifiers());
+        if (key->key() == Qt::Key_Backtab) shift.Add(TShiftFlag::Shift);
+        const CellEditorKey action = CellEditorKeyOf(vk::Tab, shift);
         grid_->EndEditing();
-        grid_->MoveFocus(forward);
+        grid_->MoveFocus(action == CellEditorKey::KeepAndNextControl);
         return true;
       }
     }
