@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
   const auto qt = MakeApplication(argc, argv);
   Application().SetTitleFromExecutable(argv[0]);
   QApplication::setApplicationName(QString::fromStdString(cp1251::ToUtf8(Application().Title())));
-  QApplication::setWindowIcon(ProgramIcon());
+  Application().SetIcon(ProgramIcon());
 
   auto desk = desktop::CreateSystemDesktop();
   ClockSeededRandom random(line.run.seed);
@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
   session.Attach(form);
   form.Show();
   // Launches are owned by the main window, now that it exists.
-  desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Window()->winId()));
+  desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Handle()));
   if (line.quitWhenShown) QTimer::singleShot(0, qt.get(), &QApplication::quit);
   return session.ExitStatus(QApplication::exec());
 }

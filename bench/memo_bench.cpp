@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 
 #include "fake_desktop.h"
 #include "main/window/form1.h"
+#include "platform/vcl/qt/qt_access.h"
 #include "platform/text/cp1251.h"
 #include "ratio_reporter.h"
 #include "xvfb_server.h"
@@ -34,7 +36,7 @@ constexpr std::size_t kReportBytes = 8 * kMegabyte;
 
 TForm1* window = nullptr;
 
-QWidget* MemoWidget() { return window->Memo1->Widget(); }
+QWidget* MemoWidget() { return QtWidget(*window->Memo1); }
 
 void Settle() { QApplication::processEvents(); }
 
@@ -49,7 +51,7 @@ void RunEventLoop(double seconds) {
 // The X server gives the window the keyboard, as a click on it would (there
 // is no window manager to do it), and the memo takes it.
 void FocusMemo() {
-  const std::string focus = "xdotool windowfocus --sync " + std::to_string(window->Window()->winId());
+  const std::string focus = "xdotool windowfocus --sync " + std::to_string(QtWindow(*window)->winId());
   if (std::system(focus.c_str()) != 0) std::fprintf(stderr, "xdotool could not focus the window\n");
   MemoWidget()->setFocus();
   RunEventLoop(0.5);

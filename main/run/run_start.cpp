@@ -59,7 +59,7 @@ void TForm1::Button6Click(TObject*) {
 }
 
 // Enter in the minutes field starts the run as "OK" does.
-void TForm1::MaskEdit1KeyDown(TObject*, unsigned short& Key, Qt::KeyboardModifiers) {
+void TForm1::MaskEdit1KeyDown(TObject*, unsigned short& Key, TShiftState) {
   if (Key == vk::Return) Button6->Click();
 }
 

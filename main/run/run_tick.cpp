@@ -107,7 +107,7 @@ void TForm1::SweepPointer() {
   seams_.desktop->PointerMove(step.dx, step.dy);
 }
 
-void TForm1::Panel4MouseMove(TObject*, Qt::KeyboardModifiers, int X, int Y) {
+void TForm1::Panel4MouseMove(TObject*, TShiftState, int X, int Y) {
   MouseX = X;
   MouseY = Y;
   MouseOverPad = true;

@@ -21,7 +21,7 @@ TForm1::TForm1(FormSeams seams) : seams_(std::move(seams)) {
   CreateParametersPanel();
   CreateMainMenu();
   CreateTimer();
-  SetTabOrder();
+  ArrangeTabOrder();
   BindEvents();
   FormCreate(this);
 }

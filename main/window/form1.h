@@ -55,7 +55,7 @@ class TForm1 : public TForm, public RunState {
   std::unique_ptr<TTrackBar> TrackBar1;
 
   // The main menu, in display order.
-  QMenuBar* MainMenu1 = nullptr;
+  std::unique_ptr<TMainMenu> MainMenu1;
   std::unique_ptr<TMenuItem> N1, N2, N3, N4;  // Файл
   std::unique_ptr<TMenuItem> N5, N12, N11;    // Запуск
   std::unique_ptr<TMenuItem> N15;             // Остановка
@@ -72,12 +72,12 @@ class TForm1 : public TForm, public RunState {
 
   // The run: one tick, and the pointer on the mouse pad.
   void Timer1Timer(TObject* Sender);
-  void Panel4MouseMove(TObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+  void Panel4MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void BuildKeyPool(int slot);
   std::optional<std::uint8_t> PickRandomKey();
   // Starting and stopping a run.
   void Button6Click(TObject* Sender);
-  void MaskEdit1KeyDown(TObject* Sender, unsigned short& Key, Qt::KeyboardModifiers Shift);
+  void MaskEdit1KeyDown(TObject* Sender, unsigned short& Key, TShiftState Shift);
   void N12Click(TObject* Sender);
   void N11Click(TObject* Sender);
   void N15Click(TObject* Sender);
@@ -123,7 +123,7 @@ class TForm1 : public TForm, public RunState {
   void CreateParametersPanel();
   void CreateMainMenu();
   void CreateTimer();
-  void SetTabOrder();
+  void ArrangeTabOrder();
   void BindEvents();
 
   // The tick's steps.

@@ -11,7 +11,7 @@ TNotifyEvent Bind(TForm1* form, Method method) {
 void TForm1::BindEvents() {
   OnClose = Bind(this, &TForm1::FormClose);
   Timer1->OnTimer = Bind(this, &TForm1::Timer1Timer);
-  Panel4->OnMouseMove = [this](TObject* sender, Qt::KeyboardModifiers shift, int x, int y) {
+  Panel4->OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
     Panel4MouseMove(sender, shift, x, y);
   };
 
@@ -24,7 +24,7 @@ void TForm1::BindEvents() {
   N8->OnClick = Bind(this, &TForm1::N8Click);
   Button2->OnClick = Bind(this, &TForm1::Button2Click);
   Button6->OnClick = Bind(this, &TForm1::Button6Click);
-  MaskEdit1->OnKeyDown = [this](TObject* sender, unsigned short& key, Qt::KeyboardModifiers shift) {
+  MaskEdit1->OnKeyDown = [this](TObject* sender, unsigned short& key, TShiftState shift) {
     MaskEdit1KeyDown(sender, key, shift);
   };
   N12->OnClick = Bind(this, &TForm1::N12Click);

@@ -8,28 +8,28 @@
 
 namespace {
 
-std::unique_ptr<TLabel> FixedLabel(QWidget* parent, int left, int top, int width, int height) {
+std::unique_ptr<TLabel> FixedLabel(TContainer& parent, int left, int top, int width, int height) {
   auto label = std::make_unique<TLabel>(parent);
   label->SetAutoSize(false);
   label->SetBounds(left, top, width, height);
   return label;
 }
 
-std::unique_ptr<TLabel> CaptionLabel(QWidget* parent, int left, int top, const AnsiString& caption) {
+std::unique_ptr<TLabel> CaptionLabel(TContainer& parent, int left, int top, const AnsiString& caption) {
   auto label = std::make_unique<TLabel>(parent);
   label->SetBounds(left, top, 0, 13);
   label->SetCaption(caption);
   return label;
 }
 
-std::unique_ptr<TButton> Button(QWidget* parent, int left, int top, int width, int height, const AnsiString& caption) {
+std::unique_ptr<TButton> Button(TContainer& parent, int left, int top, int width, int height, const AnsiString& caption) {
   auto button = std::make_unique<TButton>(parent);
   button->SetBounds(left, top, width, height);
   button->SetCaption(caption);
   return button;
 }
 
-std::unique_ptr<TPanel> Panel(QWidget* parent, int left, int top, int width, int height, const AnsiString& caption) {
+std::unique_ptr<TPanel> Panel(TContainer& parent, int left, int top, int width, int height, const AnsiString& caption) {
   auto panel = std::make_unique<TPanel>(parent);
   panel->SetBounds(left, top, width, height);
   panel->SetCaption(caption);
@@ -39,14 +39,14 @@ std::unique_ptr<TPanel> Panel(QWidget* parent, int left, int top, int width, int
 }  // namespace
 
 void TForm1::CreateStatusLabels() {
-  Label7 = FixedLabel(Client(), 0, 131, 473, 17);
-  Label8 = FixedLabel(Client(), 480, 131, 97, 17);
+  Label7 = FixedLabel(*this, 0, 131, 473, 17);
+  Label8 = FixedLabel(*this, 480, 131, 97, 17);
 }
 
 void TForm1::CreateEditorPanel() {
-  Panel1 = Panel(Client(), 0, 0, 577, 129, "Panel1");
+  Panel1 = Panel(*this, 0, 0, 577, 129, "Panel1");
   Panel1->Hide();
-  QWidget* p = Panel1->Widget();
+  TPanel& p = *Panel1;
   Label1 = FixedLabel(p, 8, 5, 89, 13);
   Label1->SetCaption("Программы"_ansi);
   StringGrid1 = std::make_unique<TStringGrid>(p, 5);
@@ -62,9 +62,9 @@ void TForm1::CreateEditorPanel() {
 }
 
 void TForm1::CreateTextPanel() {
-  Panel2 = Panel(Client(), 0, 0, 577, 129, "Panel2");
+  Panel2 = Panel(*this, 0, 0, 577, 129, "Panel2");
   Panel2->Hide();
-  QWidget* p = Panel2->Widget();
+  TPanel& p = *Panel2;
   Label2 = FixedLabel(p, 8, 5, 105, 13);
   Memo1 = std::make_unique<TMemo>(p);
   Memo1->SetBounds(0, 24, 473, 105);
@@ -76,9 +76,9 @@ void TForm1::CreateTextPanel() {
 }
 
 void TForm1::CreateParametersPanel() {
-  Panel3 = Panel(Client(), 192, 8, 161, 129, "");
+  Panel3 = Panel(*this, 192, 8, 161, 129, "");
   Panel3->Hide();
-  QWidget* p = Panel3->Widget();
+  TPanel& p = *Panel3;
   Label3 = CaptionLabel(p, 16, 11, "Выполнять (мин)"_ansi);
   Label4 = CaptionLabel(p, 8, 40, "Задержка переключения (c)"_ansi);  // the last letter is a Latin c
   Label5 = CaptionLabel(p, 8, 80, "0");
@@ -98,14 +98,8 @@ void TForm1::CreateTimer() {
   Timer1->SetEnabled(false);
 }
 
-void TForm1::SetTabOrder() {
-  QWidget::setTabOrder(Panel1->Widget(), Panel2->Widget());
-  QWidget::setTabOrder(Panel2->Widget(), Panel3->Widget());
-  QWidget::setTabOrder(StringGrid1->Widget(), Button1->Widget());
-  QWidget::setTabOrder(Button1->Widget(), Button3->Widget());
-  QWidget::setTabOrder(Button3->Widget(), Button4->Widget());
-  QWidget::setTabOrder(Button4->Widget(), Button5->Widget());
-  QWidget::setTabOrder(Memo1->Widget(), Button2->Widget());
-  QWidget::setTabOrder(MaskEdit1->Widget(), Button6->Widget());
-  QWidget::setTabOrder(Button6->Widget(), TrackBar1->Widget());
+void TForm1::ArrangeTabOrder() {
+  SetTabOrder({StringGrid1.get(), Button1.get(), Button3.get(), Button4.get(), Button5.get(),  // the editor
+               Memo1.get(), Button2.get(),                                                   // the text panel
+               MaskEdit1.get(), Button6.get(), TrackBar1.get()});                            // the parameters
 }

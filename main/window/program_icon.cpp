@@ -1,7 +1,5 @@
 #include "main/window/program_icon.h"
 
-#include <QPixmap>
-
 #include "tessarin.xpm"
 
-QIcon ProgramIcon() { return QIcon(QPixmap(tessarin_xpm)); }
+const char* const* ProgramIcon() { return tessarin_xpm; }

@@ -1,6 +1,5 @@
 #pragma once
 // The program's one icon: 32 by 32 pixels in 16 colours, drawn for this
-// program (data/tessarin.xpm).
-#include <QIcon>
+// program (data/tessarin.xpm), as the lines of its XPM picture.
 
-QIcon ProgramIcon();
+const char* const* ProgramIcon();

@@ -1,14 +1,11 @@
 #include "platform/vcl/application.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
 #include <new>
 
 #include "platform/errors/exceptions.h"
 #include "platform/text/cp1251.h"
 #include "platform/vcl/object.h"
-#include "platform/vcl/screen_text.h"
+#include "platform/vcl/peers.h"
 
 namespace {
 
@@ -21,7 +18,7 @@ unsigned char LowerCase(unsigned char byte) {
 
 }  // namespace
 
-TApplication::TApplication() : title_(""), presenter_(ShowQtMessageBox) {}
+TApplication::TApplication() : title_(""), presenter_(ShowSystemMessageBox) {}
 
 AnsiString TApplication::TitleOf(const AnsiString& executablePath) {
   const auto slash = executablePath.find_last_of("/\\");
@@ -54,16 +51,11 @@ TApplication& Application() {
   return application;
 }
 
-void ShowQtMessageBox(const MessageBoxRequest& request) {
-  QMessageBox box(request.icon == MessageBoxRequest::Icon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  ToScreen(request.caption), ToScreen(request.text), QMessageBox::Ok);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  // The keyboard goes back to the window that had it, with a window
-  // manager or without one.
-  QPointer<QWidget> previous = QApplication::activeWindow();
-  box.exec();
-  if (previous) previous->activateWindow();
-}
+void TApplication::SetIcon(const char* const* xpm) { vcl::SetApplicationIcon(xpm); }
+
+void TApplication::ProcessMessages() { vcl::ProcessMessages(); }
+
+void ShowSystemMessageBox(const MessageBoxRequest& request) { vcl::ShowMessageBox(request); }
 
 void Guarded(const std::function<void()>& handler) {
   try {

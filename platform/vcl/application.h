@@ -14,9 +14,9 @@ struct MessageBoxRequest {
   Icon icon = Icon::None;
 };
 
-// Shows a box and returns when it is closed. The real one is a modal Qt
-// message box with one "OK" button, centred on the screen; tests put a
-// recording one here.
+// Shows a box and returns when it is closed. The real one is the system's
+// modal message box with one "OK" button, centred on the screen; tests put
+// a recording one here.
 using MessageBoxPresenter = std::function<void(const MessageBoxRequest&)>;
 
 class TApplication {
@@ -37,6 +37,11 @@ class TApplication {
 
   void SetPresenter(MessageBoxPresenter presenter) { presenter_ = std::move(presenter); }
 
+  // The icon of the application's windows, as the lines of an XPM picture.
+  void SetIcon(const char* const* xpm);
+  // Handles the messages that are waiting, and returns.
+  void ProcessMessages();
+
   // The text of the error box for a message.
   static AnsiString ErrorBoxText(const AnsiString& message);
   static AnsiString TitleOf(const AnsiString& executablePath);
@@ -49,5 +54,5 @@ class TApplication {
 // The one application object.
 TApplication& Application();
 
-// The real presenter: a modal Qt message box.
-void ShowQtMessageBox(const MessageBoxRequest& request);
+// The real presenter: the system's modal message box.
+void ShowSystemMessageBox(const MessageBoxRequest& request);

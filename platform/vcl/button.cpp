@@ -1,22 +1,15 @@
 #include "platform/vcl/button.h"
 
-#include "platform/vcl/screen_text.h"
-
-TButton::TButton(QWidget* parent) : TControl(new QPushButton(parent)) {
-  auto* button = static_cast<QPushButton*>(widget_);
-  button->setAutoDefault(false);
-  QObject::connect(button, &QPushButton::clicked, [this] { Fire(OnClick, this); });
-}
+TButton::TButton(TContainer& parent) : TControl(vcl::MakeButtonPeer(parent.ParentOfChildren(), *this)) {}
 
 void TButton::SetCaption(const AnsiString& caption) {
   caption_ = caption;
-  static_cast<QPushButton*>(widget_)->setText(ToScreen(caption));
+  PeerAs<vcl::ButtonPeer>().SetCaption(caption);
 }
 
 void TButton::SetBold(bool bold) {
-  QFont font = widget_->font();
-  font.setBold(bold);
-  widget_->setFont(font);
+  bold_ = bold;
+  PeerAs<vcl::ButtonPeer>().SetBold(bold);
 }
 
 void TButton::Click() {

@@ -1,15 +1,14 @@
 #pragma once
-#include <QPushButton>
-
 #include "platform/text/ansi_string.h"
 #include "platform/vcl/control.h"
 
 class TButton : public TControl {
  public:
-  explicit TButton(QWidget* parent);
+  explicit TButton(TContainer& parent);
   const AnsiString& Caption() const { return caption_; }
   void SetCaption(const AnsiString& caption);
   void SetBold(bool bold);
+  bool Bold() const { return bold_; }
 
   // Performs the click from code: the handler runs as if the button had
   // been pressed, shown or not, and its failures go to the caller.
@@ -19,4 +18,5 @@ class TButton : public TControl {
 
  private:
   AnsiString caption_;
+  bool bold_ = false;
 };

@@ -1,15 +1,15 @@
 #include "platform/vcl/control.h"
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  widget_->setGeometry(left, top, width, height);
+  peer_->SetBounds(vcl::Bounds{left, top, width, height});
 }
 
 void TControl::SetVisible(bool visible) {
   visible_ = visible;
-  widget_->setVisible(visible);
+  peer_->SetVisible(visible);
 }
 
 void TControl::SetEnabled(bool enabled) {
   enabled_ = enabled;
-  widget_->setEnabled(enabled);
+  peer_->SetEnabled(enabled);
 }

@@ -1,18 +1,27 @@
 #pragma once
-#include <QWidget>
+#include <memory>
 
 #include "platform/vcl/object.h"
+#include "platform/vcl/peers.h"
 
-// A visual component realised by one Qt widget. The widget belongs to its
-// parent widget; the component only refers to it.
+// What controls are placed in: the form's client area, a panel.
+class TContainer {
+ public:
+  virtual vcl::ParentPeer& ParentOfChildren() = 0;
+
+ protected:
+  ~TContainer() = default;
+};
+
+// A visual component, realised by the peer its backend makes.
 class TControl : public TObject {
  public:
-  QWidget* Widget() const { return widget_; }
+  vcl::ControlPeer& Peer() const { return *peer_; }
 
-  int Left() const { return widget_->x(); }
-  int Top() const { return widget_->y(); }
-  int Width() const { return widget_->width(); }
-  int Height() const { return widget_->height(); }
+  int Left() const { return peer_->GetBounds().left; }
+  int Top() const { return peer_->GetBounds().top; }
+  int Width() const { return peer_->GetBounds().width; }
+  int Height() const { return peer_->GetBounds().height; }
   void SetBounds(int left, int top, int width, int height);
 
   // The control's own flags, whatever its parent shows.
@@ -24,10 +33,14 @@ class TControl : public TObject {
   void SetEnabled(bool enabled);
 
  protected:
-  explicit TControl(QWidget* widget) : widget_(widget) {}
-  QWidget* widget_;
+  explicit TControl(std::unique_ptr<vcl::ControlPeer> peer) : peer_(std::move(peer)) {}
+  template <class PeerKind>
+  PeerKind& PeerAs() const {
+    return static_cast<PeerKind&>(*peer_);
+  }
 
  private:
+  std::unique_ptr<vcl::ControlPeer> peer_;
   bool visible_ = true;
   bool enabled_ = true;
 };

@@ -1,56 +1,64 @@
 #pragma once
-#include <QMainWindow>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "platform/text/ansi_string.h"
-#include "platform/vcl/object.h"
+#include "platform/vcl/control.h"
 
 // A top-level window with a menu bar and a client area for its controls.
 // Closing it, however that is asked for, runs OnClose once.
-class TForm : public TObject {
+class TForm : public TObject, public TContainer {
  public:
   using TCloseEvent = std::function<void(TObject* Sender)>;
 
   TForm();
   ~TForm() override;
 
-  QMainWindow* Window() const { return window_.get(); }
-  // The client area that the controls are placed in.
-  QWidget* Client() const { return client_; }
+  vcl::FormPeer& Peer() const { return *peer_; }
+  // The client area, where the controls are placed.
+  vcl::ParentPeer& ParentOfChildren() override { return peer_->Client(); }
 
   const AnsiString& Caption() const { return caption_; }
   void SetCaption(const AnsiString& caption);
-  // Position and size in screen pixels, frame included. Where a window
-  // manager adds its frame only once the window is shown, the window is
-  // fitted again when the frame is first seen.
+  // Position and size in screen pixels, frame included.
   void SetBounds(int left, int top, int width, int height);
-  int Left() const { return window_->pos().x(); }
-  int Top() const { return window_->pos().y(); }
+  int Left() const { return peer_->Left(); }
+  int Top() const { return peer_->Top(); }
   void SetStayOnTop(bool onTop);
+  bool StayOnTop() const { return stayOnTop_; }
   // The font of the window, every control and the menus: sans-serif, so
   // many pixels high.
   void SetFontPixels(int pixels);
-  void SetIcon(const QIcon& icon);
+  int FontPixels() const { return fontPixels_; }
+  // The window's icon, as the lines of an XPM picture.
+  void SetIcon(const char* const* xpm) { peer_->SetIcon(xpm); }
 
-  void Show();
+  // The order in which Tab moves the keyboard through the controls; the
+  // form keeps it.
+  void SetTabOrder(std::initializer_list<TControl*> order);
+  const std::vector<TControl*>& TabOrder() const { return tabOrder_; }
+
+  void Show() { peer_->Show(); }
   // Asks the window to close; OnClose runs, then the window closes.
-  void Close();
+  void Close() { peer_->Close(); }
   bool Closed() const { return closed_; }
+
+  // The window as the system names it.
+  vcl::NativeHandle Handle() const { return peer_->Handle(); }
 
   TCloseEvent OnClose;
 
- private:
-  friend class FormWindow;
-  void HandleClose();
-  void FitFrame();
-  void FitFrameOnceKnown();
-  QMargins FrameMargins() const;
+  // From the backend: the window is about to close. OnClose runs the
+  // first time only.
+  void Closing();
 
-  std::unique_ptr<QMainWindow> window_;
-  QWidget* client_;
+ private:
+  std::unique_ptr<vcl::FormPeer> peer_;
   AnsiString caption_;
-  QRect bounds_;
+  std::vector<TControl*> tabOrder_;
+  bool stayOnTop_ = false;
+  int fontPixels_ = 0;
   bool closed_ = false;
-  bool frameFitted_ = false;
 };

@@ -1,19 +1,13 @@
 #include "platform/vcl/label.h"
 
-#include "platform/vcl/screen_text.h"
-
-TLabel::TLabel(QWidget* parent) : TControl(new QLabel(parent)) {
-  label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label()->setTextFormat(Qt::PlainText);
-}
+TLabel::TLabel(TContainer& parent) : TControl(vcl::MakeLabelPeer(parent.ParentOfChildren())) {}
 
 void TLabel::SetCaption(const AnsiString& caption) {
   caption_ = caption;
-  label()->setText(ToScreen(caption));
-  if (autoSize_) label()->adjustSize();
+  PeerAs<vcl::LabelPeer>().SetCaption(caption_, autoSize_);
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
   autoSize_ = autoSize;
-  if (autoSize_) label()->adjustSize();
+  PeerAs<vcl::LabelPeer>().SetCaption(caption_, autoSize_);
 }

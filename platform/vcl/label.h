@@ -1,6 +1,4 @@
 #pragma once
-#include <QLabel>
-
 #include "platform/text/ansi_string.h"
 #include "platform/vcl/control.h"
 
@@ -8,13 +6,12 @@
 // text; the others size themselves to their caption.
 class TLabel : public TControl {
  public:
-  explicit TLabel(QWidget* parent);
+  explicit TLabel(TContainer& parent);
   const AnsiString& Caption() const { return caption_; }
   void SetCaption(const AnsiString& caption);
   void SetAutoSize(bool autoSize);
 
  private:
-  QLabel* label() const { return static_cast<QLabel*>(widget_); }
   AnsiString caption_;
   bool autoSize_ = true;
 };

@@ -3,25 +3,27 @@
 
 #include "platform/text/ansi_string.h"
 #include "platform/vcl/control.h"
-#include "platform/vcl/memo_edit.h"
 
 // A multi-line text box with a vertical scroll bar and word wrap, which the
 // operator may edit. Its text is a sequence of lines separated by CR LF. A
-// very long line is shown shortened, and kept whole (memo_text.h).
+// very long line is shown shortened, and kept whole.
 class TMemo : public TControl {
  public:
-  explicit TMemo(QWidget* parent);
+  explicit TMemo(TContainer& parent);
 
   // The whole text, line breaks as CR LF.
-  AnsiString Text() const;
+  AnsiString Text() const { return peer().Text(); }
   // Replaces the text; CR LF, a lone CR and a lone LF each break a line.
-  void SetText(const AnsiString& text);
-  void Clear();
+  void SetText(const AnsiString& text) { peer().SetText(text); }
+  void Clear() { peer().Clear(); }
 
   // Adds a line after the last line, wherever the caret is; the caret ends
   // up after it. A text that ends without a line break gets one before the
   // line and none after it.
   void AddLine(const AnsiString& line);
+
+  // How many lines are shown shortened now.
+  std::size_t ShortenedLines() const { return peer().ShortenedLines(); }
 
   // The most bytes a loaded text may have: 8 MiB.
   static constexpr std::size_t kCapacity = 8 * 1024 * 1024;
@@ -37,5 +39,5 @@ class TMemo : public TControl {
   void SaveToFile(const std::filesystem::path& path, const AnsiString& shownName) const;
 
  private:
-  MemoEdit* edit() const { return static_cast<MemoEdit*>(widget_); }
+  vcl::MemoPeer& peer() const { return PeerAs<vcl::MemoPeer>(); }
 };

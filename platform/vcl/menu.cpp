@@ -1,32 +1,36 @@
 #include "platform/vcl/menu.h"
 
-#include "platform/vcl/screen_text.h"
+#include "platform/vcl/form.h"
 
-QString MenuText(const AnsiString& caption) {
-  QString text = ToScreen(caption);
-  text.replace('&', "&&");
-  return text.isEmpty() ? text : '&' + text;
+TMainMenu::TMainMenu(TForm& form) : peer_(form.Peer().MakeMenuBar()) {}
+
+TMainMenu::~TMainMenu() = default;
+
+TMenuItem::TMenuItem(TMainMenu& bar, const AnsiString& caption) : bar_(bar), caption_(caption) {}
+
+TMenuItem::~TMenuItem() = default;
+
+std::unique_ptr<TMenuItem> TMenuItem::DropDown(TMainMenu& bar, const AnsiString& caption) {
+  std::unique_ptr<TMenuItem> item(new TMenuItem(bar, caption));
+  item->peer_ = bar.Peer().AddDropDown(bar.keys_.Take(caption));
+  return item;
 }
 
-TMenuItem::TMenuItem(QAction* action, QMenu* list, const AnsiString& caption)
-    : action_(action), list_(list), caption_(caption) {
-  if (!list_) QObject::connect(action_, &QAction::triggered, [this] { Fire(OnClick, this); });
-}
-
-std::unique_ptr<TMenuItem> TMenuItem::DropDown(QMenuBar* bar, const AnsiString& caption) {
-  QMenu* list = bar->addMenu(MenuText(caption));
-  // The list is a window of its own; it takes the window's font all the same.
-  list->setAttribute(Qt::WA_WindowPropagation);
-  list->setFont(bar->font());
-  return std::unique_ptr<TMenuItem>(new TMenuItem(list->menuAction(), list, caption));
-}
-
-std::unique_ptr<TMenuItem> TMenuItem::Command(QMenuBar* bar, const AnsiString& caption) {
-  return std::unique_ptr<TMenuItem>(new TMenuItem(bar->addAction(MenuText(caption)), nullptr, caption));
+std::unique_ptr<TMenuItem> TMenuItem::Command(TMainMenu& bar, const AnsiString& caption) {
+  std::unique_ptr<TMenuItem> item(new TMenuItem(bar, caption));
+  item->peer_ = bar.Peer().AddCommand(bar.keys_.Take(caption), *item);
+  return item;
 }
 
 std::unique_ptr<TMenuItem> TMenuItem::Item(TMenuItem& list, const AnsiString& caption) {
-  return std::unique_ptr<TMenuItem>(new TMenuItem(list.list_->addAction(MenuText(caption)), nullptr, caption));
+  std::unique_ptr<TMenuItem> item(new TMenuItem(list.bar_, caption));
+  item->peer_ = list.bar_.Peer().AddItem(*list.peer_, list.listKeys_.Take(caption), *item);
+  return item;
+}
+
+void TMenuItem::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  peer_->SetEnabled(enabled);
 }
 
 void TMenuItem::Click() {

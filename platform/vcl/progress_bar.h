@@ -1,24 +1,20 @@
 #pragma once
-#include <QWidget>
-
 #include "platform/vcl/control.h"
+#include "platform/vcl/progress_range.h"
 
-// A progress bar with a range and a position. A maximum below the minimum is
-// refused; a position outside the range is held at its nearest end. A change
+// A progress bar with a range and a position (progress_range.h). A change
 // schedules a repaint and never forces one, so a timer tick that moves the
 // bar costs no painting of its own.
 class TProgressBar : public TControl {
  public:
-  explicit TProgressBar(QWidget* parent);
-  int Min() const { return min_; }
-  int Max() const { return max_; }
-  int Position() const { return position_; }
+  explicit TProgressBar(TContainer& parent);
+  int Min() const { return range_.min; }
+  int Max() const { return range_.max; }
+  int Position() const { return range_.position; }
   void SetMax(int max);
   void SetPosition(int position);
 
  private:
-  void Update();
-  const int min_ = 0;
-  int max_ = 100;
-  int position_ = 0;
+  void Show();
+  ProgressRange range_;
 };

@@ -1,37 +1,28 @@
 #pragma once
-// A grid of texts. Its rules: the row count is at least 1; the fixed rows
-// stay fewer than the rows; when the fixed rows change, the current cell
-// moves to column 0 of the first row that is not fixed; the texts of rows
-// beyond the row count are kept. A fixed row 0 is drawn as the header, its
-// titles at the left; it cannot be edited or made current, and a click on a
-// title leaves the current cell where it was. The other cells are edited in
-// place. Tab never moves between cells: from the grid and from a cell being
-// edited alike it moves the keyboard to the next control.
-#include <QTableWidget>
-#include <vector>
-
+// A grid of texts, on the rules of grid_model.h. A fixed row 0 is drawn as
+// the header, its titles at the left; a click on a title leaves the current
+// cell where it was. The other cells are edited in place.
 #include "platform/text/ansi_string.h"
 #include "platform/vcl/control.h"
-
-class GridWidget;
+#include "platform/vcl/grid_model.h"
 
 class TStringGrid : public TControl {
  public:
-  TStringGrid(QWidget* parent, int colCount);
+  TStringGrid(TContainer& parent, int colCount);
 
-  int ColCount() const { return colCount_; }
-  int RowCount() const { return rowCount_; }
+  int ColCount() const { return model_.ColCount(); }
+  int RowCount() const { return model_.RowCount(); }
   void SetRowCount(int rows);
-  int FixedRows() const { return fixedRows_; }
+  int FixedRows() const { return model_.FixedRows(); }
   void SetFixedRows(int fixed);
 
   // The text of a cell, also of a row beyond the row count.
-  AnsiString Cell(int col, int row) const;
+  AnsiString Cell(int col, int row) const { return model_.Cell(col, row); }
   void SetCell(int col, int row, const AnsiString& text);
 
   // The current cell.
-  int Row() const { return row_; }
-  int Col() const { return col_; }
+  int Row() const { return model_.Row(); }
+  int Col() const { return model_.Col(); }
   // Makes a cell current; the selection shrinks to it and the view shows it.
   void SetCurrent(int col, int row);
 
@@ -42,17 +33,11 @@ class TStringGrid : public TControl {
   // what is on the screen is what the grid holds.
   void EndEditing();
 
- private:
-  GridWidget* table() const;
-  void Show();  // puts the model on the screen
-  void TakeTypedText(int visualRow, int col);
-  void TakeCurrentCell(int visualRow, int col);
+  // From the backend: the operator typed a cell's text, or chose a cell.
+  void CellTyped(int col, int row, const AnsiString& text) { model_.Type(col, row, text); }
+  void CurrentChosen(int col, int row) { model_.Choose(col, row); }
 
-  int colCount_;
-  int rowCount_ = 1;
-  int fixedRows_ = 0;
-  int row_ = 0;
-  int col_ = 0;
-  std::vector<std::vector<AnsiString>> cells_;  // by row, then column; only grows
-  bool updating_ = false;
+ private:
+  vcl::GridPeer& peer() const { return PeerAs<vcl::GridPeer>(); }
+  GridModel model_;
 };

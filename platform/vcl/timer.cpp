@@ -1,56 +1,33 @@
 #include "platform/vcl/timer.h"
 
-#include <chrono>
+TTimer::TTimer() : peer_(vcl::MakeTimerPeer(*this)) { Changed(); }
 
-namespace {
-using std::chrono::milliseconds;
-}
-
-TTimer::TTimer() {
-  timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setSingleShot(true);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Expire(); });
-  Update();
-}
+TTimer::~TTimer() = default;
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  Update();
+  Changed();
 }
 
 void TTimer::SetInterval(int milliseconds) {
   if (milliseconds == interval_) return;
   interval_ = milliseconds;
-  Update();
+  Changed();
 }
 
-void TTimer::SkipIntervals(int count) {
-  if (inHandler_ && count > 0) skipped_ += count;
+void TTimer::Changed() {
+  if (schedule_.InHandler()) return;  // the expiry decides once its handler is done
+  Arm(schedule_.Changed(TimerSchedule::Clock::now(), enabled_, interval_));
 }
 
-void TTimer::Update() {
-  if (inHandler_) return;  // the expiry decides once its handler is done
-  timer_.stop();
-  if (!enabled_ || interval_ <= 0) return;
-  const auto due = Clock::now() + milliseconds(interval_);
-  Arm(due, due);
-}
-
-void TTimer::Arm(Clock::time_point due, Clock::time_point fireAt) {
-  due_ = due;
-  const auto wait = tick_schedule::WaitFrom(Clock::now(), fireAt);
-  // Whole milliseconds, rounded up, so that an expiry is never early.
-  timer_.start(std::chrono::ceil<milliseconds>(wait));
+void TTimer::Arm(const std::optional<TimerSchedule::Wait>& wait) {
+  peer_->Stop();
+  if (wait) peer_->Start(*wait);
 }
 
 void TTimer::Expire() {
-  const auto started = Clock::now();
-  inHandler_ = true;
-  skipped_ = 0;
+  schedule_.HandlerBegins(TimerSchedule::Clock::now());
   Fire(OnTimer, this);
-  inHandler_ = false;
-  if (!enabled_ || interval_ <= 0) return;
-  const auto next = tick_schedule::After(due_, started, milliseconds(interval_), skipped_);
-  Arm(next.due, next.fireAt);
+  Arm(schedule_.HandlerEnded(TimerSchedule::Clock::now(), enabled_, interval_));
 }

@@ -11,7 +11,7 @@
 
 #include "file_bytes.h"
 #include "form_fixture.h"
-#include "platform/vcl/screen_text.h"
+#include "platform/vcl/qt/screen_text.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int Advance(const Caption& c) { return QFontMetrics(c.font).horizontalAdvance(c.
 
 // Where a button draws its caption.
 int ButtonRoom(TButton& button) {
-  auto* widget = static_cast<QPushButton*>(button.Widget());
+  auto* widget = static_cast<QPushButton*>(QtWidget(button));
   QStyleOptionButton option;
   option.initFrom(widget);
   option.rect = QRect(QPoint(0, 0), widget->size());
@@ -47,10 +47,10 @@ int TitleRoom(QHeaderView* header, int col) {
 }
 
 TEST_F(WindowCaptions, AreDrawnInLiberationSansElevenPixelsHigh) {
-  const QFontInfo font(form->Client()->font());
+  const QFontInfo font(QtClient(*form)->font());
   EXPECT_EQ(font.family(), "Liberation Sans") << "fonts-liberation2 is installed by ./run and ./test";
   EXPECT_EQ(font.pixelSize(), 11);
-  EXPECT_EQ(QFontInfo(form->N1->List()->font()).family(), font.family()) << "the drop-down lists too";
+  EXPECT_EQ(QFontInfo(QtList(*form->N1)->font()).family(), font.family()) << "the drop-down lists too";
 }
 
 TEST_F(WindowCaptions, EveryCaptionFitsItsControl) {
@@ -60,7 +60,7 @@ TEST_F(WindowCaptions, EveryCaptionFitsItsControl) {
 
   // Labels of fixed size, with the widest texts they are given.
   auto fixed = [&](const char* name, TLabel& label, const QString& text) {
-    captions.push_back({name, label.Widget()->font(), text, label.Width()});
+    captions.push_back({name, QtWidget(label)->font(), text, label.Width()});
   };
   fixed("Label1", *f.Label1, Screen("Программы"));
   for (const char* title : {"Отчет", "Помощь", "О программе"}) fixed("Label2", *f.Label2, Screen(title));
@@ -71,10 +71,10 @@ TEST_F(WindowCaptions, EveryCaptionFitsItsControl) {
   fixed("Label8", *f.Label8, "-00:00:00-00:00:00");
 
   // Labels that size themselves: up to the next control or the panel's edge.
-  QWidget* parameters = f.Panel3->Widget();
+  QWidget* parameters = QtWidget(*f.Panel3);
   const int panelInside = parameters->contentsRect().right() + 1;
   auto sized = [&](const char* name, TLabel& label, int limit) {
-    captions.push_back({name, label.Widget()->font(), ToScreen(label.Caption()), limit - label.Left()});
+    captions.push_back({name, QtWidget(label)->font(), ToScreen(label.Caption()), limit - label.Left()});
     EXPECT_GE(label.Width(), Advance(captions.back())) << name << " sizes itself to its caption";
   };
   sized("Label3", *f.Label3, f.MaskEdit1->Left());
@@ -85,16 +85,16 @@ TEST_F(WindowCaptions, EveryCaptionFitsItsControl) {
   for (auto [name, button] : {std::pair{"Button1", f.Button1.get()}, {"Button2", f.Button2.get()},
                               {"Button3", f.Button3.get()}, {"Button4", f.Button4.get()},
                               {"Button5", f.Button5.get()}, {"Button6", f.Button6.get()}}) {
-    captions.push_back({name, button->Widget()->font(), ToScreen(button->Caption()), ButtonRoom(*button)});
+    captions.push_back({name, QtWidget(*button)->font(), ToScreen(button->Caption()), ButtonRoom(*button)});
   }
-  captions.push_back({"Panel4", f.Panel4->Widget()->font(), ToScreen(f.Panel4->Caption()),
-                      f.Panel4->Widget()->contentsRect().width()});
+  captions.push_back({"Panel4", QtWidget(*f.Panel4)->font(), ToScreen(f.Panel4->Caption()),
+                      QtWidget(*f.Panel4)->contentsRect().width()});
 
   // The grid's titles, once a list has put them in row 0.
   WriteBytes(workDir / "Programs.sps", "1\r\na\r\nb\r\nc\r\nd\r\ne\r\n");
   Fire(f.N9->OnClick, f.N9.get());
   ASSERT_TRUE(boxes.empty());
-  auto* table = static_cast<QTableWidget*>(f.StringGrid1->Widget());
+  auto* table = static_cast<QTableWidget*>(QtWidget(*f.StringGrid1));
   for (int c = 0; c < 5; ++c) {
     const QTableWidgetItem* title = table->horizontalHeaderItem(c);
     ASSERT_TRUE(title);
@@ -106,7 +106,7 @@ TEST_F(WindowCaptions, EveryCaptionFitsItsControl) {
 
   // The menu bar shows all six entries in the window's width; each list is
   // as wide as its longest item.
-  QMenuBar* bar = f.MainMenu1;
+  QMenuBar* bar = QtMenuBar(*f.MainMenu1);
   for (QAction* entry : bar->actions()) {
     const QRect place = bar->actionGeometry(entry);
     EXPECT_TRUE(bar->rect().contains(place)) << entry->text().toStdString() << " is on the bar";

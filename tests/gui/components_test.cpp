@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
-#include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,10 +13,11 @@
 #include "platform/text/cp1251.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/button.h"
+#include "platform/vcl/form.h"
 #include "platform/vcl/label.h"
 #include "platform/vcl/memo.h"
 #include "platform/vcl/menu.h"
-#include "platform/vcl/progress_bar.h"
+#include "platform/vcl/qt/qt_access.h"
 #include "platform/vcl/timer.h"
 
 namespace {
@@ -24,32 +26,6 @@ void RunEventsFor(int milliseconds) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-TEST(ProgressBar, RefusesAMaximumBelowTheMinimum) {
-  QWidget parent;
-  TProgressBar bar(&parent);
-  bar.SetMax(0);
-  try {
-    bar.SetMax(-1500);
-    FAIL();
-  } catch (const EInvalidOperation& e) {
-    EXPECT_EQ(e.Message(), "TProgressBar property out of range");
-  }
-  EXPECT_EQ(bar.Max(), 0) << "nothing changes";
-}
-
-TEST(ProgressBar, HoldsThePositionInsideTheRange) {
-  QWidget parent;
-  TProgressBar bar(&parent);
-  bar.SetMax(1000);
-  bar.SetPosition(1200);
-  EXPECT_EQ(bar.Position(), 1000);
-  bar.SetPosition(-3);
-  EXPECT_EQ(bar.Position(), 0);
-  bar.SetPosition(400);
-  bar.SetMax(300);
-  EXPECT_EQ(bar.Position(), 300);
 }
 
 TEST(Timer, FiresOnlyWhileSwitchedOn) {
@@ -79,8 +55,8 @@ struct AddLineCase {
 class MemoAddLine : public testing::TestWithParam<AddLineCase> {};
 
 TEST_P(MemoAddLine, GoesAfterTheLastLine) {
-  QWidget parent;
-  TMemo memo(&parent);
+  TForm parent;
+  TMemo memo(parent);
   memo.SetText(GetParam().before);
   memo.AddLine("new");
   EXPECT_EQ(memo.Text(), GetParam().after);
@@ -96,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemoAddLine,
 // Shift+Enter breaks the line without ending the paragraph; the text holds
 // a CR LF for it all the same, and so a line added next follows it.
 TEST(Memo, ShiftEnterAtTheEndIsALineBreakForTheNextAddedLine) {
-  QWidget parent;
-  TMemo memo(&parent);
+  TForm parent;
+  TMemo memo(parent);
   memo.SetText("abc");
-  auto* edit = static_cast<QPlainTextEdit*>(memo.Widget());
+  auto* edit = static_cast<QPlainTextEdit*>(QtWidget(memo));
   edit->moveCursor(QTextCursor::End);
   for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
     QKeyEvent key(type, Qt::Key_Return, Qt::ShiftModifier, "\r");
@@ -112,10 +88,10 @@ TEST(Memo, ShiftEnterAtTheEndIsALineBreakForTheNextAddedLine) {
 }
 
 TEST(Memo, AddedLineLandsAtTheEndNotAtTheCaret) {
-  QWidget parent;
-  TMemo memo(&parent);
+  TForm parent;
+  TMemo memo(parent);
   memo.SetText("first\r\nsecond\r\n");
-  auto* edit = static_cast<QPlainTextEdit*>(memo.Widget());
+  auto* edit = static_cast<QPlainTextEdit*>(QtWidget(memo));
   QTextCursor cursor = edit->textCursor();
   cursor.setPosition(2);
   edit->setTextCursor(cursor);
@@ -125,8 +101,8 @@ TEST(Memo, AddedLineLandsAtTheEndNotAtTheCaret) {
 }
 
 TEST(Memo, TextKeepsEveryByteOfTheCodePage) {
-  QWidget parent;
-  TMemo memo(&parent);
+  TForm parent;
+  TMemo memo(parent);
   std::string all;
   for (int b = 0x20; b < 256; ++b) all += static_cast<char>(b);
   memo.SetText(all);
@@ -134,20 +110,20 @@ TEST(Memo, TextKeepsEveryByteOfTheCodePage) {
 }
 
 TEST(Label, FixedSizeKeepsItsSize) {
-  QWidget parent;
-  TLabel fixed(&parent);
+  TForm parent;
+  TLabel fixed(parent);
   fixed.SetAutoSize(false);
   fixed.SetBounds(0, 0, 40, 17);
   fixed.SetCaption("a much longer caption than forty pixels");
   EXPECT_EQ(fixed.Width(), 40);
-  TLabel sized(&parent);
+  TLabel sized(parent);
   sized.SetCaption("a much longer caption than forty pixels");
   EXPECT_GT(sized.Width(), 40);
 }
 
 TEST(Button, ClickFromCodeHandsFailuresToTheCaller) {
-  QWidget parent;
-  TButton button(&parent);
+  TForm parent;
+  TButton button(parent);
   button.OnClick = [](TObject*) { throw Exception("boom"); };
   EXPECT_THROW(button.Click(), Exception);
 }
@@ -155,33 +131,29 @@ TEST(Button, ClickFromCodeHandsFailuresToTheCaller) {
 TEST(Button, PressedButtonShowsItsFailureInTheErrorBox) {
   std::vector<MessageBoxRequest> boxes;
   Application().SetPresenter([&](const MessageBoxRequest& b) { boxes.push_back(b); });
-  QWidget parent;
-  TButton button(&parent);
+  TForm parent;
+  TButton button(parent);
   button.OnClick = [](TObject*) { throw EConvertError("'x' is not a valid integer value"); };
-  static_cast<QPushButton*>(button.Widget())->click();
+  static_cast<QPushButton*>(QtWidget(button))->click();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value.");
   EXPECT_EQ(boxes[0].icon, MessageBoxRequest::Icon::Stop);
 }
 
-TEST(Menu, CaptionsTakeTheirFirstLetterAsAccessKey) {
-  EXPECT_EQ(MenuText("Файл"_ansi), QString::fromUtf8("&Файл"));
-  EXPECT_EQ(MenuText("A&B"), QString("&A&&B"));
-}
-
 TEST(Menu, ItemsRunTheirHandlersAndADisabledEntryOpensNothing) {
-  QMenuBar bar;
-  auto list = TMenuItem::DropDown(&bar, "File");
+  TForm form;
+  TMainMenu bar(form);
+  auto list = TMenuItem::DropDown(bar, "File");
   auto item = TMenuItem::Item(*list, "Save");
   int clicks = 0;
   item->OnClick = [&](TObject* sender) {
     EXPECT_EQ(sender, item.get());
     ++clicks;
   };
-  item->Action()->trigger();
+  QtAction(*item)->trigger();
   EXPECT_EQ(clicks, 1);
   list->SetEnabled(false);
-  EXPECT_FALSE(list->List()->menuAction()->isEnabled());
+  EXPECT_FALSE(QtList(*list)->menuAction()->isEnabled());
 }
 
 struct ErrorTextCase {
@@ -217,7 +189,7 @@ TEST(ApplicationTitle, IsTheExecutableNameCapitalised) {
 }
 
 TEST(MessageBox, ARunKeepsTickingUnderneath) {
-  Application().SetPresenter(ShowQtMessageBox);
+  Application().SetPresenter(ShowSystemMessageBox);
   TTimer timer;
   timer.SetInterval(20);
   int ticks = 0;

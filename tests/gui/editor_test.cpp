@@ -186,19 +186,10 @@ TEST_F(Editor, SuppliedDefaultsNameRealPrograms) {
 TEST_F(Editor, TypedTextReachesTheListOnX) {
   WriteList(ListOf({"one"}));
   Open();
-  auto* table = static_cast<QTableWidget*>(form->StringGrid1->Widget());
+  auto* table = static_cast<QTableWidget*>(QtWidget(*form->StringGrid1));
   table->item(0, 0)->setText(QString::fromUtf8("блокнот"));
   Close();
   EXPECT_EQ(List().substr(0, 12), "1\r\n\xE1\xEB\xEE\xEA\xED\xEE\xF2\r\n");
-}
-
-TEST_F(Editor, FixedRowsNeverReachTheRowCount) {
-  TStringGrid& grid = *form->StringGrid1;
-  grid.SetRowCount(1);
-  EXPECT_EQ(grid.FixedRows(), 0);
-  EXPECT_THROW(grid.SetFixedRows(1), EInvalidGridOperation);
-  grid.SetRowCount(0);
-  EXPECT_EQ(grid.RowCount(), 1);
 }
 
 }  // namespace

@@ -16,11 +16,11 @@ class GridInput : public FormFixture {
   void SetUp() override {
     WriteBytes(workDir / "Programs.sps", kList);
     form->Show();
-    QApplication::setActiveWindow(form->Window());
+    QApplication::setActiveWindow(QtWindow(*form));
     Fire(form->N9->OnClick, form->N9.get());
     ASSERT_TRUE(boxes.empty());
   }
-  QTableWidget* Table() const { return static_cast<QTableWidget*>(form->StringGrid1->Widget()); }
+  QTableWidget* Table() const { return static_cast<QTableWidget*>(QtWidget(*form->StringGrid1)); }
   QHeaderView* Header() const { return Table()->horizontalHeader(); }
 
   static void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
@@ -78,7 +78,7 @@ TEST_F(GridInput, TabInACellBeingEditedKeepsTheTextAndLeavesForTheNextControl) {
   EXPECT_EQ(form->StringGrid1->Cell(1, 2), "abc");
   EXPECT_EQ(form->StringGrid1->Row(), 2) << "the current cell stays";
   EXPECT_EQ(form->StringGrid1->Col(), 1);
-  EXPECT_EQ(QApplication::focusWidget(), form->Button1->Widget()) << "the next control has the keyboard";
+  EXPECT_EQ(QApplication::focusWidget(), QtWidget(*form->Button1)) << "the next control has the keyboard";
 
   editor = TypeInto(3, 1, "x");
   ASSERT_TRUE(editor);

@@ -7,7 +7,8 @@
 
 #include "file_bytes.h"
 #include "form_fixture.h"
-#include "platform/vcl/screen_text.h"
+#include "platform/vcl/qt/memo_edit.h"
+#include "platform/vcl/qt/screen_text.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class MemoLongLines : public FormFixture {
     edit()->setFocus();
   }
 
-  MemoEdit* edit() const { return static_cast<MemoEdit*>(form->Memo1->Widget()); }
+  MemoEdit* edit() const { return static_cast<MemoEdit*>(QtWidget(*form->Memo1)); }
   QTextDocument* document() const { return edit()->document(); }
 
   // The longest paragraph that the layout has to measure.

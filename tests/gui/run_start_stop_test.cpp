@@ -204,10 +204,10 @@ TEST_F(RunStartStop, NewStartStopsTheEarlierRunAndReadsTheListAnew) {
 TEST_F(RunStartStop, EnterInTheMinutesFieldStartsOtherKeysDoNot) {
   WriteList({"one"});
   QKeyEvent other(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
-  QApplication::sendEvent(form->MaskEdit1->Widget(), &other);
+  QApplication::sendEvent(QtWidget(*form->MaskEdit1), &other);
   EXPECT_FALSE(form->RunActive);
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(form->MaskEdit1->Widget(), &enter);
+  QApplication::sendEvent(QtWidget(*form->MaskEdit1), &enter);
   EXPECT_TRUE(form->RunActive);
   EXPECT_EQ(form->RunTicks, 1500);
 }

@@ -3,7 +3,9 @@
 // folder of the supplied files, the operator's list and the report only
 // ever from the working directory. The icon an installation puts on the
 // desktop is the window's own.
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
 #include "file_bytes.h"
 #include "form_fixture.h"
@@ -79,7 +81,7 @@ TEST_F(SuppliedFiles, TheOperatorsListAndTheReportNeverComeFromThere) {
 TEST(DesktopIcon, IsTheWindowsOwnPicture) {
   const QImage installed(TESSARIN_DATA_DIR "/../dist/tessarin.png");
   ASSERT_FALSE(installed.isNull());
-  const QImage own = ProgramIcon().pixmap(32, 32).toImage();
+  const QImage own = QIcon(QPixmap(ProgramIcon())).pixmap(32, 32).toImage();
   ASSERT_EQ(installed.size(), own.size());
   for (int y = 0; y < own.height(); ++y) {
     for (int x = 0; x < own.width(); ++x) {

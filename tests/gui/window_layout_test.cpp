@@ -1,5 +1,7 @@
 #include <QCloseEvent>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "form_fixture.h"
 
@@ -17,10 +19,10 @@ struct Place {
 
 TEST_F(WindowLayout, EveryControlWhereTheDesignPutsIt) {
   TForm1& f = *form;
-  QWidget* w = f.Client();
-  QWidget* p1 = f.Panel1->Widget();
-  QWidget* p2 = f.Panel2->Widget();
-  QWidget* p3 = f.Panel3->Widget();
+  QWidget* w = QtClient(f);
+  QWidget* p1 = QtWidget(*f.Panel1);
+  QWidget* p2 = QtWidget(*f.Panel2);
+  QWidget* p3 = QtWidget(*f.Panel3);
   const Place places[] = {
       {"Label7", f.Label7.get(), w, {0, 131, 473, 17}, true},
       {"Label8", f.Label8.get(), w, {480, 131, 97, 17}, true},
@@ -43,8 +45,8 @@ TEST_F(WindowLayout, EveryControlWhereTheDesignPutsIt) {
   };
   for (const auto& place : places) {
     SCOPED_TRACE(place.name);
-    EXPECT_EQ(place.control->Widget()->parentWidget(), place.parent);
-    EXPECT_EQ(place.control->Widget()->geometry(), place.bounds);
+    EXPECT_EQ(QtWidget(*place.control)->parentWidget(), place.parent);
+    EXPECT_EQ(QtWidget(*place.control)->geometry(), place.bounds);
     EXPECT_EQ(place.control->Visible(), place.visible);
   }
   // Later siblings lie above: the parameters panel over the text panel over the editor.
@@ -56,8 +58,8 @@ TEST_F(WindowLayout, EveryControlWhereTheDesignPutsIt) {
 TEST_F(WindowLayout, CaptionsAndStartSettings) {
   TForm1& f = *form;
   EXPECT_EQ(cp1251::ToUtf8(f.Caption()), "Tessarin (версия для XP)");
-  EXPECT_TRUE(f.Window()->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(f.Window()->font().pixelSize(), 11);
+  EXPECT_TRUE(QtWindow(f)->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(QtWindow(f)->font().pixelSize(), 11);
   EXPECT_EQ(cp1251::ToUtf8(f.Panel4->Caption()), "Для Мыши");
   EXPECT_EQ(f.Panel1->Caption(), "Panel1");
   EXPECT_EQ(f.Panel2->Caption(), "Panel2");
@@ -68,8 +70,8 @@ TEST_F(WindowLayout, CaptionsAndStartSettings) {
   EXPECT_EQ(f.Label5->Caption(), "0");
   EXPECT_EQ(f.Label6->Caption(), "25");
   EXPECT_EQ(f.Button1->Caption(), "X");
-  EXPECT_TRUE(f.Button1->Widget()->font().bold());
-  EXPECT_TRUE(f.Button2->Widget()->font().bold());
+  EXPECT_TRUE(QtWidget(*f.Button1)->font().bold());
+  EXPECT_TRUE(QtWidget(*f.Button2)->font().bold());
   EXPECT_EQ(cp1251::ToUtf8(f.Button5->Caption()), "По умолчанию");
   EXPECT_EQ(f.Button6->Caption(), "OK");
   EXPECT_EQ(f.MaskEdit1->Text(), "");
@@ -99,14 +101,14 @@ TEST_F(WindowLayout, FormCreateSetsTheRunState) {
 }
 
 TEST_F(WindowLayout, MenusInDisplayOrderWithTheirAccessKeys) {
-  const auto top = form->MainMenu1->actions();
+  const auto top = QtMenuBar(*form->MainMenu1)->actions();
   std::vector<std::string> bar;
   for (QAction* a : top) bar.push_back(a->text().toStdString());
   EXPECT_EQ(bar, (std::vector<std::string>{"&Файл", "&Запуск", "&Остановка", "&Сервис", "&Помощь", "&Выход"}));
 
   auto items = [](TMenuItem& list) {
     std::vector<std::string> out;
-    for (QAction* a : list.List()->actions()) out.push_back(a->text().toStdString());
+    for (QAction* a : QtList(list)->actions()) out.push_back(a->text().toStdString());
     return out;
   };
   EXPECT_EQ(items(*form->N1), (std::vector<std::string>{"&Сохранить отчет", "&Открыть отчет", "&Выход"}));
@@ -126,10 +128,10 @@ TEST_F(WindowLayout, BothExitItemsCloseTheWindowAndFormCloseRunsOnce) {
   form->ProgramSlots[1].ImageName = "a.exe";
   form->SlotHandles[1] = 77;
   form->Show();
-  form->N4->Action()->trigger();
+  QtAction(*form->N4)->trigger();
   EXPECT_TRUE(form->Closed());
-  EXPECT_FALSE(form->Window()->isVisible());
-  form->N8->Action()->trigger();
+  EXPECT_FALSE(QtWindow(*form)->isVisible());
+  QtAction(*form->N8)->trigger();
   form->Close();
   EXPECT_EQ(std::count(desk.calls.begin(), desk.calls.end(), "close 77"), 1) << "FormClose ran once";
   EXPECT_EQ(std::count(desk.calls.begin(), desk.calls.end(), "end 77"), 1) << "and ended what the launch left";
@@ -140,7 +142,7 @@ TEST_F(WindowLayout, TheCloseBoxRunsFormCloseToo) {
   form->SlotHandles[1] = 78;
   form->Show();
   QCloseEvent event;
-  QApplication::sendEvent(form->Window(), &event);
+  QApplication::sendEvent(QtWindow(*form), &event);
   EXPECT_EQ(std::count(desk.calls.begin(), desk.calls.end(), "close 78"), 1);
 }
 

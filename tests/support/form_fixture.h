@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QTableWidget>
 #include <filesystem>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "main/window/form1.h"
 #include "platform/text/cp1251.h"
 #include "platform/vcl/application.h"
+#include "platform/vcl/qt/qt_access.h"
 #include "scripted_random.h"
 
 class LoggingRandom : public ScriptedRandom {

@@ -1,4 +1,4 @@
-#include "platform/vcl/screen_text.h"
+#include "platform/vcl/qt/screen_text.h"
 
 #include "platform/text/cp1251.h"
 

@@ -4,7 +4,7 @@
 // (memo_text.h).
 #include <QPlainTextEdit>
 
-#include "platform/vcl/memo_text.h"
+#include "platform/vcl/qt/memo_text.h"
 
 class MemoEdit : public QPlainTextEdit {
  public:

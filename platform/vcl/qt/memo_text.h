@@ -3,9 +3,10 @@
 //
 // The layout measures a paragraph whole, and a paragraph without a place to
 // wrap costs it time that grows with the square of its length. So:
-//  - a line of more than kWholeLineMax bytes is shown shortened: its first
-//    kShownHead and its last kShownTail bytes around one mark, which stands
-//    for the bytes in between; the memo keeps those bytes aside;
+//  - a line of more than kWholeLineMax bytes is shown shortened
+//    (memo_lines.h): its first kShownHead and its last kShownTail bytes
+//    around one mark, which stands for the bytes in between; the memo keeps
+//    those bytes aside;
 //  - a run of more than kWrapRun characters without a blank gets a
 //    zero-width space after every kWrapRun characters, a place to wrap.
 // Neither the mark nor those spaces belong to the text: the text read back
@@ -20,6 +21,7 @@
 #include <string_view>
 
 #include "platform/text/ansi_string.h"
+#include "platform/vcl/memo_lines.h"
 
 class QTextDocument;
 
@@ -31,6 +33,7 @@ class MemoText : public QObject, public QTextObjectInterface {
   static constexpr std::size_t kWholeLineMax = 64 * 1024;
   static constexpr std::size_t kShownHead = 2048;
   static constexpr std::size_t kShownTail = 2048;
+  static constexpr LineLimits kLimits{kWholeLineMax, kShownHead, kShownTail};
   static constexpr int kWrapRun = 16;
 
   explicit MemoText(QTextDocument* document);

@@ -1,8 +1,8 @@
-#include "platform/vcl/memo_edit.h"
+#include "platform/vcl/qt/memo_edit.h"
 
 #include <QMimeData>
 
-#include "platform/vcl/screen_text.h"
+#include "platform/vcl/qt/screen_text.h"
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent), shown_(new MemoText(document())) {}
 

@@ -1,4 +1,4 @@
-#include "platform/vcl/memo_text.h"
+#include "platform/vcl/qt/memo_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -9,6 +9,7 @@
 
 #include "platform/text/cp1251.h"
 #include "platform/text/line_breaks.h"
+#include "platform/vcl/qt/screen_text.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ void AppendShown(QString& out, std::string_view bytes) {
   }
 }
 
-// "байт" after a number, as Russian has it.
-QString Bytes(std::size_t n) {
-  const bool few = n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14);
-  return QString::number(static_cast<qulonglong>(n)) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
-}
-
 }  // namespace
 
 MemoText::MemoText(QTextDocument* document) : QObject(document), document_(document) {
@@ -61,15 +56,13 @@ void MemoText::Insert(QTextCursor& cursor, std::string_view text) {
 }
 
 void MemoText::InsertLine(QTextCursor& cursor, QString& pending, std::string_view line) {
-  if (line.size() <= kWholeLineMax) {
-    AppendShown(pending, line);
-    return;
-  }
-  AppendShown(pending, line.substr(0, kShownHead));
+  const ShownLine shown = ShowLine(line, kLimits);
+  AppendShown(pending, shown.head);
+  if (!shown.Shortened()) return;
   cursor.insertText(pending, QTextCharFormat());
   pending.clear();
-  InsertMark(cursor, line.substr(kShownHead, line.size() - kShownHead - kShownTail));
-  AppendShown(pending, line.substr(line.size() - kShownTail));
+  InsertMark(cursor, shown.hidden);
+  AppendShown(pending, shown.tail);
 }
 
 void MemoText::InsertMark(QTextCursor& cursor, std::string_view bytes) {
@@ -154,8 +147,7 @@ void MemoText::DropDeletedMarks(int, int charsRemoved, int) {
 
 QString MemoText::MarkCaption(const QTextFormat& format) const {
   const Hidden* hidden = HiddenOf(format);
-  return hidden ? QStringLiteral("[… скрыто ") + Bytes(hidden->bytes.size()) + QStringLiteral(" …]")
-                : QStringLiteral("[…]");
+  return hidden ? ToScreen(::MarkCaption(hidden->bytes.size())) : QStringLiteral("[…]");
 }
 
 QSizeF MemoText::intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) {
