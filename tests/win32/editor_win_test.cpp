@@ -77,6 +77,32 @@ TEST_F(WinEditor, ACellEditedTitlesClickedTabTheDefaultsAndXThatSaves) {
   EXPECT_EQ(ReadBytes(workDir / "Programs.spu"), kDefaults) << "the defaults are never written";
 }
 
+TEST_F(WinEditor, DraggingATitlesEdgeWidensItsColumn) {
+  POINT edge{110, 8};
+  ClientToScreen(Grid(), &edge);
+  const auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+  RunOnX("xdotool mousemove " + at(edge.x, edge.y) + " mousedown 1 mousemove " + at(edge.x + 15, edge.y) +
+         " mousemove " + at(edge.x + 30, edge.y) + " mouseup 1");
+  Pump(300);
+  ClickCell(0, 1);
+  Click(Grid(), 130, 2 * 17 + 8);
+  EXPECT_EQ(form->StringGrid1->Row(), 2);
+  EXPECT_EQ(form->StringGrid1->Col(), 0) << "what was column 1 is column 0's now";
+}
+
+// The cell's editor stays open while a menu is open: the list chosen there
+// replaces what was typed, on the screen and in the file "X" writes.
+TEST_F(WinEditor, OpeningTheListWhileACellIsEditedShowsTheFilesText) {
+  ClickCell(0, 1, 2);
+  Keys("L E A K");
+  ASSERT_TRUE(EditorWindow());
+  Keys("alt+Cyrillic_es Cyrillic_es");
+  EXPECT_FALSE(EditorWindow());
+  EXPECT_EQ(form->StringGrid1->Cell(0, 1), "xterm");
+  ClickButton(*form->Button1);
+  EXPECT_EQ(ReadBytes(workDir / "Programs.sps"), kList);
+}
+
 TEST_F(WinEditor, AddAndDeleteRowsWithTheButtons) {
   ClickButton(*form->Button3);  // "Добавить"
   EXPECT_EQ(form->StringGrid1->RowCount(), 4);
