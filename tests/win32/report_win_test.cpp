@@ -66,8 +66,8 @@ TEST_F(WinReport, AMissingReportShowsTheErrorBox) {
   Application().SetPresenter(ShowSystemMessageBox);
   boxText.clear();
   const UINT_PTR timer = SetTimer(nullptr, 0, 300, ReadTheBox);
-  XCommand person("xdotool key --delay 120 alt+Cyrillic_ef Cyrillic_o; sleep 2; import -window root " TESSARIN_ARTIFACT_DIR
-                  "/win-error-box.png; xdotool key Return");
+  XCommand person("xdotool key --delay 120 alt+Cyrillic_ef Cyrillic_o; sleep 2; "
+                  "import -window root " TESSARIN_ARTIFACT_DIR "/win-error-box.png; xdotool key Return");
   person.Output();
   KillTimer(nullptr, timer);
   EXPECT_EQ(boxText, L"Cannot open file log.txx.");

@@ -34,7 +34,6 @@ class FormPeerWin32 : public FormPeer, public FocusOrder {
   void SetTabOrder(const std::vector<ControlPeer*>& order) override;
   void Show() override;
   void Close() override;
-  bool Showing() const override { return IsWindowVisible(hwnd_) != FALSE; }
   NativeHandle Handle() const override { return reinterpret_cast<NativeHandle>(hwnd_); }
   ParentPeer& Client() override { return client_; }
   std::unique_ptr<MenuBarPeer> MakeMenuBar() override;
