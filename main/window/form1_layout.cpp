@@ -22,7 +22,8 @@ std::unique_ptr<TLabel> CaptionLabel(TContainer& parent, int left, int top, cons
   return label;
 }
 
-std::unique_ptr<TButton> Button(TContainer& parent, int left, int top, int width, int height, const AnsiString& caption) {
+std::unique_ptr<TButton> Button(TContainer& parent, int left, int top, int width, int height,
+                                const AnsiString& caption) {
   auto button = std::make_unique<TButton>(parent);
   button->SetBounds(left, top, width, height);
   button->SetCaption(caption);

@@ -6,6 +6,12 @@
 
 class TForm;
 
+// windows.h names its message box call by a macro, which would rename the
+// application's own MessageBox wherever both are seen.
+#ifdef MessageBox
+#undef MessageBox
+#endif
+
 // One message box as the program asks for it.
 struct MessageBoxRequest {
   enum class Icon { None, Stop };

@@ -162,7 +162,6 @@ class FormPeer {
   virtual void Show() = 0;
   // Asks the window to close; the peer tells its TForm, then closes it.
   virtual void Close() = 0;
-  virtual bool Showing() const = 0;
   virtual NativeHandle Handle() const = 0;
   virtual ParentPeer& Client() = 0;
   virtual std::unique_ptr<MenuBarPeer> MakeMenuBar() = 0;

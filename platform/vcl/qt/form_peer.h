@@ -28,7 +28,6 @@ class FormPeerQt : public FormPeer {
   void SetTabOrder(const std::vector<ControlPeer*>& order) override;
   void Show() override;
   void Close() override;
-  bool Showing() const override { return window_->isVisible(); }
   NativeHandle Handle() const override { return static_cast<NativeHandle>(window_->winId()); }
   ParentPeer& Client() override { return client_; }
   std::unique_ptr<MenuBarPeer> MakeMenuBar() override;

@@ -1,0 +1,34 @@
+// The application's boxes, its icon and its messages, on Win32.
+#include <windows.h>
+
+#include "platform/vcl/application.h"
+#include "platform/vcl/peers.h"
+#include "platform/vcl/win32/wide_text.h"
+#include "platform/vcl/win32/xpm_icon.h"
+
+// A box of the system, modal to every window of the program, centred on
+// the screen and above the window that stays on top. WM_TIMER keeps coming
+// while it is open.
+void vcl::ShowMessageBox(const MessageBoxRequest& request) {
+  const UINT icon = request.icon == MessageBoxRequest::Icon::Stop ? MB_ICONHAND : 0;
+  MessageBoxW(nullptr, win32::Wide(request.text).c_str(), win32::Wide(request.caption).c_str(),
+              MB_OK | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND | icon);
+}
+
+// The icon of windows that have none of their own.
+void vcl::SetApplicationIcon(const char* const* xpm) {
+  if (!win32::DefaultIcon()) win32::SetDefaultIcon(win32::IconOfXpm(xpm));
+}
+
+void vcl::ProcessMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Left for the loop that runs the application.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}

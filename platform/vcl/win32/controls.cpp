@@ -1,0 +1,70 @@
+// What the controls of every kind share: their window, their peer, their
+// font, their place among their siblings, and Tab.
+#include "platform/vcl/win32/win32_peer.h"
+
+namespace vcl::win32 {
+
+namespace {
+
+constexpr wchar_t kPeerProperty[] = L"Tessarin.Peer";
+constexpr wchar_t kFormProperty[] = L"Tessarin.FocusOrder";
+
+}  // namespace
+
+ChildWindow* ChildOf(HWND hwnd) { return static_cast<ChildWindow*>(GetPropW(hwnd, kPeerProperty)); }
+
+bool PassCommandOn(WPARAM wParam, LPARAM lParam) {
+  const auto control = reinterpret_cast<HWND>(lParam);
+  if (!control) return false;
+  ChildWindow* peer = ChildOf(control);
+  if (!peer) return false;
+  peer->Command(HIWORD(wParam));
+  return true;
+}
+
+HWND CreateControl(const wchar_t* windowClass, DWORD style, DWORD exStyle, const Win32Parent& parent,
+                   ChildWindow* peer, SUBCLASSPROC subclass) {
+  HWND hwnd = CreateWindowExW(exStyle, windowClass, L"", style | WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent.Hwnd(),
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd) return nullptr;
+  SetPropW(hwnd, kPeerProperty, peer);
+  if (subclass) SetWindowSubclass(hwnd, subclass, 0, reinterpret_cast<DWORD_PTR>(peer));
+  if (parent.Fonts().normal) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parent.Fonts().normal), FALSE);
+  SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return hwnd;
+}
+
+void DestroyControl(HWND hwnd, SUBCLASSPROC subclass) {
+  if (!hwnd || !IsWindow(hwnd)) return;
+  if (subclass) RemoveWindowSubclass(hwnd, subclass, 0);
+  RemovePropW(hwnd, kPeerProperty);
+  DestroyWindow(hwnd);
+}
+
+TShiftState ShiftNow() {
+  TShiftState shift;
+  if (GetKeyState(VK_SHIFT) < 0) shift.Add(TShiftFlag::Shift);
+  if (GetKeyState(VK_MENU) < 0) shift.Add(TShiftFlag::Alt);
+  if (GetKeyState(VK_CONTROL) < 0) shift.Add(TShiftFlag::Ctrl);
+  if (GetKeyState(VK_LBUTTON) < 0) shift.Add(TShiftFlag::Left);
+  if (GetKeyState(VK_RBUTTON) < 0) shift.Add(TShiftFlag::Right);
+  if (GetKeyState(VK_MBUTTON) < 0) shift.Add(TShiftFlag::Middle);
+  return shift;
+}
+
+void SetFocusOrder(HWND form, FocusOrder* order) { SetPropW(form, kFormProperty, order); }
+
+void MoveFocusFrom(HWND from, bool forward) {
+  HWND form = GetAncestor(from, GA_ROOT);
+  if (auto* order = static_cast<FocusOrder*>(GetPropW(form, kFormProperty))) order->MoveFocusFrom(from, forward);
+}
+
+bool HandleTab(HWND hwnd, UINT message, WPARAM wParam) {
+  if (message == WM_KEYDOWN && wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+    MoveFocusFrom(hwnd, GetKeyState(VK_SHIFT) >= 0);
+    return true;
+  }
+  return message == WM_CHAR && wParam == L'\t';
+}
+
+}  // namespace vcl::win32

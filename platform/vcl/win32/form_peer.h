@@ -1,0 +1,63 @@
+#pragma once
+// The form: a top-level window of a class of its own, whose client area
+// holds the controls, with the menu bar and the order of Tab.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/vcl/peers.h"
+#include "platform/vcl/win32/win32_peer.h"
+
+class TForm;
+class TMenuItem;
+
+namespace vcl::win32 {
+
+class FormPeerWin32 : public FormPeer, public FocusOrder {
+ public:
+  explicit FormPeerWin32(TForm& owner);
+  ~FormPeerWin32() override;
+  FormPeerWin32(const FormPeerWin32&) = delete;
+  FormPeerWin32& operator=(const FormPeerWin32&) = delete;
+
+  HWND Hwnd() const { return hwnd_; }
+
+  void SetCaption(const AnsiString& caption) override;
+  void SetBounds(const Bounds& bounds) override;
+  int Left() const override;
+  int Top() const override;
+  void SetStayOnTop(bool onTop) override;
+  void SetFontPixels(int pixels) override;
+  void SetIcon(const char* const* xpm) override;
+  void SetTabOrder(const std::vector<ControlPeer*>& order) override;
+  void Show() override;
+  void Close() override;
+  NativeHandle Handle() const override { return reinterpret_cast<NativeHandle>(hwnd_); }
+  ParentPeer& Client() override { return client_; }
+  std::unique_ptr<MenuBarPeer> MakeMenuBar() override;
+
+  void MoveFocusFrom(HWND from, bool forward) override;
+
+  // The menu's commands: each item of the menu has an identifier of its own.
+  UINT AddCommand(TMenuItem& item);
+  void RemoveCommand(UINT id) { commands_.erase(id); }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+
+  TForm& owner_;
+  FormFonts fonts_;
+  HWND hwnd_;
+  Win32Parent client_;
+  HICON icon_ = nullptr;
+  bool stayOnTop_ = false;
+  HWND lastFocus_ = nullptr;
+  std::vector<ChildWindow*> tabOrder_;
+  std::map<UINT, TMenuItem*> commands_;
+  UINT nextCommand_ = 100;
+};
+
+}  // namespace vcl::win32

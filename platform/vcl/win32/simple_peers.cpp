@@ -1,0 +1,160 @@
+// Labels, buttons, the one-line edit, the track bar and the progress bar:
+// the system's stock and common controls.
+#include <algorithm>
+#include <string>
+
+#include "platform/vcl/button.h"
+#include "platform/vcl/edit.h"
+#include "platform/vcl/win32/guard.h"
+#include "platform/vcl/win32/wide_text.h"
+#include "platform/vcl/win32/win32_peer.h"
+#include "platform/vcl/win32/window_class.h"
+
+namespace vcl::win32 {
+
+namespace {
+
+// The size a text takes in a window's font.
+SIZE TextSize(HWND hwnd, const std::wstring& text) {
+  HDC dc = GetDC(hwnd);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  size.cy = metrics.tmHeight;
+  if (old) SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return size;
+}
+
+// Tab for the controls that have nothing else to wrap.
+LRESULT CALLBACK TabOnly(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+  return Guard([&]() -> LRESULT {
+    if (HandleTab(hwnd, message, w)) return 0;
+    return DefSubclassProc(hwnd, message, w, l);
+  });
+}
+
+class LabelPeerWin32 : public WindowPeer<LabelPeer> {
+ public:
+  explicit LabelPeerWin32(const Win32Parent& parent) {
+    Create(L"STATIC", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, parent);
+  }
+  void SetCaption(const AnsiString& caption, bool autoSize) override {
+    const std::wstring text = Wide(caption);
+    SetWindowTextW(Hwnd(), text.c_str());
+    if (!autoSize) return;
+    const SIZE size = TextSize(Hwnd(), text);
+    SetWindowPos(Hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+};
+
+class ButtonPeerWin32 : public WindowPeer<ButtonPeer> {
+ public:
+  ButtonPeerWin32(const Win32Parent& parent, TButton& owner) : owner_(owner), fonts_(parent.Fonts()) {
+    Create(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, parent, TabOnly);
+  }
+  void SetCaption(const AnsiString& caption) override { SetWindowTextW(Hwnd(), Wide(caption).c_str()); }
+  void SetBold(bool bold) override {
+    SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(bold ? fonts_.bold : fonts_.normal), TRUE);
+  }
+  void Command(WORD code) override {
+    if (code == BN_CLICKED) Fire(owner_.OnClick, &owner_);
+  }
+
+ private:
+  TButton& owner_;
+  const FormFonts& fonts_;
+};
+
+// The one-line edit: each key goes to the component before the field takes
+// it, Enter too, which the field itself would only ring at.
+LRESULT CALLBACK EditKeys(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR ref) {
+  return Guard([&]() -> LRESULT {
+    if (HandleTab(hwnd, message, w)) return 0;
+    if (message == WM_KEYDOWN) reinterpret_cast<TMaskEdit*>(ref)->KeyDown(static_cast<unsigned short>(w), ShiftNow());
+    if (message == WM_CHAR && (w == L'\r' || w == L'\n')) return 0;
+    if (message == WM_CHAR && !InCodePage(static_cast<wchar_t>(w))) w = L'?';
+    return DefSubclassProc(hwnd, message, w, l);
+  });
+}
+
+class EditPeerWin32 : public WindowPeer<EditPeer> {
+ public:
+  EditPeerWin32(const Win32Parent& parent, TMaskEdit& owner) {
+    Create(L"EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, parent, nullptr);
+    SetWindowSubclass(Hwnd(), EditKeys, 1, reinterpret_cast<DWORD_PTR>(&owner));
+  }
+  ~EditPeerWin32() override { RemoveWindowSubclass(Hwnd(), EditKeys, 1); }
+  AnsiString Text() const override {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Hwnd())) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(Hwnd(), text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+  }
+  void SetText(const AnsiString& text) override { SetWindowTextW(Hwnd(), Wide(text).c_str()); }
+  void SetFocus() override { ::SetFocus(Hwnd()); }
+};
+
+class TrackBarPeerWin32 : public WindowPeer<TrackBarPeer> {
+ public:
+  explicit TrackBarPeerWin32(const Win32Parent& parent) {
+    LoadCommonControls();
+    Create(TRACKBAR_CLASSW, WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, 0, parent, TabOnly);
+  }
+  void SetRange(int min, int max) override {
+    SendMessageW(Hwnd(), TBM_SETRANGEMIN, FALSE, min);
+    SendMessageW(Hwnd(), TBM_SETRANGEMAX, TRUE, max);
+    SendMessageW(Hwnd(), TBM_SETTICFREQ, 1, 0);
+  }
+  int Position() const override { return static_cast<int>(SendMessageW(Hwnd(), TBM_GETPOS, 0, 0)); }
+  void SetPosition(int position) override { SendMessageW(Hwnd(), TBM_SETPOS, TRUE, position); }
+};
+
+class ProgressBarPeerWin32 : public WindowPeer<ProgressBarPeer> {
+ public:
+  explicit ProgressBarPeerWin32(const Win32Parent& parent) {
+    LoadCommonControls();
+    Create(PROGRESS_CLASSW, WS_VISIBLE, 0, parent);
+  }
+  // The control repaints itself when it next may; an empty range is a bar
+  // at its start.
+  void Show(int min, int max, int position) override {
+    const int shownMax = std::max(max, min + 1);
+    if (min != min_ || shownMax != max_) SendMessageW(Hwnd(), PBM_SETRANGE32, min, shownMax);
+    if (position != position_ || min != min_ || shownMax != max_) SendMessageW(Hwnd(), PBM_SETPOS, position, 0);
+    min_ = min;
+    max_ = shownMax;
+    position_ = position;
+  }
+
+ private:
+  int min_ = 0, max_ = 100, position_ = 0;
+};
+
+}  // namespace
+
+}  // namespace vcl::win32
+
+using vcl::win32::Win32Of;
+
+std::unique_ptr<vcl::LabelPeer> vcl::MakeLabelPeer(ParentPeer& parent) {
+  return std::make_unique<win32::LabelPeerWin32>(Win32Of(parent));
+}
+
+std::unique_ptr<vcl::ButtonPeer> vcl::MakeButtonPeer(ParentPeer& parent, TButton& owner) {
+  return std::make_unique<win32::ButtonPeerWin32>(Win32Of(parent), owner);
+}
+
+std::unique_ptr<vcl::EditPeer> vcl::MakeEditPeer(ParentPeer& parent, TMaskEdit& owner) {
+  return std::make_unique<win32::EditPeerWin32>(Win32Of(parent), owner);
+}
+
+std::unique_ptr<vcl::TrackBarPeer> vcl::MakeTrackBarPeer(ParentPeer& parent) {
+  return std::make_unique<win32::TrackBarPeerWin32>(Win32Of(parent));
+}
+
+std::unique_ptr<vcl::ProgressBarPeer> vcl::MakeProgressBarPeer(ParentPeer& parent) {
+  return std::make_unique<win32::ProgressBarPeerWin32>(Win32Of(parent));
+}
