@@ -204,8 +204,8 @@ TEST_F(ProgramStart, ReportsFromAJournalNeedNoDisplayNorQt) {
       EXPECT_EQ(fs::exists(dir / report), wanted) << report;
     }
   }
+  ASSERT_EQ(Run({"--from-journal", "J", "--junit", "j.xml", "--html", "r.html"}).status, 0);
   EXPECT_NE(ReadBytes(dir / "r.html").find("/opt/crasher &lt;&amp;&gt; Блокнот"), std::string::npos);
-  Run({"--from-journal", "J", "--junit", "j.xml"});
   const std::string junit = ReadBytes(dir / "j.xml");
   EXPECT_NE(junit.find("<testcase name=\"/opt/crasher &lt;&amp;&gt; Блокнот\""), std::string::npos) << junit;
   EXPECT_NE(junit.find("<failure message=\"сигнал 11 (SIGSEGV)\""), std::string::npos) << junit;
