@@ -1,5 +1,6 @@
-// The real program started without a usable display, and asked for help or
-// its version: one line and a plain exit status, never an abort.
+// The real program started without a usable display, and asked for help,
+// its version or the reports of a journal: one line and a plain exit
+// status, never an abort.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
