@@ -47,7 +47,9 @@ ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& sy
   if (reports_) {
     actions.runOver = [this] {
       post_([this] {
-        if (!quitting_) WriteReports();
+        Guarded([this] {
+          if (!quitting_ && reports_->Pending()) WriteReports();
+        });
       });
     };
   }
