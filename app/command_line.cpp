@@ -61,6 +61,14 @@ const OwnOption kOwnOptions[] = {
      [](CommandLine& line, const std::string& v) { Take(line, "journal", FileNameProblem(v), line.run.journal, v); }},
     {{"dry-run"}, nullptr, "пробная работа: ничего не запускать, не нажимать и не закрывать, только в журнал",
      [](CommandLine& line, const std::string&) { line.run.dryRun = true; }},
+    {{"junit"}, "ФАЙЛ", "отчет JUnit XML для CI в ФАЙЛ, когда работа закончена, остановлена или окно закрыто",
+     [](CommandLine& line, const std::string& v) { Take(line, "junit", FileNameProblem(v), line.run.junit, v); }},
+    {{"html"}, "ФАЙЛ", "отчет HTML с временной шкалой работы в ФАЙЛ, тогда же",
+     [](CommandLine& line, const std::string& v) { Take(line, "html", FileNameProblem(v), line.run.html, v); }},
+    {{"from-journal"}, "ФАЙЛ", "только сделать отчеты --junit и --html из журнала ФАЙЛ, без окна и без работы",
+     [](CommandLine& line, const std::string& v) {
+       Take(line, "from-journal", FileNameProblem(v), line.fromJournal, v);
+     }},
 };
 
 // Qt's own options, which the application object takes from the same
@@ -163,6 +171,25 @@ std::string Refusal(const Found& found) {
   return {};
 }
 
+// The reports from a journal are made without a window and without a run:
+// --from-journal goes with the reports it makes and with the answers alone,
+// and needs one report at least.
+std::string FromJournalRefusal(const Found& found, const RunOptions& run) {
+  const auto refused = [](const std::string& option) {
+    return "параметр «" + option + "» не сочетается с «--from-journal»: отчеты из журнала делаются без окна и без работы";
+  };
+  for (const auto& o : kOwnOptions) {
+    const std::string& name = o.names.back();
+    const bool goes = name == "from-journal" || name == "junit" || name == "html" || name == "help" || name == "version";
+    if (!goes && found.own.count(&o) != 0) return refused(Dashed(name));
+  }
+  for (const auto& o : kQtOptions) {
+    if (found.qt.count(&o) != 0) return refused(std::string("-") + o.name);
+  }
+  if (run.junit.empty() && run.html.empty()) return "параметр «--from-journal»: нужен --junit ФАЙЛ или --html ФАЙЛ";
+  return {};
+}
+
 std::string QtValue(const Found& found, const char* name) {
   const auto it = found.qt.find(QtOptionNamed(name));
   return it == found.qt.end() ? std::string() : it->second;
@@ -182,10 +209,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   for (const auto& o : kOwnOptions) {
     if (const auto it = found.own.find(&o); it != found.own.end()) o.apply(line, it->second);
   }
+  if (line.error.empty() && !line.fromJournal.empty()) line.error = FromJournalRefusal(found, line.run);
   if (!line.error.empty()) {
     line.action = CommandLine::Action::Error;
     return line;
   }
+  if (!line.fromJournal.empty() && line.action == CommandLine::Action::Run) line.action = CommandLine::Action::FromJournal;
   line.platform = QtValue(found, "platform");
   line.display = QtValue(found, "display");
   return line;
@@ -208,9 +237,9 @@ std::string HelpText(const std::string& programName) {
   }
   text +=
       "\nCtrl+Shift+Pause останавливает работу, как \"Остановка\", в каком бы окне ни был фокус.\n"
-      "\nКод выхода: 0 - работа закончилась как обычно; 1 - запуск не удался (или нет дисплея);\n"
-      "2 - неверный параметр; 3 - при --start запущенная программа завершилась аварийно (сигнал или ненулевой код);\n"
-      "4 - отчет или журнал не удалось записать.\n";
+      "\nКод выхода: 0 - работа закончилась как обычно; 1 - запуск не удался (или нет дисплея,\n"
+      "или журнал --from-journal не прочитан); 2 - неверный параметр; 3 - при --start запущенная программа\n"
+      "завершилась аварийно (сигнал или ненулевой код); 4 - отчет, журнал, отчет JUnit или HTML не удалось записать.\n";
   text += "\nПараметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ и другие) передаются Qt.\n";
   return text;
 }

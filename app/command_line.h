@@ -4,19 +4,23 @@
 //
 //   tessarin [-h | --help] [-v | --version] [--quit-when-shown]
 //            [--list FILE] [--minutes N] [--delay S] [--start] [--report FILE]
-//            [--quit-at-end] [--seed N] [--journal FILE] [--dry-run] [Qt options]
+//            [--quit-at-end] [--seed N] [--journal FILE] [--dry-run]
+//            [--junit FILE] [--html FILE] [Qt options]
+//   tessarin --from-journal FILE [--junit FILE] [--html FILE]
 #include <string>
 #include <vector>
 
 #include "main/scripting/run_options.h"
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, Error };
+  // FromJournal: the reports of a run made from its journal, without a window.
+  enum class Action { Run, Help, Version, Error, FromJournal };
   Action action = Action::Run;
   bool quitWhenShown = false;  // show the window and quit at once (for measuring start-up)
   std::string platform;        // Qt's -platform, when given
   std::string display;         // Qt's -display, when given
   std::string error;           // for Error: what is wrong, in one line
+  std::string fromJournal;     // the journal the reports are made from
   RunOptions run;              // the options of a scripted run
 };
 

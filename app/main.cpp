@@ -7,6 +7,8 @@
 //   tessarin --help, --version   answer without a window
 //   tessarin --list L --minutes 1 --delay 0 --start --seed 7 --journal J --report R --quit-at-end
 //                                a run for a script (main/scripting/scripted_session.h)
+//   tessarin --from-journal J --junit X --html H
+//                                the reports of a run from its journal, without a window
 #include <QApplication>
 #include <QTimer>
 #include <clocale>
@@ -55,5 +57,5 @@ int main(int argc, char* argv[]) {
   // Launches are owned by the main window, now that it exists.
   desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Handle()));
   if (line.quitWhenShown) QTimer::singleShot(0, qt.get(), &QApplication::quit);
-  return session.ExitStatus(QApplication::exec());
+  return session.Finish(QApplication::exec());
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/display_check.h"
+#include "app/from_journal.h"
 #include "main/scripting/exit_status.h"
 #include "platform/text/program_io.h"
 
@@ -18,6 +19,8 @@ std::optional<int> AnswerBeforeWindow(const CommandLine& line, const std::string
     case CommandLine::Action::Error:
       WriteText(stderr, programName + ": " + line.error + "; список параметров: " + programName + " --help\n");
       return kExitBadCommandLine;
+    case CommandLine::Action::FromJournal:
+      return ReportsFromJournal(line, programName);
     case CommandLine::Action::Run:
       break;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // What happens before the window: the command line is read, --help and
-// --version are answered, and a missing display ends the program with one
-// line on stderr and status 1, never with an abort.
+// --version are answered, the reports of --from-journal are made, and a
+// missing display ends the program with one line on stderr and status 1,
+// never with an abort.
 #include <optional>
 #include <string>
 

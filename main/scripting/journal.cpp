@@ -68,10 +68,13 @@ std::int64_t Journal::Milliseconds() const {
 }
 
 void Journal::Write(std::string_view event, const JsonFields& fields) {
-  if (!file_.IsOpen() || !failure_.empty()) return;
+  const bool toFile = file_.IsOpen() && failure_.empty();
+  if (!toFile && !sink_) return;
   const auto ms = Milliseconds();
   std::string line = "{\"ms\":" + std::to_string(ms) + ",\"tick\":" + std::to_string(tick_) +
                      ",\"event\":" + JsonString(event) + fields.Body() + "}\n";
+  if (sink_) sink_(std::string_view(line).substr(0, line.size() - 1));
+  if (!toFile) return;
   if (const int error = file_.Append(line)) {
     failure_ = cp1251::ToUtf8(FailureText(error));
     return;

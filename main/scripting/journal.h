@@ -24,6 +24,8 @@
 class Journal {
  public:
   using Now = std::function<std::chrono::steady_clock::time_point()>;
+  // Takes each line the journal makes, without its line end.
+  using LineSink = std::function<void(std::string_view line)>;
   explicit Journal(Now now = std::chrono::steady_clock::now) : now_(std::move(now)) {}
   ~Journal();
   Journal(const Journal&) = delete;
@@ -42,9 +44,14 @@ class Journal {
   std::int64_t Milliseconds() const;
   std::int64_t Tick() const { return tick_; }
 
-  // One line: {"ms":…,"tick":…,"event":"…", then the fields}. Does nothing
-  // while the journal is not open, and nothing more after a failed write;
-  // the part of a line that failed is taken back from a regular file.
+  // Every line made from now on goes to the sink too, whether the journal
+  // has a file or not, and after a failed write as before it.
+  void OnLine(LineSink sink) { sink_ = std::move(sink); }
+
+  // One line: {"ms":…,"tick":…,"event":"…", then the fields}. Makes nothing
+  // while the journal is neither open nor has a sink; writes nothing more
+  // after a failed write; the part of a line that failed is taken back from
+  // a regular file.
   void Write(std::string_view event, const JsonFields& fields = {});
 
   // What made the first failed write fail, in UTF-8, as the text files
@@ -56,6 +63,7 @@ class Journal {
   void SyncWhenWritten();
 
   Now now_;
+  LineSink sink_;
   JournalFile file_;  // a regular file is synced after each line
 
   std::mutex syncMutex_;

@@ -17,6 +17,8 @@ struct RunOptions {
   std::optional<std::uint32_t> seed;
   std::string journal;                 // the event journal
   bool dryRun = false;                 // a desktop that touches nothing
+  std::string junit;                   // the JUnit XML report, written as the report is
+  std::string html;                    // the HTML run report, written as the report is
 };
 
 // What is wrong with a value, in one line; empty when it is good.

@@ -21,7 +21,9 @@ ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, S
       settings_(std::move(settings)),
       actions_(std::move(actions)),
       journal_(std::move(now)),
-      desktop_(system, *this) {}
+      desktop_(system, *this) {
+  journal_.OnLine(settings_.journalLine);
+}
 
 // A journal that cannot be opened stops the start before it changes anything.
 void ScriptedRun::StartBegins() {
@@ -137,6 +139,7 @@ void ScriptedRun::RunOver(const char* event, const JsonFields& fields) {
   stopKeyPressed_ = false;
   system_.CutPausesShort(false);
   SaveReport();
+  if (actions_.runOver) actions_.runOver();
 }
 
 void ScriptedRun::KillBegins(const AnsiString& imageName) {

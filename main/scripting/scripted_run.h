@@ -10,7 +10,8 @@
 //  - the keys the run presses are released one before the next is pressed,
 //    so that it never makes a chord of its own;
 //  - the stop key, held while a run goes on, and the pause it cuts short;
-//  - the report saved and the window closed when the run ends.
+//  - the report saved and the window closed when the run ends, and the
+//    journal's lines handed on, to the run's other reports.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,7 @@ struct ScriptedRunSettings {
   std::filesystem::path journal;  // empty: no journal
   AnsiString journalShown;        // the journal's name in messages
   bool dryRun = false;            // the desktop only pretends
+  Journal::LineSink journalLine;  // takes each line of the journal, with a file or without
   Clock wallClock = SystemClock();  // the run's start time in the journal
 };
 
@@ -43,6 +45,10 @@ struct ScriptedRunActions {
   std::function<void()> saveReport;
   // Closes the window once the handler under way is done.
   std::function<void()> quit;
+  // The run is over, however it ended: its last exits are journaled and its
+  // report saved. The kills of a stop or of the window's close follow in
+  // the handler under way.
+  std::function<void()> runOver;
   // Takes the stop key for the program; false, with the reason, when it cannot.
   std::function<bool(std::string& why)> grabStopKey;
   std::function<void()> releaseStopKey;

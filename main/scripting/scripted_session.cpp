@@ -24,6 +24,10 @@ ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& sy
     settings.journalShown = cp1251::FromUtf8(options_.journal);
   }
   settings.dryRun = options_.dryRun;
+  if (const ReportFiles files{options_.junit, options_.html}; files.Any()) {
+    reports_ = std::make_unique<RunReports>(files);
+    settings.journalLine = [this](std::string_view line) { reports_->AddLine(line); };
+  }
 
   ScriptedRunActions actions;
   actions.complain = [this](const std::string& line) { Complain(line); };
@@ -33,7 +37,21 @@ ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& sy
     };
   }
   if (options_.quitAtEnd) {
-    actions.quit = [this] { post_([this] { form_->Close(); }); };
+    actions.quit = [this] {
+      quitting_ = true;
+      post_([this] { form_->Close(); });
+    };
+  }
+  // The reports follow the handler that ended the run, and so its kills,
+  // unless the window is to close: then its close writes them, once.
+  if (reports_) {
+    actions.runOver = [this] {
+      post_([this] {
+        Guarded([this] {
+          if (!quitting_ && reports_->Pending()) WriteReports();
+        });
+      });
+    };
   }
   // The stop key's connection is made at the first run, not before.
   actions.grabStopKey = [this](std::string& why) {
@@ -94,6 +112,19 @@ void ScriptedSession::StopKeyPressed() {
 
 void ScriptedSession::Complain(const std::string& line) const { WriteText(stderr, programName_ + ": " + line + "\n"); }
 
+void ScriptedSession::WriteReports() {
+  for (const std::string& failure : reports_->Write()) {
+    reportsFailed_ = true;
+    Complain(failure);
+  }
+}
+
+int ScriptedSession::Finish(int loopStatus) {
+  if (reports_ && reports_->Pending()) WriteReports();
+  return ExitStatus(loopStatus);
+}
+
 int ScriptedSession::ExitStatus(int loopStatus) const {
-  return ::ExitStatus(RunOutcome{startFailed_, options_.start, run_->Crashed(), run_->WriteFailed()}, loopStatus);
+  const bool writeFailed = run_->WriteFailed() || reportsFailed_;
+  return ::ExitStatus(RunOutcome{startFailed_, options_.start, run_->Crashed(), writeFailed}, loopStatus);
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The window's run as the command line asks for it: the list, the
-// parameters, the quick start, the journal, the dry run, the report and the
-// quit at the end, the stop key, and the exit status that tells a script
-// how the run went.
+// parameters, the quick start, the journal, the dry run, the report, the
+// JUnit and HTML reports and the quit at the end, the stop key, and the
+// exit status that tells a script how the run went.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "main/scripting/run_options.h"
+#include "main/scripting/run_reports.h"
 #include "main/scripting/scripted_run.h"
 #include "platform/desktop/dry_run_desktop.h"
 #include "platform/desktop/stop_key.h"
@@ -39,14 +40,19 @@ class ScriptedSession {
   // the run starts once the window is shown.
   void Attach(TForm1& form);
 
-  // The program's exit status, given the message loop's.
-  int ExitStatus(int loopStatus) const;
+  // Once the message loop is over, the window closed and its programs
+  // killed: the JUnit and HTML reports are written if events came since
+  // they last were, and the program's exit status is given, from the
+  // message loop's.
+  int Finish(int loopStatus);
 
  private:
   void Start();
   void StartFailed(const std::string& why);
   void Complain(const std::string& line) const;
   void StopKeyPressed();
+  void WriteReports();
+  int ExitStatus(int loopStatus) const;
 
   RunOptions options_;
   std::string programName_;
@@ -54,6 +60,9 @@ class ScriptedSession {
   std::unique_ptr<desktop::DryRunDesktop> dryRun_;
   std::unique_ptr<ScriptedRun> run_;
   std::unique_ptr<desktop::StopKey> stopKey_;
+  std::unique_ptr<RunReports> reports_;  // when --junit or --html asks for them
   TForm1* form_ = nullptr;
   bool startFailed_ = false;
+  bool quitting_ = false;        // the window is to close, and its close writes the reports
+  bool reportsFailed_ = false;
 };

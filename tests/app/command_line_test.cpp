@@ -67,7 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TheLastValueCounts", {"-platform", "xcb", "--platform=offscreen"}, Action::Run, false, "offscreen"},
         LineCase{"AValueMayBeginWithADash", {"-display", "-sync"}, Action::Run, false, {}, "-sync"},
         LineCase{"UnknownBeatsAMissingValue", {"--hours", "--seed"}, Action::Error, false, {}, {}, "«--hours»"},
-        LineCase{"UnknownCyrillicLetter", {"-ж"}, Action::Error, false, {}, {}, "неизвестный параметр «-ж»"}),
+        LineCase{"UnknownCyrillicLetter", {"-ж"}, Action::Error, false, {}, {}, "неизвестный параметр «-ж»"},
+        LineCase{"FromJournal", {"--from-journal", "J", "--html", "H"}, Action::FromJournal},
+        LineCase{"FromJournalBothReports", {"--junit=X", "--from-journal=J", "--html=H"}, Action::FromJournal},
+        LineCase{"HelpBeatsFromJournal", {"--from-journal", "J", "--html", "H", "--help"}, Action::Help},
+        LineCase{"VersionBeatsFromJournal", {"--version", "--from-journal", "J", "--junit", "X"}, Action::Version},
+        LineCase{"FromJournalWithADisplay", {"--from-journal", "J", "--html", "H", "-display", ":5"}, Action::Error,
+                 false, {}, {}, "«-display»"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineAnswers, HelpNamesEveryOptionInRussianAndVersionIsOneLine) {
@@ -80,6 +86,17 @@ TEST(CommandLineAnswers, HelpNamesEveryOptionInRussianAndVersionIsOneLine) {
   const std::string version = VersionText();
   EXPECT_TRUE(version.starts_with("Tessarin "));
   EXPECT_EQ(std::count(version.begin(), version.end(), '\n'), 1);
+}
+
+// --from-journal names the journal; the reports it makes are the ones a
+// run would write.
+TEST(CommandLineFromJournal, NamesTheJournalAndTheReports) {
+  const CommandLine line = ParseAfter("tessarin", {"--from-journal", "журнал.jsonl", "--junit", "j.xml", "--html", "r.html"});
+  ASSERT_EQ(line.action, Action::FromJournal) << line.error;
+  EXPECT_EQ(line.fromJournal, "журнал.jsonl");
+  EXPECT_EQ(line.run.junit, "j.xml");
+  EXPECT_EQ(line.run.html, "r.html");
+  EXPECT_EQ(ParseAfter("tessarin", {"--junit", "j.xml"}).action, Action::Run) << "the reports of a run";
 }
 
 // The help of each option starts in the same column, counted in letters.

@@ -51,6 +51,8 @@ TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
   EXPECT_EQ(got.seed, want.seed);
   EXPECT_EQ(got.journal, want.journal);
   EXPECT_EQ(got.dryRun, want.dryRun);
+  EXPECT_EQ(got.junit, want.junit);
+  EXPECT_EQ(got.html, want.html);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                      o.list = "L", o.minutes = "1", o.delay = 0, o.start = true, o.seed = 7u, o.journal = "J";
                      o.report = "R", o.quitAtEnd = true;
                    })},
+        OptionCase{"ReportsForCi", {"--junit", "build/junit.xml", "--html=Отчет <1>.html"},
+                   With([](RunOptions& o) { o.junit = "build/junit.xml", o.html = "Отчет <1>.html"; })},
         OptionCase{"DryRunWithEquals", {"--dry-run", "--list=Программы.sps"},
                    With([](RunOptions& o) { o.dryRun = true, o.list = "Программы.sps"; })},
         // The minutes field takes what the start takes.
@@ -92,6 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"EmptyJournal", {"--journal="}, {}, "«--journal»: пустое имя файла"},
         OptionCase{"EmptyReport", {"--report", ""}, {}, "«--report»: пустое имя файла"},
         OptionCase{"EmptyList", {"--list="}, {}, "«--list»"},
+        OptionCase{"EmptyJunit", {"--junit="}, {}, "«--junit»: пустое имя файла"},
+        OptionCase{"EmptyHtml", {"--html", ""}, {}, "«--html»: пустое имя файла"},
+        OptionCase{"EmptyFromJournal", {"--from-journal=", "--html", "H"}, {}, "«--from-journal»: пустое имя файла"},
+        OptionCase{"JunitMissing", {"--from-journal", "J", "--junit"}, {}, "«--junit» нет значения"},
+        // The reports from a journal are made without a run and without a window.
+        OptionCase{"FromJournalWithStart", {"--from-journal", "J", "--html", "H", "--start"}, {},
+                   "«--start» не сочетается с «--from-journal»"},
+        OptionCase{"FromJournalWithJournal", {"--journal", "J2", "--from-journal", "J", "--junit", "X"}, {},
+                   "«--journal» не сочетается с «--from-journal»"},
+        OptionCase{"FromJournalWithSeed", {"--from-journal", "J", "--junit", "X", "--seed", "7"}, {}, "«--seed»"},
+        OptionCase{"FromJournalWithReport", {"--from-journal", "J", "--junit", "X", "--report", "R"}, {}, "«--report»"},
+        OptionCase{"FromJournalWithQuitWhenShown", {"--from-journal", "J", "--junit", "X", "--quit-when-shown"}, {},
+                   "«--quit-when-shown»"},
+        OptionCase{"FromJournalWithAQtOption", {"--from-journal", "J", "--html", "H", "-platform", "offscreen"}, {},
+                   "«-platform» не сочетается с «--from-journal»"},
+        OptionCase{"FromJournalWithNoReport", {"--from-journal", "J"}, {}, "«--from-journal»: нужен --junit"},
+        OptionCase{"FromJournalRefusalBeatsHelp", {"--help", "--from-journal", "J", "--dry-run"}, {}, "«--dry-run»"},
         OptionCase{"ValueForStart", {"--start=yes"}, {}, "«--start» не бывает значения"},
         OptionCase{"FirstRefusalNamed", {"--delay", "99", "--seed", "x"}, {}, "«--delay»"},
         OptionCase{"RefusalBeatsHelp", {"--help", "--minutes", "x"}, {}, "«--minutes»"}),
@@ -100,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunOptionHelp, EveryOptionIsListedWithItsValue) {
   const std::string help = HelpText("tessarin");
   for (const char* option : {"--list ФАЙЛ", "--minutes N", "--delay S", "--start", "--report ФАЙЛ", "--quit-at-end",
-                             "--seed N", "--journal ФАЙЛ", "--dry-run", "--quit-when-shown", "--help", "--version"}) {
+                             "--seed N", "--journal ФАЙЛ", "--dry-run", "--junit ФАЙЛ", "--html ФАЙЛ",
+                             "--from-journal ФАЙЛ", "--quit-when-shown", "--help", "--version"}) {
     EXPECT_TRUE(Contains(help, option)) << option;
   }
   EXPECT_TRUE(Contains(help, "Ctrl+Shift+Pause"));

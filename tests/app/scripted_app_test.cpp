@@ -222,9 +222,11 @@ TEST_F(ScriptedApp, AProgramThatCrashesIsJournaledWithItsSignalAndTheStatusIsThr
 }
 
 // The journal of a real run is the one record both reports are drawn from:
-// junitparser finds the crash with its signal, the report's own lines in
-// system-out; Chromium shows the timeline, whose picture is kept.
-TEST_F(ScriptedApp, TheJournalOfARealRunWithACrashGivesReportsThatTheirReadersRead) {
+// the run writes them as it ends, --from-journal makes the same bytes from
+// its journal afterwards; junitparser finds the crash with its signal, the
+// report's own lines in system-out; Chromium shows the timeline, whose
+// picture is kept.
+TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersReadThem) {
   namespace rc = report_consumers;
   const std::string crasher = Copy(CRASHER_EXE, "crasher"), other = Copy(XKEYLOG_EXE, "xkl-<&>-Блокнот");
   setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
@@ -232,7 +234,7 @@ TEST_F(ScriptedApp, TheJournalOfARealRunWithACrashGivesReportsThatTheirReadersRe
   for (const auto& n : {crasher, other}) list += (work / n).string() + "\r\nQW\r\nF1 ENTER\r\n\r\n" + n + "\r\n";
   WriteBytes(work / "L", cp1251::FromUtf8(list));
   auto app = Start({"--list", "L", "--minutes", "1", "--delay", "1", "--start", "--seed", "3", "--journal", "J",
-                    "--report", "R", "--quit-at-end"});
+                    "--report", "R", "--junit", "run.xml", "--html", "run.html", "--quit-at-end"});
   ASSERT_TRUE(WaitFor([&] { return !Only(ReadJournal(work / "J"), "exit").empty(); }, 15000)) << Err();
   std::this_thread::sleep_for(std::chrono::seconds(3));
   Keys("ctrl+shift+Pause");
@@ -241,12 +243,19 @@ TEST_F(ScriptedApp, TheJournalOfARealRunWithACrashGivesReportsThatTheirReadersRe
   RunRecordBuilder builder;
   std::string why;
   ASSERT_TRUE(ReadJournalInto(work / "J", builder, why)) << why;
-  const JournalRecord& record = builder.Record();
-  ASSERT_EQ(record.badLines, 0);
+  ASSERT_EQ(builder.Record().badLines, 0);
+  EXPECT_GE(builder.Record().runs.at(0).totals.kills, 4) << "the stop's kills and the window's, in the reports too";
+  Program again(exe, {"--from-journal", "J", "--junit", "again.xml", "--html", "again.html"}, work, work / "err-again");
+  ASSERT_EQ(again.WaitExit(15000), 0) << ReadBytes(work / "err-again");
+  ASSERT_FALSE(ReadBytes(work / "run.xml").empty());
+  EXPECT_EQ(ReadBytes(work / "again.xml"), ReadBytes(work / "run.xml")) << "the JUnit XML, byte for byte";
+  EXPECT_EQ(ReadBytes(work / "again.html"), ReadBytes(work / "run.html")) << "the HTML report, byte for byte";
+  EXPECT_EQ(JunitXml(builder.Record()), ReadBytes(work / "run.xml")) << "the whole journal, the close's kills too";
+
   const fs::path artifacts = TESSARIN_ARTIFACT_DIR;
   fs::create_directories(artifacts);
-  WriteJunitReport(record, artifacts / "real-run-junit.xml", "junit");
-  WriteHtmlReport(record, artifacts / "real-run-report.html", "html");
+  fs::copy_file(work / "run.xml", artifacts / "real-run-junit.xml", fs::copy_options::overwrite_existing);
+  fs::copy_file(work / "run.html", artifacts / "real-run-report.html", fs::copy_options::overwrite_existing);
   const std::size_t crashes = Only(ReadJournal(work / "J"), "exit").size();
 
   const auto junit = rc::JunitAsRead(artifacts / "real-run-junit.xml");
@@ -269,6 +278,32 @@ TEST_F(ScriptedApp, TheJournalOfARealRunWithACrashGivesReportsThatTheirReadersRe
   EXPECT_GE(html["svgs"][0]["pauses"].get<int>(), 2) << "the pause after each launch";
   rc::Screenshot(artifacts / "real-run-report.html", artifacts / "real-run-report.png", 760);
   EXPECT_EQ(rc::PngSize(artifacts / "real-run-report.png"), (std::pair<int, int>{1280, 760}));
+}
+
+// Without a journal's file the reports are made all the same, and written
+// as the run ends while the window stays; one that cannot be written is
+// status 4 and does not keep the other from being written.
+TEST_F(ScriptedApp, TheReportsAreWrittenWhenTheRunEndsWithoutAJournalFile) {
+  WriteBytes(work / "L", "1\r\n/nonexistent\r\n\r\n\r\n\r\nnonexistent\r\n");
+  {
+    auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--junit", "j.xml",
+                      "--html", "r.html"});
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(work / "j.xml") && fs::exists(work / "r.html"); }, 20000)) << Err();
+    EXPECT_FALSE(app->WaitExit(300)) << "the window stays: " << Err();
+    const std::string junit = ReadBytes(work / "j.xml");
+    EXPECT_NE(junit.find("<testcase name=\"/nonexistent\""), std::string::npos) << junit;
+    EXPECT_NE(ReadBytes(work / "r.html").find("<svg"), std::string::npos);
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(work)) files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{exe.filename().string(), "L", "err", "j.xml", "r.html"}))
+        << "no journal's file";
+  }
+  fs::remove(work / "r.html");
+  auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--junit", "nodir/j.xml",
+                    "--html", "r.html", "--quit-at-end"});
+  EXPECT_EQ(app->WaitExit(20000), 4) << Err();
+  EXPECT_NE(Err().find("отчет JUnit не сохранен: Cannot create file nodir/j.xml\n"), std::string::npos) << Err();
+  EXPECT_TRUE(fs::exists(work / "r.html"));
 }
 
 TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNothing) {

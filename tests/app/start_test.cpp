@@ -1,5 +1,6 @@
-// The real program started without a usable display, and asked for help or
-// its version: one line and a plain exit status, never an abort.
+// The real program started without a usable display, and asked for help,
+// its version or the reports of a journal: one line and a plain exit
+// status, never an abort.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -146,6 +148,68 @@ TEST_F(ProgramStart, BadOptionIsRefusedWithStatusTwoBeforeTheDisplayIsAskedFor) 
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, Name() + ": неизвестный параметр «--no-such-option»; список параметров: " + Name() + " --help\n");
+}
+
+// A journal of a run with a crash, as a run writes it.
+const char* const kJournal =
+    "{\"ms\":0,\"tick\":0,\"event\":\"start\",\"started\":\"2024-05-17T14:03:09+00:00\",\"seed\":7,"
+    "\"drawn_before\":0,\"list\":\"L\",\"minutes\":\"1\",\"delay\":0,\"run_ticks\":60,\"programs\":1,"
+    "\"commands\":[\"/opt/crasher <&> Блокнот\"],\"dry_run\":false}\n"
+    "{\"ms\":5,\"tick\":1,\"event\":\"launch\",\"slot\":1,\"command\":\"/opt/crasher <&> Блокнот\",\"result\":33,"
+    "\"pid\":4242}\n"
+    "{\"ms\":900,\"tick\":2,\"event\":\"key\",\"vk\":65,\"name\":\"A\",\"pid\":4242,\"last\":true}\n"
+    "{\"ms\":1500,\"tick\":3,\"event\":\"exit\",\"slot\":1,\"command\":\"/opt/crasher <&> Блокнот\",\"handle\":33,"
+    "\"pid\":4242,\"signal\":11,\"crash\":true,\"keys\":[65]}\n"
+    "{\"ms\":2000,\"tick\":3,\"event\":\"stop\",\"by\":\"menu\"}\n";
+
+struct FromJournalCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string said;                   // what stderr says; empty: nothing
+  std::vector<std::string> written;   // the reports made
+};
+
+// The reports of a journal are made without a display, and without a Qt
+// platform that could start: no window and no application object. What
+// goes wrong has the statuses a run has.
+TEST_F(ProgramStart, ReportsFromAJournalNeedNoDisplayNorQt) {
+  WriteBytes(dir / "J", kJournal);
+  WriteBytes(dir / "bad", std::string(kJournal) + "not an event\n");
+  const FromJournalCase cases[] = {
+      {"both reports", {"--from-journal", "J", "--junit", "j.xml", "--html", "r.html"}, 0, "", {"j.xml", "r.html"}},
+      {"a line that is no event", {"--from-journal", "bad", "--html", "r.html"}, 0,
+       "в журнале «bad» строк, которые не события: 1 (строка 6: ", {"r.html"}},
+      {"no journal", {"--from-journal", "missing.jsonl", "--html", "r.html"}, 1,
+       "журнал «missing.jsonl» не прочитан: ", {}},
+      {"a report that cannot be written", {"--from-journal", "J", "--junit", "nodir/j.xml", "--html", "r.html"}, 4,
+       "отчет JUnit не сохранен: Cannot create file nodir/j.xml", {"r.html"}},
+      {"a run's option", {"--from-journal", "J", "--html", "r.html", "--start"}, 2,
+       "«--start» не сочетается с «--from-journal»", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "j.xml");
+    fs::remove(dir / "r.html");
+    const Outcome o = Run(c.args, {{"QT_QPA_PLATFORM", "no-such-platform"}});
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.out, "");
+    if (c.said.empty()) {
+      EXPECT_EQ(o.err, "");
+    } else {
+      EXPECT_TRUE(o.err.starts_with(Name() + ": ")) << o.err;
+      EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+    }
+    for (const char* report : {"j.xml", "r.html"}) {
+      const bool wanted = std::find(c.written.begin(), c.written.end(), report) != c.written.end();
+      EXPECT_EQ(fs::exists(dir / report), wanted) << report;
+    }
+  }
+  ASSERT_EQ(Run({"--from-journal", "J", "--junit", "j.xml", "--html", "r.html"}).status, 0);
+  EXPECT_NE(ReadBytes(dir / "r.html").find("/opt/crasher &lt;&amp;&gt; Блокнот"), std::string::npos);
+  const std::string junit = ReadBytes(dir / "j.xml");
+  EXPECT_NE(junit.find("<testcase name=\"/opt/crasher &lt;&amp;&gt; Блокнот\""), std::string::npos) << junit;
+  EXPECT_NE(junit.find("<failure message=\"сигнал 11 (SIGSEGV)\""), std::string::npos) << junit;
 }
 
 TEST_F(ProgramStart, OffscreenPlatformNeedsNoDisplay) {

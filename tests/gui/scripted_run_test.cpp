@@ -455,6 +455,31 @@ TEST(ScriptedStop, TheReportIsSavedWhenTheRunEndsOrIsStoppedAndTheWindowClosesUn
   EXPECT_EQ(rig.ExitStatus(), 4);
 }
 
+// The JUnit and HTML reports are written once a run is over: each time,
+// however it ended, its report is journaled before.
+TEST(ScriptedStop, TheRunOverIsToldAfterItsReportHoweverTheRunEnded) {
+  ScriptedRandom random;
+  ScriptedRig* self = nullptr;
+  std::vector<std::string> lastEvents;
+  ScriptedRunActions actions;
+  actions.saveReport = [] {};
+  actions.runOver = [&] { lastEvents.push_back(self->Journal().back()["event"].toString().toStdString()); };
+  ScriptedRig rig(random, false, actions);
+  self = &rig;
+  rig.WriteList({{"one", "A", "", "one"}});
+
+  rig.Start("0");
+  rig.Tick();  // its time is over
+  rig.Start("5");
+  rig.Start("5");  // a new start stops it
+  rig.Stop();
+  EXPECT_EQ(lastEvents, (std::vector<std::string>{"report", "report", "report"}));
+  rig.Start("5");
+  rig.form->FormClose(rig.form.get());
+  EXPECT_EQ(lastEvents.size(), 4u) << "the window's close";
+  EXPECT_EQ(rig.Events("stop").back()["by"], "window");
+}
+
 TEST(ScriptedDesktop, AKeyIsReleasedBeforeTheNextIsPressed) {
   ScriptedRandom random;
   ScriptedRig rig(random);

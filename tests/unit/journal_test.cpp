@@ -1,9 +1,12 @@
-// The journal's lines: written whole and at once, and a file that cannot
-// be written refused with its reason.
+// The journal's lines: written whole and at once, handed on as they are
+// made, and a file that cannot be written refused with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "file_bytes.h"
 #include "main/scripting/journal.h"
@@ -63,7 +66,46 @@ TEST_F(JournalFile, AFileThatCannotBeOpenedIsRefusedWithItsNameAndReason) {
   EXPECT_EQ(journal.Failure(), "");
 }
 
+// The reports are made from the lines the journal hands on: the very lines
+// of its file, and all of them with no file at all or after a failed write.
+TEST_F(JournalFile, TheSinkGetsTheVeryLinesOfTheFile) {
+  std::string handed;
+  journal.OnLine([&](std::string_view line) { handed += std::string(line) + "\n"; });
+  journal.Open(dir / "j", "j");
+  journal.RunBegins();
+  journal.Write("start", JsonFields().Utf8("list", "Программы «<&>».sps"));
+  now += std::chrono::milliseconds(250);
+  journal.SetTick(2);
+  journal.Write("key", JsonFields().Number("vk", 65).Null("pid"));
+  EXPECT_EQ(handed, ReadBytes(dir / "j"));
+  EXPECT_EQ(std::count(handed.begin(), handed.end(), '\n'), 2);
+}
+
+TEST_F(JournalFile, WithoutAFileTheSinkStillGetsEveryLine) {
+  std::vector<std::string> handed;
+  journal.OnLine([&](std::string_view line) { handed.emplace_back(line); });
+  journal.RunBegins();
+  now += std::chrono::milliseconds(40);
+  journal.SetTick(1);
+  journal.Write("end");
+  EXPECT_EQ(handed, std::vector<std::string>{"{\"ms\":40,\"tick\":1,\"event\":\"end\"}"});
+  EXPECT_FALSE(journal.IsOpen());
+  EXPECT_EQ(journal.Failure(), "");
+}
+
 #ifndef _WIN32
+TEST_F(JournalFile, AfterAFailedWriteTheSinkStillGetsEveryLine) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::vector<std::string> handed;
+  journal.OnLine([&](std::string_view line) { handed.emplace_back(line); });
+  journal.Open("/dev/full", "/dev/full");
+  journal.Write("start");
+  EXPECT_NE(journal.Failure(), "");
+  journal.Write("end");
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_TRUE(handed[1].ends_with("\"event\":\"end\"}")) << handed[1];
+}
+
 TEST_F(JournalFile, AFifoWithoutAReaderIsRefusedAtOnceInsteadOfWaitingForOne) {
   Fifo fifo(dir / "fifo");
   ASSERT_TRUE(fifo.Made());

@@ -1,0 +1,28 @@
+#include "app/from_journal.h"
+
+#include <cstdio>
+
+#include "main/scripting/exit_status.h"
+#include "main/scripting/run_reports.h"
+#include "platform/files/file_names.h"
+#include "platform/text/program_io.h"
+
+int ReportsFromJournal(const CommandLine& line, const std::string& programName) {
+  const auto complain = [&](const std::string& what) { WriteText(stderr, programName + ": " + what + "\n"); };
+  const std::string& journal = line.fromJournal;
+  RunRecordBuilder builder;
+  if (std::string why; !ReadJournalInto(PathFromUtf8(journal), builder, why)) {
+    complain("журнал «" + journal + "» не прочитан: " + why);
+    return kExitJournalNotRead;
+  }
+  // Lines that are no events are named in the reports; the operator hears
+  // of them here too.
+  const JournalRecord& record = builder.Record();
+  if (record.badLines > 0) {
+    complain("в журнале «" + journal + "» строк, которые не события: " + std::to_string(record.badLines) +
+             (record.badLineSamples.empty() ? "" : " (" + record.badLineSamples.front() + ")"));
+  }
+  const auto failures = WriteReports(record, ReportFiles{line.run.junit, line.run.html});
+  for (const std::string& failure : failures) complain(failure);
+  return failures.empty() ? 0 : kExitNotWritten;
+}
