@@ -181,6 +181,25 @@ class KeysReach : public testing::Test {
       EXPECT_TRUE(k["name"] == "A" || k["name"] == "B") << k["name"].toString().toStdString();
     }
   }
+  // A box of the program's over its window, once it has the keyboard: its
+  // id; empty when none came within ten seconds.
+  std::string BoxWithTheKeyboard(const std::string& mainWindow) const {
+    std::string box;
+    WaitFor(
+        [&] {
+          std::string focus = CommandOutput("xdotool getwindowfocus 2>/dev/null");
+          focus = focus.substr(0, focus.find('\n'));
+          if (focus.empty() || focus == mainWindow) return false;
+          std::istringstream shown(
+              CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(app->Pid()) + " 2>/dev/null"));
+          for (std::string w; std::getline(shown, w);) {
+            if (w == focus) box = focus;
+          }
+          return !box.empty();
+        },
+        10000, 100);
+    return box;
+  }
   static pid_t PidOf(const std::string& name) {
     const auto pids = LiveProcessesNamed(name);
     return pids.empty() ? 0 : pids.front();
@@ -337,7 +356,10 @@ TEST_F(KeysReach, TheOperatorsKeysTypedDuringThePauseActOnceItIsOverAndTheRunsOw
   const std::string saved = CommandOutput("iconv -f CP1251 -t UTF-8 '" + (work / "log.txx").string() + "'");
   EXPECT_TRUE(saved.starts_with("Старт ")) << saved;
   EXPECT_NE(saved.find("Запуск " + (work / program).string() + " "), std::string::npos) << saved;
-  TypeKeys("Return");  // the box that says the report was saved
+  // The box that says the report was saved comes after the file: Enter is
+  // for it once it has the keyboard.
+  ASSERT_FALSE(BoxWithTheKeyboard(window).empty()) << "the box that says the report was saved";
+  TypeKeys("Return");
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Stop();
 

@@ -15,6 +15,7 @@
 
 #include "child_process.h"
 #include "platform/desktop/linux/linux_desktop.h"
+#include "platform/desktop/linux/x11_windows.h"
 #include "wait_for.h"
 #include "xvfb_server.h"
 
@@ -201,6 +202,53 @@ TEST_F(LinuxFocusTest, TheSimulatorsOwnWindowsAreKnownAsItsOwnUnderTheFocusTheGr
   PointerTo(900, 700);
   EXPECT_TRUE(WaitFor([&] { return desk.KeysGoTo().processId == 0; })) << "the pointer over the bare root";
   EXPECT_FALSE(desk.KeysGoTo().ownWindow);
+}
+
+// The wish to give the focus and the program's window race: the program
+// may show its window before the launch says whose window it waits for,
+// while the wish of an earlier launch still waits, or before the registry
+// watched the server at all. Each order gives the window the focus. The
+// window is the test's own, so the test's process is the program here.
+TEST_F(LinuxFocusTest, AWindowShownBeforeTheWishIsMadeGetsTheFocusAllTheSame) {
+  struct Case {
+    const char* name;
+    bool shownBeforeTheRegistryWatched;
+    bool anEarlierWishWaits;
+  };
+  const Case cases[] = {
+      {"shown before the registry watched", true, false},
+      {"shown and taken in before the wish", false, false},
+      {"shown while an earlier launch's wish waited", false, true},
+  };
+  const auto self = getpid();
+  auto focus = [&] {
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(display, &w, &revert);
+    return w;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FocusTo(PointerRoot);
+    PointerTo(100, 100);
+    Window window = 0;
+    if (c.shownBeforeTheRegistryWatched) window = OwnWindow(50, 50);
+    {
+      desktop::linux_impl::TopLevelWindows registry;
+      ASSERT_TRUE(registry.Usable());
+      if (c.anEarlierWishWaits) registry.FocusFirstWindow([](pid_t) { return false; });
+      if (!window) {
+        window = OwnWindow(50, 50);
+        // The registry took in the map: keys go to the window under the pointer.
+        ASSERT_TRUE(WaitFor([&] { return registry.Focused().window == window; }));
+      }
+      EXPECT_NE(focus(), window);
+      registry.FocusFirstWindow([&](pid_t pid) { return pid == self; });
+      EXPECT_TRUE(WaitFor([&] { return focus() == window; })) << "the window shown already got the focus";
+    }
+    XDestroyWindow(display, window);
+    XSync(display, False);
+  }
 }
 
 }  // namespace

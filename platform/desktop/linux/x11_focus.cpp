@@ -134,10 +134,8 @@ void FocusFollower::Note(const XEvent& event) {
 }
 
 void FocusFollower::Settle(Display* d, const WindowTree& tree) {
-  if (!mapped_.empty()) {
-    GiveFocusIfDue(d, tree);
-    mapped_.clear();
-  }
+  GiveFocusIfDue(d, tree);
+  mapped_.clear();
   if (!stale_) return;
   stale_ = false;
   const FocusedWindow now = Find(d, tree);
@@ -197,9 +195,13 @@ pid_t FocusFollower::PidOf(Display* d, unsigned long window) {
   return knownPid_;
 }
 
-// The first window mapped since the last launch that belongs to it gets the
-// focus, and no later one: a program's second window, or the window of an
-// earlier launch that comes late, leaves the focus where it is.
+// The first window of the last launch that is viewable gets the focus, and
+// no later one: a program's second window, or the window of an earlier
+// launch that comes late, leaves the focus where it is. A new wish looks
+// at the windows already shown first, since the program may have shown
+// its window before the wish was made, or even before the registry
+// watched; from then on the windows mapped since the last settling are
+// looked at.
 void FocusFollower::GiveFocusIfDue(Display* d, const WindowTree& tree) {
   std::function<bool(pid_t)> belongs;
   std::uint64_t expected = 0;
@@ -209,26 +211,59 @@ void FocusFollower::GiveFocusIfDue(Display* d, const WindowTree& tree) {
     belongs = belongs_;
     expected = expected_;
   }
+  const bool newWish = lookedAt_ != expected;
+  if (!newWish && mapped_.empty()) return;
+  lookedAt_ = expected;
+  if (!GiveToFirst(d, newWish ? Shown(tree) : Mapped(tree), belongs)) return;
+  std::lock_guard lock(mutex_);
+  if (expected_ == expected) belongs_ = nullptr;
+}
+
+// The windows of the tree that may be a program's, oldest first: a
+// program's windows are numbered in the order it made them.
+std::vector<unsigned long> FocusFollower::Shown(const WindowTree& tree) const {
+  std::vector<unsigned long> windows(tree.rootChildren->begin(), tree.rootChildren->end());
+  for (const auto& [child, parent] : *tree.inner) windows.push_back(child);
+  std::sort(windows.begin(), windows.end());
+  return windows;
+}
+
+// The windows mapped since the last settling, each with the windows inside
+// it when it is a frame.
+std::vector<unsigned long> FocusFollower::Mapped(const WindowTree& tree) const {
+  std::vector<unsigned long> windows;
   for (Window w : mapped_) {
-    std::vector<Window> candidates;
     if (tree.rootChildren->count(w) != 0) {
-      candidates.push_back(w);
+      windows.push_back(w);
       for (const auto& [child, parent] : *tree.inner) {
-        if (parent == w) candidates.push_back(child);
+        if (parent == w) windows.push_back(child);
       }
     } else if (tree.inner->count(w) != 0) {
-      candidates.push_back(w);
-    }
-    for (Window c : candidates) {
-      if (!Focusable(d, c)) continue;
-      const pid_t pid = ProcessOfWindow(d, c, clientMask_, pidAtom_);
-      if (pid <= 0 || !belongs(pid)) continue;
-      Give(d, c);
-      std::lock_guard lock(mutex_);
-      if (expected_ == expected) belongs_ = nullptr;
-      return;
+      windows.push_back(w);
     }
   }
+  return windows;
+}
+
+// Gives the focus to the first of the windows that is viewable and belongs;
+// whether there was one.
+bool FocusFollower::GiveToFirst(Display* d, const std::vector<unsigned long>& candidates,
+                                const std::function<bool(pid_t)>& belongs) {
+  if (candidates.empty()) return false;
+  const ClientPids pids(d, clientMask_, pidAtom_);
+  std::map<pid_t, bool> answers;  // a process is asked about once
+  auto ofLaunch = [&](pid_t pid) {
+    const auto [it, added] = answers.try_emplace(pid, false);
+    if (added) it->second = belongs(pid);
+    return it->second;
+  };
+  for (Window c : candidates) {
+    const pid_t pid = pids.Of(c);
+    if (pid <= 0 || !ofLaunch(pid) || !Focusable(d, c)) continue;
+    Give(d, c);
+    return true;
+  }
+  return false;
 }
 
 // Through the window manager where it offers _NET_ACTIVE_WINDOW, so that it

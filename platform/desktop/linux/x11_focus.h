@@ -54,6 +54,8 @@ class FocusFollower {
   FocusedWindow Focused() const;
   // From any thread: the first window of a process that belongs accepts
   // gets the focus when it is viewable, once; a later call replaces it.
+  // The program may have shown its window before the call: the next
+  // settling looks at the windows already shown, then at those mapped.
   void FocusFirstWindow(std::function<bool(pid_t)> belongs);
 
   // The watcher's: each event as it comes, then once no event is waiting.
@@ -65,6 +67,9 @@ class FocusFollower {
   unsigned long UnderPointer(Display* d, const WindowTree& tree) const;
   pid_t PidOf(Display* d, unsigned long window);
   void GiveFocusIfDue(Display* d, const WindowTree& tree);
+  std::vector<unsigned long> Shown(const WindowTree& tree) const;
+  std::vector<unsigned long> Mapped(const WindowTree& tree) const;
+  bool GiveToFirst(Display* d, const std::vector<unsigned long>& candidates, const std::function<bool(pid_t)>& belongs);
   void Give(Display* d, unsigned long window);
   unsigned long ServerTime(Display* d);
   bool ManagerActivates(Display* d) const;
@@ -81,6 +86,7 @@ class FocusFollower {
   std::vector<unsigned long> mapped_;  // windows mapped since the last settling
   unsigned long knownWindow_ = 0;     // the last window whose process was asked
   pid_t knownPid_ = 0;
+  std::uint64_t lookedAt_ = 0;        // the wish whose windows already shown were looked at
 
   mutable std::mutex mutex_;  // guards what follows
   FocusedWindow focused_;

@@ -26,35 +26,6 @@ XID ClientMask(Display* d) {
   return mask;
 }
 
-// The process of each local client, by the base of its resource ids: one
-// question to the server.
-class ClientPids {
- public:
-  ClientPids(Display* d, XID mask) : mask_(mask) {
-    if (mask_ == 0) return;
-    XResClientIdSpec all{None, XRES_CLIENT_ID_PID_MASK};
-    long ids = 0;
-    XResClientIdValue* values = nullptr;
-    if (XResQueryClientIds(d, 1, &all, &ids, &values) != Success) return;
-    for (long i = 0; i < ids; ++i) {
-      const pid_t pid = XResGetClientPid(&values[i]);
-      const auto& [id, length, value] = values[i];  // whose id, and its pid's bytes
-      if (pid > 0) pids_[id.client & ~mask_] = pid;
-    }
-    XResClientIdsDestroy(ids, values);
-  }
-  // The process whose connection created the window; 0 when not known.
-  pid_t Of(Window w) const {
-    if (mask_ == 0) return 0;
-    auto it = pids_.find(w & ~mask_);
-    return it == pids_.end() ? 0 : it->second;
-  }
-
- private:
-  XID mask_;
-  std::map<XID, pid_t> pids_;
-};
-
 pid_t NetWmPid(Display* d, Window w, Atom pidAtom) {
   Atom type = None;
   int format = 0;
@@ -83,6 +54,29 @@ std::vector<Window> Children(Display* d, Window w) {
 }
 
 }  // namespace
+
+ClientPids::ClientPids(Display* d, unsigned long clientMask, unsigned long pidAtom)
+    : display_(d), mask_(clientMask), pidAtom_(pidAtom) {
+  if (mask_ == 0) return;
+  XResClientIdSpec all{None, XRES_CLIENT_ID_PID_MASK};
+  long ids = 0;
+  XResClientIdValue* values = nullptr;
+  if (XResQueryClientIds(d, 1, &all, &ids, &values) != Success) return;
+  for (long i = 0; i < ids; ++i) {
+    const pid_t pid = XResGetClientPid(&values[i]);
+    const auto& [id, length, value] = values[i];  // whose id, and its pid's bytes
+    if (pid > 0) pids_[id.client & ~mask_] = pid;
+  }
+  XResClientIdsDestroy(ids, values);
+}
+
+pid_t ClientPids::Of(unsigned long window) const {
+  if (mask_ != 0) {
+    auto it = pids_.find(window & ~mask_);
+    if (it != pids_.end()) return it->second;
+  }
+  return NetWmPid(display_, window, pidAtom_);
+}
 
 pid_t ProcessOfWindow(Display* d, unsigned long window, unsigned long clientMask, unsigned long pidAtom) {
   if (clientMask != 0) {
@@ -126,6 +120,7 @@ TopLevelWindows::TopLevelWindows(const char* display) {
 
 TopLevelWindows::~TopLevelWindows() {
   if (watcher_.joinable()) {
+    ending_ = true;
     wake_.Signal();
     watcher_.join();
   }
@@ -137,6 +132,12 @@ bool TopLevelWindows::Usable() const { return !lost_; }
 
 WindowTree TopLevelWindows::Tree() const { return WindowTree{root_, &rootChildren_, &inner_}; }
 
+void TopLevelWindows::FocusFirstWindow(std::function<bool(pid_t)> belongs) {
+  focus_.FocusFirstWindow(std::move(belongs));
+  // The window may be shown already: the watcher looks at those it knows.
+  if (watcher_.joinable()) wake_.Signal();
+}
+
 // The watcher: takes in the notices as they come, until it is told to end
 // or the connection is lost.
 void TopLevelWindows::Watch() {
@@ -144,20 +145,30 @@ void TopLevelWindows::Watch() {
   for (;;) {
     {
       std::lock_guard lock(mutex_);
-      // Settling asks the server, and what comes meanwhile waits in the
-      // queue, where poll would not see it.
-      do {
+      // Settling asks the server, and a notice that comes meanwhile may be
+      // read from the connection with the answer: it then waits in Xlib's
+      // queue or in the one beneath it, where poll would not see it.
+      // XPending takes in whatever was read, and reads what is there,
+      // without asking the server anything; only when it finds nothing is
+      // poll the one to wait.
+      for (;;) {
         while (!lost_ && XPending(own_) > 0) {
           XEvent event;
           XNextEvent(own_, &event);
           Handle(event);
         }
-        if (!lost_) focus_.Settle(own_, Tree());
-      } while (!lost_ && XEventsQueued(own_, QueuedAlready) > 0);
+        if (lost_) return;
+        focus_.Settle(own_, Tree());
+        if (lost_) return;
+        if (XPending(own_) == 0) break;
+      }
       if (lost_) return;
     }
     if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
-    if (fds[0].revents & POLLIN) return;
+    if (fds[0].revents & POLLIN) {
+      if (ending_) return;
+      wake_.Drain();
+    }
   }
 }
 
@@ -215,10 +226,9 @@ std::vector<unsigned long> TopLevelWindows::OwnedBy(Display* d, const std::vecto
     tops.assign(rootChildren_.begin(), rootChildren_.end());
     inner.assign(inner_.begin(), inner_.end());
   }
-  const ClientPids clients(d, clientMask_);
+  const ClientPids clients(d, clientMask_, pidAtom_);
   auto belongs = [&](Window w) {
-    pid_t pid = clients.Of(w);
-    if (pid == 0) pid = NetWmPid(d, w, pidAtom_);
+    const pid_t pid = clients.Of(w);
     return pid > 0 && std::find(pids.begin(), pids.end(), pid) != pids.end();
   };
   for (Window top : tops) {

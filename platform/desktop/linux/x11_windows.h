@@ -36,6 +36,22 @@ namespace desktop::linux_impl {
 // window's _NET_WM_PID; 0 when neither tells.
 pid_t ProcessOfWindow(Display* d, unsigned long window, unsigned long clientMask, unsigned long pidAtom);
 
+// The same for many windows: the process of each local client, asked of
+// the server in one question; a window of a client it does not tell is
+// asked for its _NET_WM_PID.
+class ClientPids {
+ public:
+  ClientPids(Display* d, unsigned long clientMask, unsigned long pidAtom);
+  // The process whose connection made the window; 0 when not known.
+  pid_t Of(unsigned long window) const;
+
+ private:
+  Display* display_;
+  unsigned long mask_;
+  unsigned long pidAtom_;
+  std::map<unsigned long, pid_t> pids_;  // by the base of a client's resource ids
+};
+
 class TopLevelWindows {
  public:
   // Opens its connection (to the display named, or DISPLAY's), watches the
@@ -55,8 +71,9 @@ class TopLevelWindows {
   // Where keys go now, as the watcher last saw it: no round trip.
   FocusedWindow Focused() const { return focus_.Focused(); }
   // The first window of a process that belongs accepts gets the keyboard
-  // focus once it is viewable; a later call replaces the wish.
-  void FocusFirstWindow(std::function<bool(pid_t)> belongs) { focus_.FocusFirstWindow(std::move(belongs)); }
+  // focus once it is viewable, whether it is shown before the call or
+  // after; a later call replaces the wish.
+  void FocusFirstWindow(std::function<bool(pid_t)> belongs);
 
  private:
   void Watch();
@@ -70,8 +87,9 @@ class TopLevelWindows {
   unsigned long root_ = 0;
   unsigned long pidAtom_ = 0;
   unsigned long clientMask_ = 0;  // the bits of a resource id that are the client's own
-  WakeUp wake_;                    // tells the watcher to end
-  std::atomic<bool> lost_{false};  // set by the connection's end
+  WakeUp wake_;                      // tells the watcher of a new wish, or to end
+  std::atomic<bool> ending_{false};  // the registry goes: the watcher ends when woken
+  std::atomic<bool> lost_{false};    // set by the connection's end
 
   mutable std::mutex mutex_;  // guards the windows below and the focus follower's watcher side
   std::set<unsigned long> rootChildren_;
