@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "main/scripting/run_files.h"
 #include "platform/files/file_names.h"
 #include "platform/text/utf8_text.h"
 
@@ -59,7 +60,8 @@ const OwnOption kOwnOptions[] = {
      }},
     {{"journal"}, "ФАЙЛ", "журнал событий работы в ФАЙЛ (JSON Lines)",
      [](CommandLine& line, const std::string& v) { Take(line, "journal", FileNameProblem(v), line.run.journal, v); }},
-    {{"dry-run"}, nullptr, "пробная работа: ничего не запускать, не нажимать и не закрывать, только в журнал",
+    {{"dry-run"}, nullptr,
+     "пробная работа: ничего не запускать, не нажимать и не закрывать, только в журнал и проверить запуски",
      [](CommandLine& line, const std::string&) { line.run.dryRun = true; }},
     {{"junit"}, "ФАЙЛ", "отчет JUnit XML для CI в ФАЙЛ, когда работа закончена, остановлена или окно закрыто",
      [](CommandLine& line, const std::string& v) { Take(line, "junit", FileNameProblem(v), line.run.junit, v); }},
@@ -217,6 +219,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (!line.fromJournal.empty() && line.action == CommandLine::Action::Run) line.action = CommandLine::Action::FromJournal;
   line.platform = QtValue(found, "platform");
   line.display = QtValue(found, "display");
+  // Nothing is written before the files are known to be distinct.
+  const std::filesystem::path workDir = std::filesystem::current_path();
+  if (line.action == CommandLine::Action::Run) {
+    line.error = FilesClash(FilesOfRun(line.run, workDir));
+  } else if (line.action == CommandLine::Action::FromJournal) {
+    line.error = FilesClash(FilesOfReports(line.fromJournal, line.run, workDir));
+  }
+  if (!line.error.empty()) line.action = CommandLine::Action::Error;
   return line;
 }
 
@@ -238,8 +248,12 @@ std::string HelpText(const std::string& programName) {
   text +=
       "\nCtrl+Shift+Pause останавливает работу, как \"Остановка\", в каком бы окне ни был фокус.\n"
       "\nКод выхода: 0 - работа закончилась как обычно; 1 - запуск не удался (или нет дисплея,\n"
-      "или журнал --from-journal не прочитан); 2 - неверный параметр; 3 - при --start запущенная программа\n"
-      "завершилась аварийно (сигнал или ненулевой код); 4 - отчет, журнал, отчет JUnit или HTML не удалось записать.\n";
+      "или журнал --from-journal не прочитан);\n"
+      "2 - неверный параметр (или два параметра называют один файл);\n"
+      "3 - при --start запущенная программа завершилась аварийно (сигнал или ненулевой код)\n"
+      "    или программу не удалось запустить (при --dry-run: не удалось бы);\n"
+      "4 - отчет, журнал, отчет JUnit или HTML не удалось записать;\n"
+      "128+N - сигнал N (SIGTERM, SIGINT, SIGHUP) остановил работу, как \"Остановка\".\n";
   text += "\nПараметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ и другие) передаются Qt.\n";
   return text;
 }

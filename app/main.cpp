@@ -21,6 +21,7 @@
 #include "main/window/form1.h"
 #include "main/window/program_icon.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/window_system.h"
 #include "platform/random/random_source.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/program_io.h"
@@ -41,7 +42,7 @@ int main(int argc, char* argv[]) {
   const std::string programPath = arguments.empty() ? "tessarin" : arguments.front();
   const CommandLine line = ParseCommandLine(arguments);
   if (const auto status = AnswerBeforeWindow(line, programPath)) return *status;
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");  // pixel values are screen pixels
+  desktop::UseDisplay(line.display);
   const auto qt = MakeApplication(argc, argv);
   Application().SetTitleFromExecutable(argv[0]);
   QApplication::setApplicationName(QString::fromStdString(cp1251::ToUtf8(Application().Title())));

@@ -24,6 +24,9 @@ class RunHooks {
   virtual void ProgramLaunched(int /*slot*/) {}
   // The tick drew a key and did not press it, for the reason given.
   virtual void KeyWithheld(std::uint8_t /*key*/, const char* /*reason*/) {}
+  // A stop was asked for from outside the window (the stop key, a signal)
+  // and is on its way: the tick under way stops and launches no more.
+  virtual bool StopAsked() const { return false; }
   // The stop begins, before it changes anything.
   virtual void StopBegins() {}
   // The window closes; its programs are killed next.

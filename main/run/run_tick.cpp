@@ -28,7 +28,7 @@ void TForm1::Timer1Timer(TObject*) {
 
   if (ProgramCount > 0) {
     const int count = ProgramCount;
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= count && !seams_.hooks->StopAsked(); ++i) {
       if (StrToInt(ProgramSlots[i].TicksLeft) == 0) StopProgram(i);
       if (ProgramSlots[i].TicksLeft == ProgramSlots[i].TicksStart) LaunchProgram(i);
       const std::int32_t left = StrToInt(ProgramSlots[i].TicksLeft);

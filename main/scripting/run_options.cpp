@@ -5,11 +5,16 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/int_text.h"
 
-// The start's own rule and messages: the text to integer, the longest run,
-// and the progress bar that refuses a negative run.
+// The start's own rule and messages: the text to integer and the longest
+// run. A negative run, which the window's progress bar refuses in its own
+// words, is named as the delay's range is.
 std::string MinutesProblem(const std::string& text) {
   try {
-    if (RunTicksOfMinutes(cp1251::FromUtf8(text)) < 0) return kProgressBarOutOfRange;
+    const AnsiString minutes = cp1251::FromUtf8(text);
+    if (RunTicksOfMinutes(minutes) < 0) {
+      return "время работы бывает от 0 до " + std::to_string(kLongestRunMinutes) + " минут, не " +
+             std::to_string(StrToInt(minutes));
+    }
   } catch (const Exception& e) {
     return cp1251::ToUtf8(e.Message());
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/scripting/observing_desktop.h"
+#include "platform/desktop/launch_failure.h"
 #include "platform/errors/exceptions.h"
 #include "platform/files/file_names.h"
 #include "platform/text/cp1251.h"
@@ -11,6 +12,16 @@ namespace {
 
 constexpr std::size_t kKeysKept = 64;     // the last keys remembered
 constexpr std::size_t kKeysPerExit = 16;  // the most keys an unexpected exit names
+constexpr const char* kBySignal = "signal";
+
+// Takes one of the value from what is owed; false when none is.
+template <class Value>
+bool Settle(std::multiset<Value>& owed, const Value& value) {
+  const auto it = owed.find(value);
+  if (it == owed.end()) return false;
+  owed.erase(it);
+  return true;
+}
 
 }  // namespace
 
@@ -38,12 +49,14 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   running_ = true;
   tick_ = 0;
   stopKeyPressed_ = false;
-  system_.CutPausesShort(false);
+  if (signal_ == 0) system_.CutPausesShort(false);
   journal_.RunBegins();
   judged_.clear();
   launchTicks_.clear();
   killedByRun_.clear();
   keys_.clear();
+  killsOwed_.clear();
+  closesOwed_.clear();
 
   JsonFields start;
   start.Utf8("started", Iso8601LocalTime(settings_.wallClock()));
@@ -100,11 +113,22 @@ void ScriptedRun::ReportLine(const AnsiString& line) {
   }
 }
 
+// A launch that failed says why, in the journal and, once for each
+// program, on the standard error stream.
 void ScriptedRun::ProgramLaunched(int slot) {
   if (!state_) return;
   const std::uint32_t result = state_->SlotHandles[slot];
+  const AnsiString& command = state_->ProgramSlots[slot].LaunchCommand;
   JsonFields launch;
-  launch.Number("slot", slot).Text("command", state_->ProgramSlots[slot].LaunchCommand).Number("result", result);
+  launch.Number("slot", slot).Text("command", command).Number("result", result);
+  if (result <= desktop::kLaunchFailureLimit) {
+    const std::string why = desktop::LaunchFailureText(result);
+    launch.Flag("failed", true).Utf8("error", why);
+    launchFailed_ = true;
+    if (failuresTold_.insert({slot, command}).second) {
+      Complain("запуск «" + cp1251::ToUtf8(command) + (settings_.dryRun ? "» не удастся: " : "» не удался: ") + why);
+    }
+  }
   const auto facts = result > desktop::kLaunchFailureLimit ? system_.FactsOf(result) : std::nullopt;
   if (facts && facts->processId != 0) {
     launch.Number("pid", facts->processId);
@@ -122,7 +146,10 @@ void ScriptedRun::StopBegins() {
   const bool byStart = starting_;
   starting_ = false;
   if (!running_) return;
-  RunOver("stop", JsonFields().Utf8("by", byStart ? "start" : stopByKey_ ? "stop key" : "menu"));
+  JsonFields stop;
+  stop.Utf8("by", byStart ? "start" : stopBy_ ? stopBy_ : "menu");
+  if (!byStart && stopBy_ == kBySignal) stop.Number("signal", signal_);
+  RunOver("stop", stop);
   if (!byStart && actions_.quit) actions_.quit();
 }
 
@@ -134,10 +161,11 @@ void ScriptedRun::WindowClosing() {
 void ScriptedRun::RunOver(const char* event, const JsonFields& fields) {
   CheckAllSlots();
   running_ = false;
+  OweTheLastWalk();
   Log(event, fields);
   if (actions_.releaseStopKey) actions_.releaseStopKey();
   stopKeyPressed_ = false;
-  system_.CutPausesShort(false);
+  if (signal_ == 0) system_.CutPausesShort(false);
   SaveReport();
   if (actions_.runOver) actions_.runOver();
 }
@@ -146,10 +174,26 @@ void ScriptedRun::KillBegins(const AnsiString& imageName) {
   killing_ = true;
   killName_ = imageName;
   killed_.clear();
+  killedAnew_ = false;
 }
 
+void ScriptedRun::OweTheLastWalk() {
+  killsOwed_.clear();
+  closesOwed_.clear();
+  if (!state_) return;
+  const int count = std::min(state_->ProgramCount, kSlotCount);
+  for (int i = 1; i <= count; ++i) {
+    killsOwed_.insert(state_->ProgramSlots[i].ImageName);
+    closesOwed_.insert(state_->SlotHandles[i]);
+  }
+}
+
+// A kill once the run is over is journaled when a slot is owed it, or when
+// it reached a process that the run had not killed already (one that is
+// still on its way out is reached again).
 void ScriptedRun::KillEnded() {
   killing_ = false;
+  if (!running_ && !Settle(killsOwed_, killName_) && !killedAnew_) return;
   Log("kill", JsonFields().Text("image", killName_).Numbers("pids", killed_));
 }
 
@@ -159,19 +203,33 @@ void ScriptedRun::StopKeyPressed() {
 }
 
 void ScriptedRun::StopByKey(const std::function<void()>& stop) {
-  if (running_ && stopKeyPressed_) {
-    stopByKey_ = true;
-    try {
-      stop();
-    } catch (...) {
-      stopByKey_ = false;
-      throw;
-    }
-    stopByKey_ = false;
-  }
+  if (stopKeyPressed_) StopAs("stop key", stop);
   stopKeyPressed_ = false;
-  system_.CutPausesShort(false);
+  if (signal_ == 0) system_.CutPausesShort(false);
 }
+
+void ScriptedRun::SignalReceived(int number) {
+  signal_ = number;
+  system_.CutPausesShort(true);
+}
+
+void ScriptedRun::StopBySignal(const std::function<void()>& stop) {
+  if (signal_ != 0) StopAs(kBySignal, stop);
+}
+
+void ScriptedRun::StopAs(const char* by, const std::function<void()>& stop) {
+  if (!running_) return;
+  stopBy_ = by;
+  try {
+    stop();
+  } catch (...) {
+    stopBy_ = nullptr;
+    throw;
+  }
+  stopBy_ = nullptr;
+}
+
+bool ScriptedRun::StopAsked() const { return stopKeyPressed_ || signal_ != 0; }
 
 void ScriptedRun::CheckAllSlots() {
   if (!state_) return;
@@ -229,7 +287,11 @@ int ScriptedRun::SlotOf(std::uint32_t launched) const {
 // its cause.
 void ScriptedRun::CloseRequested(std::uint32_t launched) {
   const int slot = SlotOf(launched);
-  if (running_) CheckLaunch(launched, slot);
+  if (running_) {
+    CheckLaunch(launched, slot);
+  } else if (!Settle(closesOwed_, launched)) {
+    return;  // asked once the run was over, and journaled then
+  }
   JsonFields fields;
   if (slot > 0) {
     fields.Number("slot", slot);
@@ -270,7 +332,7 @@ void ScriptedRun::PauseEnded(std::uint32_t milliseconds) {
   Log("pause", JsonFields()
                    .Number("asked_ms", milliseconds)
                    .Number("lasted_ms", journal_.Milliseconds() - pauseBegan_)
-                   .Flag("cut_short", stopKeyPressed_));
+                   .Flag("cut_short", StopAsked()));
 }
 
 void ScriptedRun::PointerMoved(std::int32_t dx, std::int32_t dy) {
@@ -278,8 +340,10 @@ void ScriptedRun::PointerMoved(std::int32_t dx, std::int32_t dy) {
 }
 
 void ScriptedRun::ProcessTerminated(std::uint32_t processId) {
-  killedByRun_.insert(processId);
-  if (killing_) killed_.push_back(processId);
+  const bool anew = killedByRun_.insert(processId).second;
+  if (!killing_) return;
+  killed_.push_back(processId);
+  killedAnew_ = killedAnew_ || anew;
 }
 
 void ScriptedRun::SaveReport() {

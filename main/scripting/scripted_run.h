@@ -10,6 +10,9 @@
 //  - the keys the run presses are released one before the next is pressed,
 //    so that it never makes a chord of its own;
 //  - the stop key, held while a run goes on, and the pause it cuts short;
+//    a signal that asks the program to end stops the run the same way;
+//  - a launch that failed, journaled with its reason and told once for
+//    each program;
 //  - the report saved and the window closed when the run ends, and the
 //    journal's lines handed on, to the run's other reports.
 #include <atomic>
@@ -74,10 +77,19 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   // On the window's thread, after StopKeyPressed: performs the stop given,
   // as the stop key's, when a run goes on.
   void StopByKey(const std::function<void()>& stop);
+  // From any thread: a signal asks the program to end. As with the stop
+  // key, pauses end at once and the tick under way launches no more, from
+  // now until the program ends.
+  void SignalReceived(int number);
+  // On the window's thread, after SignalReceived: performs the stop given,
+  // as the signal's, when a run goes on.
+  void StopBySignal(const std::function<void()>& stop);
 
   // Whether a launched program crashed; whether the journal or the report
   // could not be written.
   bool Crashed() const { return crashed_; }
+  // Whether a launch failed (or, in a dry run, would have failed).
+  bool LaunchFailed() const { return launchFailed_; }
   bool WriteFailed() const { return writeFailed_; }
   // Whether a run goes on.
   bool Running() const { return running_; }
@@ -90,6 +102,7 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void ReportLine(const AnsiString& line) override;
   void ProgramLaunched(int slot) override;
   void KeyWithheld(std::uint8_t key, const char* reason) override;
+  bool StopAsked() const override;
   void StopBegins() override;
   void WindowClosing() override;
   void KillBegins(const AnsiString& imageName) override;
@@ -102,6 +115,11 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   };
 
   void Log(std::string_view event, const JsonFields& fields = {});
+  // Performs a stop asked for from outside the window, named so in the journal.
+  void StopAs(const char* by, const std::function<void()>& stop);
+  // Once the run is over, the stop's kill loop and the window's walk the
+  // same slots again: what each slot is owed is journaled once.
+  void OweTheLastWalk();
   void Complain(const std::string& line);
   // The run is over, however it ended: the last exits are looked for, the
   // stop key is let go and the report saved.
@@ -130,8 +148,9 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
 
   bool running_ = false;
   bool starting_ = false;  // a start is under way: its stop is the start's own
-  bool stopByKey_ = false;
+  const char* stopBy_ = nullptr;  // who asked for the stop under way, when not the menu
   std::atomic<bool> stopKeyPressed_{false};
+  std::atomic<int> signal_{0};  // the signal that asked the program to end
   std::uint64_t drawnBeforeStart_ = 0;
   std::int64_t tick_ = 0;
   std::int64_t pauseBegan_ = 0;  // the journal's milliseconds when the pause under way began
@@ -147,7 +166,16 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   bool killing_ = false;
   AnsiString killName_;
   std::vector<std::int64_t> killed_;
+  bool killedAnew_ = false;  // it reached a process the run had not killed before
+
+  // Kills by name and close requests still to be journaled once the run is
+  // over: one of each for every slot of the run.
+  std::multiset<AnsiString> killsOwed_;
+  std::multiset<std::uint32_t> closesOwed_;
+  // The programs whose failed launch was told on the standard error stream.
+  std::set<std::pair<int, AnsiString>> failuresTold_;
 
   bool crashed_ = false;
+  bool launchFailed_ = false;
   bool writeFailed_ = false;
 };

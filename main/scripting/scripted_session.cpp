@@ -64,8 +64,12 @@ ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& sy
   run_ = std::make_unique<ScriptedRun>(*desk, random, std::move(settings), std::move(actions));
 }
 
-// The stop key's thread ends first, so that nothing it asks for comes later.
-ScriptedSession::~ScriptedSession() { stopKey_.reset(); }
+// The threads of the stop key and of the signals end first, so that nothing
+// they ask for comes later.
+ScriptedSession::~ScriptedSession() {
+  stopSignals_.reset();
+  stopKey_.reset();
+}
 
 std::filesystem::path ScriptedSession::ProgramList() const {
   return options_.list.empty() ? std::filesystem::path() : PathFromUtf8(options_.list);
@@ -77,6 +81,7 @@ void ScriptedSession::Attach(TForm1& form) {
   if (options_.minutes) form.SetRunMinutes(cp1251::FromUtf8(*options_.minutes));
   if (options_.delay) form.SetSwitchDelay(*options_.delay);
   if (options_.start) post_([this] { Start(); });
+  stopSignals_ = desktop::CatchStopSignals([this](const desktop::StopSignal& signal) { SignalReceived(signal); });
 }
 
 // The quick start, as "Быстрый запуск". A start that fails, or that finds
@@ -84,6 +89,10 @@ void ScriptedSession::Attach(TForm1& form) {
 void ScriptedSession::Start() {
   try {
     form_->QuickStart();
+  } catch (const EInOutError& e) {
+    // Only the list is read as the run starts.
+    StartFailed("список программ «" + ListName() + "»: " + cp1251::ToUtf8(e.Message()));
+    return;
   } catch (const Exception& e) {
     StartFailed(cp1251::ToUtf8(e.Message()));
     return;
@@ -92,7 +101,7 @@ void ScriptedSession::Start() {
     return;
   }
   if (form_->RunActive) return;
-  const std::string list = options_.list.empty() ? kProgramListName : options_.list;
+  const std::string list = ListName();
   StartFailed(IsFile(form_->ListFile()) ? "в списке программ «" + list + "» нет программ"
                                         : "нет списка программ «" + list + "»");
 }
@@ -110,6 +119,21 @@ void ScriptedSession::StopKeyPressed() {
   post_([this] { Guarded([this] { run_->StopByKey([this] { form_->StopRun(); }); }); });
 }
 
+// On the signals' thread: pauses end at once and the tick under way
+// launches no more; then, on the window's thread, the run is stopped as
+// "Остановка" stops it (its report saved) and the window closes, killing
+// the run's programs as ever.
+void ScriptedSession::SignalReceived(const desktop::StopSignal& signal) {
+  stopSignal_ = signal.number;
+  run_->SignalReceived(signal.number);
+  post_([this] {
+    Guarded([this] { run_->StopBySignal([this] { form_->StopRun(); }); });
+    form_->Close();
+  });
+}
+
+std::string ScriptedSession::ListName() const { return options_.list.empty() ? kProgramListName : options_.list; }
+
 void ScriptedSession::Complain(const std::string& line) const { WriteText(stderr, programName_ + ": " + line + "\n"); }
 
 void ScriptedSession::WriteReports() {
@@ -125,6 +149,8 @@ int ScriptedSession::Finish(int loopStatus) {
 }
 
 int ScriptedSession::ExitStatus(int loopStatus) const {
-  const bool writeFailed = run_->WriteFailed() || reportsFailed_;
-  return ::ExitStatus(RunOutcome{startFailed_, options_.start, run_->Crashed(), writeFailed}, loopStatus);
+  RunOutcome outcome{startFailed_, options_.start, run_->Crashed(), run_->WriteFailed() || reportsFailed_};
+  outcome.launchFailed = run_->LaunchFailed();
+  outcome.stopSignal = stopSignal_;
+  return ::ExitStatus(outcome, loopStatus);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The window's run as the command line asks for it: the list, the
 // parameters, the quick start, the journal, the dry run, the report, the
-// JUnit and HTML reports and the quit at the end, the stop key, and the
-// exit status that tells a script how the run went.
+// JUnit and HTML reports and the quit at the end, the stop key, the signals
+// that end the program with a stop, and the exit status that tells a
+// script how the run went.
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "main/scripting/scripted_run.h"
 #include "platform/desktop/dry_run_desktop.h"
 #include "platform/desktop/stop_key.h"
+#include "platform/desktop/stop_signals.h"
 #include "platform/random/random_source.h"
 
 class TForm1;
@@ -36,8 +39,9 @@ class ScriptedSession {
   // The list the command line names; empty for the usual one.
   std::filesystem::path ProgramList() const;
 
-  // Once the window exists: its parameters are filled in, and with --start
-  // the run starts once the window is shown.
+  // Once the window exists: its parameters are filled in, with --start the
+  // run starts once the window is shown, and from now on a signal that asks
+  // the program to end stops the run and closes the window.
   void Attach(TForm1& form);
 
   // Once the message loop is over, the window closed and its programs
@@ -50,9 +54,12 @@ class ScriptedSession {
   void Start();
   void StartFailed(const std::string& why);
   void Complain(const std::string& line) const;
+  // The list as the command line names it, or the usual one's name.
+  std::string ListName() const;
   void StopKeyPressed();
   void WriteReports();
   int ExitStatus(int loopStatus) const;
+  void SignalReceived(const desktop::StopSignal& signal);
 
   RunOptions options_;
   std::string programName_;
@@ -61,6 +68,8 @@ class ScriptedSession {
   std::unique_ptr<ScriptedRun> run_;
   std::unique_ptr<desktop::StopKey> stopKey_;
   std::unique_ptr<RunReports> reports_;  // when --junit or --html asks for them
+  std::unique_ptr<desktop::StopSignals> stopSignals_;
+  std::atomic<int> stopSignal_{0};
   TForm1* form_ = nullptr;
   bool startFailed_ = false;
   bool quitting_ = false;        // the window is to close, and its close writes the reports

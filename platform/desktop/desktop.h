@@ -62,6 +62,11 @@ class Desktop {
 
   // Opens a file with the "open" verb; above 32 on success, else a failure code.
   virtual std::uint32_t Launch(const std::string& file) = 0;
+  // What a launch of the file would find, without starting anything: above
+  // 32 when it would start a program or hand the file to its handler, else
+  // the failure code the launch would give. Where the system cannot tell,
+  // the launch is taken to succeed.
+  virtual std::uint32_t CheckLaunch(const std::string& /*file*/) { return kLaunchFailureLimit + 1; }
   // Blocks the calling thread for the given time, or until pauses are cut short.
   virtual void Pause(std::uint32_t milliseconds) = 0;
   // While cut is true, a pause under way and every pause after it return

@@ -2,7 +2,8 @@
 
 namespace desktop {
 
-std::uint32_t DryRunDesktop::Launch(const std::string&) {
+std::uint32_t DryRunDesktop::Launch(const std::string& file) {
+  if (const std::uint32_t found = CheckLaunch(file); found <= kLaunchFailureLimit) return found;
   const std::uint32_t launch = nextLaunch_++;
   if (nextLaunch_ <= kLaunchFailureLimit) nextLaunch_ = kLaunchFailureLimit + 1;
   return launch;

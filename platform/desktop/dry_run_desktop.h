@@ -1,7 +1,7 @@
 #pragma once
 // A desktop that touches nothing, to check a list and a seed safely:
 // launches, close requests, keys, pointer moves and kills are only
-// pretended. The process walk is the system's, read-only: a process is
+// pretended; a launch that would fail fails as it would. The process walk is the system's, read-only: a process is
 // found and opened as for a kill, and left alive. Pauses are real, so a dry
 // run takes the time a run would.
 #include "platform/desktop/forwarding_desktop.h"
@@ -12,7 +12,8 @@ class DryRunDesktop : public ForwardingDesktop {
  public:
   explicit DryRunDesktop(Desktop& system) : ForwardingDesktop(system) {}
 
-  // A pretended launch: a launch number of its own, above 32, never given twice.
+  // A pretended launch: a launch number of its own, above 32, never given
+  // twice; or, when the launch would fail (CheckLaunch), its failure code.
   std::uint32_t Launch(const std::string& file) override;
   void CloseRequest(std::uint32_t) override {}
   void EndLaunch(std::uint32_t) override {}

@@ -10,6 +10,7 @@ class ForwardingDesktop : public Desktop {
   explicit ForwardingDesktop(Desktop& inner) : inner_(inner) {}
 
   std::uint32_t Launch(const std::string& file) override { return inner_.Launch(file); }
+  std::uint32_t CheckLaunch(const std::string& file) override { return inner_.CheckLaunch(file); }
   void Pause(std::uint32_t milliseconds) override { inner_.Pause(milliseconds); }
   void CutPausesShort(bool cut) override { inner_.CutPausesShort(cut); }
   void CloseRequest(std::uint32_t launched) override { inner_.CloseRequest(launched); }

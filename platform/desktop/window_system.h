@@ -11,4 +11,10 @@ namespace desktop {
 // "xcb" platform answers; any other platform counts as answering.
 bool WindowSystemAnswers(const std::string& platform, const std::string& display);
 
+// The display the window is to be on (Qt's -display), for everything the
+// desktop does there as well: its connections, the stop key and the
+// launched programs' DISPLAY. Empty: the one the environment names. Called
+// before the program starts any thread; a system of one display ignores it.
+void UseDisplay(const std::string& display);
+
 }  // namespace desktop

@@ -16,6 +16,14 @@ bool FileExists(const std::filesystem::path& dir, const std::string& name);
 // The same for a name already resolved.
 bool IsFile(const std::filesystem::path& path);
 
+// Whether two names, relative to the working directory, stand for one file:
+// the same file once it exists (symbolic links followed, a dangling one to
+// where it leads), or, whether it exists or not, one name in one directory
+// to the lookup, which matches names without regard to case. A character
+// device is one file with nothing: what is written to it replaces nothing,
+// so /dev/null may take every output.
+bool NameOneFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // A file name given in UTF-8, as on the command line, as the system names
 // files (its bytes on Linux, UTF-16 on Windows); and a name back in UTF-8.
 std::filesystem::path PathFromUtf8(std::string_view utf8);

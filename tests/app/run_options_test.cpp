@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"MinutesLongest", {"--minutes", "7158278"}, With([](RunOptions& o) { o.minutes = "7158278"; })},
         OptionCase{"MinutesLetters", {"--minutes", "abc"}, {}, "«--minutes»: 'abc' is not a valid integer value"},
         OptionCase{"MinutesTrailingBlank", {"--minutes", "5 "}, {}, "'5 ' is not a valid integer value"},
-        OptionCase{"MinutesNegative", {"--minutes", "-1"}, {}, "«--minutes»: TProgressBar property out of range"},
+        OptionCase{"MinutesNegative", {"--minutes", "-1"}, {}, "«--minutes»: время работы бывает от 0 до 7158278 минут, не -1"},
+        OptionCase{"MinutesNegativeHexadecimal", {"--minutes", "$FFFFFFFF"}, {}, "от 0 до 7158278 минут, не -1"},
         OptionCase{"MinutesTooLong", {"--minutes", "7158279"}, {}, "A run of 7158279 minutes is too long"},
         // The delay is the track bar's whole seconds.
         OptionCase{"DelayEnds", {"--delay", "25"}, With([](RunOptions& o) { o.delay = 25; })},
@@ -114,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"FromJournalWithNoReport", {"--from-journal", "J"}, {}, "«--from-journal»: нужен --junit"},
         OptionCase{"FromJournalRefusalBeatsHelp", {"--help", "--from-journal", "J", "--dry-run"}, {}, "«--dry-run»"},
         OptionCase{"ValueForStart", {"--start=yes"}, {}, "«--start» не бывает значения"},
+        // Files that are one: refused before anything is written.
+        OptionCase{"JournalOnTheList", {"--list", "L", "--journal", "L"}, {},
+                   "параметры «--list L» и «--journal L» называют один и тот же файл"},
+        OptionCase{"ReportAndJournalByCase", {"--report", "out.txt", "--journal", "OUT.TXT"}, {},
+                   "«--report out.txt» и «--journal OUT.TXT»"},
+        OptionCase{"JournalOnTheUsualList", {"--journal", "programs.SPS"}, {},
+                   "«--list» (без него Programs.sps) и «--journal programs.SPS»"},
         OptionCase{"FirstRefusalNamed", {"--delay", "99", "--seed", "x"}, {}, "«--delay»"},
         OptionCase{"RefusalBeatsHelp", {"--help", "--minutes", "x"}, {}, "«--minutes»"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -32,6 +32,7 @@
 #include "platform/text/cp1251.h"
 #include "proc_scan.h"
 #include "report_consumers.h"
+#include "scripted_app.h"
 #include "wait_for.h"
 #include "window_keys.h"
 #include "xvfb_server.h"
@@ -41,112 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The program started with its standard error stream kept in a file.
-class Program {
- public:
-  Program(const fs::path& exe, const std::vector<std::string>& args, const fs::path& dir, const fs::path& err) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // The exit status once the program has ended within the time; while it
-  // runs, each look at it calls the watcher given.
-  std::optional<int> WaitExit(int milliseconds, const std::function<void()>& watch = [] {}) {
-    const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (Clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      watch();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-};
-
-std::vector<QJsonObject> ReadJournal(const fs::path& path) {
-  std::vector<QJsonObject> events;
-  std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
-    EXPECT_TRUE(doc.isObject()) << line;
-    events.push_back(doc.object());
-  }
-  return events;
-}
-
-std::vector<QJsonObject> Only(const std::vector<QJsonObject>& events, const char* name) {
-  std::vector<QJsonObject> out;
-  for (const auto& e : events) {
-    if (e["event"].toString() == name) out.push_back(e);
-  }
-  return out;
-}
-
-// The report's lines, from code page 1251 turned into UTF-8 by iconv.
-std::vector<std::string> ReportLines(const fs::path& path) {
-  return CrLfLines(CommandOutput("iconv -f CP1251 -t UTF-8 '" + path.string() + "'"));
-}
-
-std::size_t CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<std::size_t>(
-      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
-}
-
-class ScriptedApp : public testing::Test {
- protected:
-  void SetUp() override {
-    fs::remove_all(work);
-    fs::create_directories(work);
-    exe = work / ("tessarin-script-" + run);
-    fs::copy_file(TESSARIN_EXE, exe);
-    setenv("XKEYLOG_SIZE", "300x200", 1);
-  }
-  void TearDown() override { fs::remove_all(work); }
-
-  // A copy of a fixture under a name of this test run's own.
-  std::string Copy(const char* fixture, const std::string& stem) {
-    const std::string name = stem + "-" + run;
-    fs::copy_file(fixture, work / name);
-    return name;
-  }
-  // The list: each program's command is its path, its image its name.
-  void WriteList(const std::vector<std::string>& names, const std::string& keys = "AB") {
-    std::string out = std::to_string(names.size()) + "\r\n";
-    for (const auto& n : names) out += (work / n).string() + "\r\n" + keys + "\r\n\r\n\r\n" + n + "\r\n";
-    WriteBytes(work / "L", out);
-  }
-  std::unique_ptr<Program> Start(const std::vector<std::string>& args) {
-    return std::make_unique<Program>(exe, args, work, work / "err");
-  }
-  std::string Err() const { return ReadBytes(work / "err"); }
-
-  static void Keys(const std::string& keys) { CommandOutput("xdotool key " + keys); }
-
-  static inline int counter_ = 0;
-  std::string run = std::to_string(getpid()) + "-" + std::to_string(counter_++);
-  fs::path work = fs::temp_directory_path() / ("tessarin-scripted-app-" + run);
-  fs::path exe;
-  XvfbServer x;
-};
+using ScriptedApp = ScriptedAppTest;
 
 TEST_F(ScriptedApp, TheCiCommandRunsAMinuteAndLeavesTheReportAndEveryLaunchAndKillInTheJournal) {
   const std::string a = Copy(XKEYLOG_EXE, "xkl-a"), b = Copy(XKEYLOG_EXE, "xkl-b");
@@ -244,7 +140,7 @@ TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersR
   std::string why;
   ASSERT_TRUE(ReadJournalInto(work / "J", builder, why)) << why;
   ASSERT_EQ(builder.Record().badLines, 0);
-  EXPECT_GE(builder.Record().runs.at(0).totals.kills, 4) << "the stop's kills and the window's, in the reports too";
+  EXPECT_GE(builder.Record().runs.at(0).totals.kills, 2) << "the stop's kill of each program, in the reports too";
   Program again(exe, {"--from-journal", "J", "--junit", "again.xml", "--html", "again.html"}, work, work / "err-again");
   ASSERT_EQ(again.WaitExit(15000), 0) << ReadBytes(work / "err-again");
   ASSERT_FALSE(ReadBytes(work / "run.xml").empty());
@@ -299,6 +195,7 @@ TEST_F(ScriptedApp, TheReportsAreWrittenWhenTheRunEndsWithoutAJournalFile) {
         << "no journal's file";
   }
   fs::remove(work / "r.html");
+  WriteBytes(work / "L", "1\r\n/bin/true\r\n\r\n\r\n\r\nnothing-by-this-name\r\n");  // a launch that would succeed
   auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--junit", "nodir/j.xml",
                     "--html", "r.html", "--quit-at-end"});
   EXPECT_EQ(app->WaitExit(20000), 4) << Err();
@@ -472,7 +369,8 @@ struct StreamReport {
 };
 
 TEST_F(ScriptedApp, AReportOnADeviceOrAFifoIsWrittenAsItIsAndAFailureIsStatusFour) {
-  WriteBytes(work / "L", "1\r\n/nonexistent\r\n\r\n\r\n\r\nnonexistent\r\n");
+  // A program that exists: the dry run finds its launch would succeed.
+  WriteBytes(work / "L", "1\r\n/bin/true\r\n\r\n\r\n\r\nnonexistent\r\n");
   fs::create_directories(work / "x");
   const StreamReport cases[] = {
       {"null device", makedev(1, 3), 0, ""},
@@ -515,11 +413,14 @@ TEST_F(ScriptedApp, AStartThatFailsEndsTheProgramWithStatusOneAndItsReason) {
   WriteBytes(work / "empty.sps", "0\r\n");
   WriteBytes(work / "L", "1\r\n/nonexistent\r\n\r\n\r\n\r\nnonexistent\r\n");
   WriteBytes(work / "bad.sps", "many\r\n");
+  ASSERT_EQ(mkfifo((work / "fifo.sps").c_str(), 0644), 0);
   const FailedStart cases[] = {
       {"no list", {"--list", "missing.sps"}, "запуск не удался: нет списка программ «missing.sps»"},
       {"no programs", {"--list", "empty.sps"}, "запуск не удался: в списке программ «empty.sps» нет программ"},
       {"no journal", {"--list", "L", "--journal", "adir"}, "запуск не удался: Не удается открыть журнал «adir»: "},
-      {"a list that cannot be read", {"--list", "bad.sps"}, "запуск не удался: Invalid numeric input"},
+      {"a list that cannot be read", {"--list", "bad.sps"},
+       "запуск не удался: список программ «bad.sps»: Invalid numeric input"},
+      {"a list that is a FIFO", {"--list", "fifo.sps"}, "запуск не удался: список программ «fifo.sps»: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -149,4 +149,45 @@ TEST_F(WindowsLaunchTest, LaunchesAreOwnedByTheApplicationsWindowWhateverIsActiv
   DestroyWindow(window);
 }
 
+struct CheckCase {
+  const char* name;
+  std::string file;
+  std::uint32_t found;  // the failure code, or 33 for a launch that would succeed
+};
+
+// What a launch would find, as the shell finds it, without starting anything.
+TEST_F(WindowsLaunchTest, CheckLaunchFindsWhatTheShellWouldFindAndStartsNothing) {
+  const std::string document = "notes-" + kRun + ".nosuchtype";
+  ASSERT_TRUE(CopyFileW(L"win_keylog.exe", desktop::windows_impl::Widen(document).c_str(), FALSE));
+  copies.push_back(document);
+  const CheckCase cases[] = {
+      {"a program in the working directory", "win_keylog.exe", 33},
+      {"a program on the path", "notepad.exe", 33},
+      {"a program that is nowhere", "missing-" + kRun + ".exe", 2},
+      {"a document of no known type", document, 31},
+      {"a URL of a scheme no program takes", "nosuchscheme" + kRun + "://x", 31},
+  };
+  auto started = [&] {
+    std::uint32_t count = 0;
+    const auto snapshot = desk.CreateProcessSnapshot();
+    ProcessEntry entry;
+    for (bool more = desk.ProcessFirst(snapshot, entry); more; more = desk.ProcessNext(snapshot, entry)) {
+      if (entry.exeFile == "win_keylog.exe" || entry.exeFile == "notepad.exe") ++count;
+    }
+    desk.CloseHandle(snapshot);
+    return count;
+  };
+  const std::uint32_t before = started();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t found = desk.CheckLaunch(c.file);
+    if (c.found > 32) {
+      EXPECT_GT(found, 32u);
+    } else {
+      EXPECT_EQ(found, c.found);
+    }
+  }
+  EXPECT_EQ(started(), before) << "nothing was started";
+}
+
 }  // namespace

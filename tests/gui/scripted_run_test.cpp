@@ -332,7 +332,96 @@ TEST(ScriptedJournal, AJournalThatFillsTheDiskIsComplainedOfOnceAndTheRunGoesOn)
   EXPECT_GT(lines.size(), 100u) << "what was written before stays whole";
 }
 
+TEST(ScriptedJournal, AFailedLaunchIsJournaledWithItsReasonAndToldOnceForEachProgram) {
+  ScriptedRandom random;
+  random.numbers = {0, 50};  // lives of 100 and 150 ticks
+  ScriptedRig rig(random);
+  rig.desk.failingFiles["missing"] = 2;
+  rig.WriteList({{"missing", "A", "", "missing"}, {"good", "B", "", "good"}});
+  rig.Start("2", 0);
+  for (int i = 0; i < 101; ++i) rig.Tick();
+  rig.Stop();
+
+  const auto launches = rig.Events("launch");
+  ASSERT_EQ(launches.size(), 3u) << "the failing program again at its life's end";
+  for (const auto& i : {0, 2}) {
+    EXPECT_EQ(launches[i]["slot"], 1);
+    EXPECT_EQ(launches[i]["result"], 2);
+    EXPECT_EQ(launches[i]["failed"], true);
+    EXPECT_EQ(launches[i]["error"], "файл не найден (2)");
+    EXPECT_TRUE(launches[i]["pid"].isNull());
+  }
+  EXPECT_FALSE(launches[1].contains("failed")) << "a launch that started its program";
+  EXPECT_FALSE(launches[1].contains("error"));
+  EXPECT_EQ(rig.complaints, std::vector<std::string>{"запуск «missing» не удался: файл не найден (2)"})
+      << "once for the program, not once a launch";
+  EXPECT_TRUE(rig.run->LaunchFailed());
+  EXPECT_EQ(rig.ExitStatus(), 3);
+}
+
+struct OnceCase {
+  const char* name;
+  const char* minutes;  // "0": the run ends by itself at its first tick
+  bool stopFirst;       // "Остановка" before the window closes
+  std::size_t kills, closes;
+};
+
+// The stop's kill loop and the window's close walk the same slots: each
+// slot's kill and close request is journaled once, and a kill again only
+// when it reaches a process.
+TEST(ScriptedJournal, OnceTheRunIsOverEachSlotsKillAndCloseRequestAreJournaledOnce) {
+  const OnceCase cases[] = {
+      {"a stop, then the window's close", "5", true, 2, 2},
+      {"an end by time, then the window's close", "0", false, 2, 2},
+      {"an end by time, a stop, then the window's close", "0", true, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedRandom random;
+    ScriptedRig rig(random);
+    rig.WriteList({{"one", "A", "", "one"}, {"two", "B", "", "two"}});
+    rig.Start(c.minutes, 0);
+    rig.Tick();
+    if (c.stopFirst) rig.Stop();
+    rig.form->FormClose(rig.form.get());
+    const auto kills = rig.Events("kill");
+    EXPECT_EQ(kills.size(), c.kills);
+    EXPECT_EQ(rig.Events("close").size(), c.closes);
+    for (const auto& kill : kills) EXPECT_EQ(Numbers(kill["pids"]).size(), 1u) << "each killed its program";
+    EXPECT_TRUE(rig.desk.ProcessesNamed("one").empty() && rig.desk.ProcessesNamed("two").empty());
+
+    // A program of that name started since: the next walk reaches it, and
+    // that kill is journaled.
+    rig.desk.processes.push_back({7000, "one"});
+    rig.Stop();
+    ASSERT_EQ(rig.Events("kill").size(), c.kills + 1);
+    EXPECT_EQ(Numbers(rig.Events("kill").back()["pids"]), std::vector<std::int64_t>{7000});
+    EXPECT_EQ(rig.Events("close").size(), c.closes);
+  }
+}
+
 // ---- The dry run -------------------------------------------------------------
+
+TEST(ScriptedDryRun, ALaunchThatWouldFailFailsAsItWouldAndIsToldSo) {
+  ScriptedRandom random;
+  ScriptedRig rig(random, true);
+  rig.desk.failingFiles["gone"] = 3;
+  rig.WriteList({{"gone", "A", "", "gone"}, {"here", "B", "", "here"}});
+  rig.Start("", 0);
+  rig.Tick();
+  rig.Stop();
+
+  for (const auto& c : rig.desk.calls) EXPECT_FALSE(c.starts_with("launch ")) << c;
+  const auto launches = rig.Events("launch");
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_EQ(launches[0]["result"], 3);
+  EXPECT_EQ(launches[0]["failed"], true);
+  EXPECT_EQ(launches[0]["error"], "путь не найден (3)");
+  EXPECT_GT(launches[1]["result"].toInt(), 32);
+  EXPECT_FALSE(launches[1].contains("failed"));
+  EXPECT_EQ(rig.complaints, std::vector<std::string>{"запуск «gone» не удастся: путь не найден (3)"});
+  EXPECT_EQ(rig.ExitStatus(), 3);
+}
 
 TEST(ScriptedDryRun, StartsNothingPressesNothingKillsNothingAndJournalsItAll) {
   ScriptedRandom random;
@@ -397,6 +486,41 @@ TEST(ScriptedStop, TheStopKeyStopsAsTheMenuDoesAndIsHeldOnlyWhileARunGoesOn) {
   EXPECT_EQ(rig.Events("stop")[0]["by"], "stop key");
   EXPECT_EQ(rig.quits, 1);
   EXPECT_EQ(rig.desk.ProcessesNamed("one").size(), 0u) << "its programs killed, as by the menu";
+}
+
+TEST(ScriptedStop, ATickOnceAStopIsAskedLaunchesNothingMore) {
+  ScriptedRandom random;
+  ScriptedRig rig(random);
+  rig.WriteList({{"one", "A", "", "one"}, {"two", "B", "", "two"}});
+  rig.Start();
+  rig.run->StopKeyPressed();
+  EXPECT_TRUE(rig.run->StopAsked());
+  rig.Tick();
+  for (const auto& c : rig.desk.calls) EXPECT_FALSE(c.starts_with("launch ")) << c;
+  EXPECT_TRUE(rig.Events("launch").empty());
+  rig.run->StopByKey([&] { rig.Stop(); });
+  EXPECT_FALSE(rig.run->StopAsked());
+  EXPECT_EQ(rig.Events("stop").at(0)["by"], "stop key");
+}
+
+TEST(ScriptedStop, ASignalStopsTheRunAsTheMenuDoesAndIsNamedInTheJournal) {
+  ScriptedRandom random;
+  ScriptedRig rig(random);
+  rig.WriteList({{"one", "A", "", "one"}, {"two", "B", "", "two"}});
+  rig.Start();
+  rig.Tick();
+  rig.run->SignalReceived(15);
+  EXPECT_TRUE(rig.run->StopAsked()) << "the tick under way launches no more";
+  rig.run->StopBySignal([&] { rig.Stop(); });
+  EXPECT_FALSE(rig.form->RunActive);
+  const auto stops = rig.Events("stop");
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_EQ(stops[0]["by"], "signal");
+  EXPECT_EQ(stops[0]["signal"], 15);
+  EXPECT_EQ(rig.desk.ProcessesNamed("one").size() + rig.desk.ProcessesNamed("two").size(), 0u);
+  EXPECT_TRUE(rig.run->StopAsked()) << "and none until the program ends";
+  rig.run->StopBySignal([&] { rig.Stop(); });
+  EXPECT_EQ(rig.Events("stop").size(), 1u) << "no run, no second stop";
 }
 
 TEST(ScriptedStop, AStopKeyThatCannotBeHadIsJournaledAndComplainedOfAndTheRunGoesOn) {
@@ -500,13 +624,24 @@ TEST(ScriptedDesktop, AKeyIsReleasedBeforeTheNextIsPressed) {
 class MinutesOption : public FormFixture {};
 
 TEST_F(MinutesOption, RefusedWithTheMessageTheWindowGivesForTheSameText) {
-  for (const char* text : {"abc", "5 ", " ", "-1", "7158279", "$", "0x"}) {
+  for (const char* text : {"abc", "5 ", " ", "7158279", "$", "0x"}) {
     SCOPED_TRACE(text);
     boxes.clear();
     form->MaskEdit1->SetText(text);
     Fire(form->Button6->OnClick, form->Button6.get());
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(MinutesProblem(text) + ".", BoxTexts()[0]);
+  }
+  // A negative run: the window's progress bar refuses it in its own words;
+  // the command line names the range, as it does the delay's.
+  for (const char* text : {"-1", "$FFFFFFFF"}) {
+    SCOPED_TRACE(text);
+    boxes.clear();
+    form->MaskEdit1->SetText(text);
+    Fire(form->Button6->OnClick, form->Button6.get());
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], "TProgressBar property out of range.");
+    EXPECT_EQ(MinutesProblem(text), "время работы бывает от 0 до 7158278 минут, не -1");
   }
   for (const char* text : {"", " 5", "0", "$A", "7158278"}) {
     SCOPED_TRACE(text);

@@ -11,12 +11,18 @@ void FakeDesktop::Record(std::string line) {
 
 std::uint32_t FakeDesktop::Launch(const std::string& file) {
   Record("launch " + file);
-  if (launchFailure != 0) return launchFailure;
+  if (const std::uint32_t found = CheckLaunch(file); found <= kLaunchFailureLimit) return found;
   const std::uint32_t id = nextProcessId++;
   std::string name = file.substr(file.find_last_of("/\\") + 1);
   processes.push_back({id, name.substr(0, ProcessEntry::kMaxName - 1)});
   launches_[id] = LaunchFacts{id};
   return id;
+}
+
+std::uint32_t FakeDesktop::CheckLaunch(const std::string& file) {
+  if (launchFailure != 0) return launchFailure;
+  const auto failing = failingFiles.find(file);
+  return failing == failingFiles.end() ? kLaunchFailureLimit + 1 : failing->second;
 }
 
 void FakeDesktop::Pause(std::uint32_t milliseconds) { Record("pause " + std::to_string(milliseconds)); }

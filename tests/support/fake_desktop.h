@@ -33,12 +33,16 @@ class FakeDesktop : public Desktop {
   std::uint32_t nextProcessId = 1001;
   // When set, launches fail with this code and start nothing.
   std::uint32_t launchFailure = 0;
+  // Files whose launch fails, with the code it fails with.
+  std::map<std::string, std::uint32_t> failingFiles;
   // Where keys go, as KeysGoTo tells it.
   KeyTarget keyTarget;
   // Whether each call is recorded; a benchmark switches recording off.
   bool recording = true;
 
   std::uint32_t Launch(const std::string& file) override;
+  // Not recorded: a question that changes nothing.
+  std::uint32_t CheckLaunch(const std::string& file) override;
   void Pause(std::uint32_t milliseconds) override;
   void CloseRequest(std::uint32_t launched) override;
   // Ends the process that the launch started, if it still runs.

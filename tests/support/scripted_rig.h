@@ -71,7 +71,11 @@ struct ScriptedRig {
   }
   void Tick() { Fire(form->Timer1->OnTimer, form->Timer1.get()); }
   // The program's exit status after this run, had --start started it.
-  int ExitStatus() const { return ::ExitStatus(RunOutcome{false, true, run->Crashed(), run->WriteFailed()}, 0); }
+  int ExitStatus() const {
+    RunOutcome outcome{false, true, run->Crashed(), run->WriteFailed()};
+    outcome.launchFailed = run->LaunchFailed();
+    return ::ExitStatus(outcome, 0);
+  }
   void Stop() { Fire(form->N15->OnClick, form->N15.get()); }
 
   // The journal's events, each line parsed as JSON; a line that is no JSON

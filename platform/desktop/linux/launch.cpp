@@ -100,38 +100,44 @@ Opened Spawn(const std::string& program, const std::vector<std::string>& args, c
   return Opened{pid, 0};
 }
 
-// Hands a URL or a document to the desktop's default handler.
-Opened OpenWithHandler(const std::string& name, char* const* environment) {
+// A URL or a document goes to the desktop's default handler.
+OpeningPlan HandlerFor(const std::string& name) {
   const std::string opener = FindOnPath("xdg-open");
-  if (opener.empty()) return Opened{0, kNoAssociation};
+  if (opener.empty()) return OpeningPlan{{}, {}, kNoAssociation};
   // A name that starts with a dash is never taken for an option.
-  return Spawn(opener, {"xdg-open", name.front() == '-' ? "./" + name : name}, environment);
+  return OpeningPlan{opener, {"xdg-open", name.front() == '-' ? "./" + name : name}};
 }
 
 }  // namespace
 
-Opened OpenFile(const std::string& file, char* const* environment) {
-  if (file.empty()) return Opened{0, kLaunchFileNotFound};
+OpeningPlan PlanOpening(const std::string& file) {
+  if (file.empty()) return OpeningPlan{{}, {}, kLaunchFileNotFound};
   if (file.find('/') == std::string::npos) {
     // The working directory first, then PATH, as the Windows shell looks.
-    if (IsExecutableFile(file)) return Spawn("./" + file, {file}, environment);
+    if (IsExecutableFile(file)) return OpeningPlan{"./" + file, {file}};
     const std::string found = FindOnPath(file);
-    if (!found.empty()) return Spawn(found, {file}, environment);
+    if (!found.empty()) return OpeningPlan{found, {file}};
   } else if (IsExecutableFile(file)) {
-    return Spawn(file, {file}, environment);
+    return OpeningPlan{file, {file}};
   }
   struct stat st {};
   if (stat(file.c_str(), &st) != 0) {
     const int err = errno;
-    if (IsUrl(file)) return OpenWithHandler(file, environment);
+    if (IsUrl(file)) return HandlerFor(file);
     // A missing directory is a path not found, as the Windows shell says.
     const auto slash = file.find_last_of('/');
     struct stat dir {};
     if (err == ENOENT && slash != std::string::npos && slash > 0 && stat(file.substr(0, slash).c_str(), &dir) != 0)
-      return Opened{0, kPathNotFound};
-    return Opened{0, CodeOfErrno(err)};
+      return OpeningPlan{{}, {}, kPathNotFound};
+    return OpeningPlan{{}, {}, CodeOfErrno(err)};
   }
-  return OpenWithHandler(file, environment);
+  return HandlerFor(file);
+}
+
+Opened OpenFile(const std::string& file, char* const* environment) {
+  const OpeningPlan plan = PlanOpening(file);
+  if (plan.program.empty()) return Opened{0, plan.failure};
+  return Spawn(plan.program, plan.arguments, environment);
 }
 
 }  // namespace desktop::linux_impl

@@ -69,6 +69,11 @@ std::uint32_t LinuxDesktop::Launch(const std::string& file) {
   return launch;
 }
 
+std::uint32_t LinuxDesktop::CheckLaunch(const std::string& file) {
+  const auto plan = linux_impl::PlanOpening(cp1251::ToUtf8(file));
+  return plan.program.empty() ? plan.failure : kLaunchFailureLimit + 1;
+}
+
 void LinuxDesktop::Pause(std::uint32_t milliseconds) {
   std::unique_lock lock(pauseMutex_);
   pauseCut_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return pausesCut_; });

@@ -27,6 +27,9 @@ class LinuxDesktop : public Desktop {
   // The launch result is a launch number, never a process identifier, so
   // that a result kept after its program ended names no other program.
   std::uint32_t Launch(const std::string& file) override;
+  // The executable as the launch finds it, or the default handler of a URL
+  // or a document: xdg-open on PATH.
+  std::uint32_t CheckLaunch(const std::string& file) override;
   void Pause(std::uint32_t milliseconds) override;
   void CutPausesShort(bool cut) override;
   // Reaches every top-level window of the launch's processes: the program

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 
 namespace desktop {
 
@@ -67,6 +68,24 @@ std::uint32_t WindowsDesktop::Launch(const std::string& file) {
   lastLaunch_ = id;
   bringForward_ = true;
   return id;
+}
+
+std::uint32_t WindowsDesktop::CheckLaunch(const std::string& file) {
+  constexpr std::uint32_t kNoAssociation = 31;  // SE_ERR_NOASSOC
+  const std::wstring name = windows_impl::Widen(file);
+  if (name.empty()) return kLaunchFileNotFound;
+  if (PathIsURLW(name.c_str())) {
+    wchar_t scheme[64] = {};
+    DWORD length = 64;
+    if (FAILED(UrlGetPartW(name.c_str(), scheme, &length, URL_PART_SCHEME, 0))) return kNoAssociation;
+    DWORD size = 0;
+    const HRESULT found = AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_COMMAND, scheme, L"open", nullptr, &size);
+    return found == S_OK || found == S_FALSE ? kLaunchFailureLimit + 1 : kNoAssociation;
+  }
+  wchar_t program[MAX_PATH] = {};
+  const auto code = static_cast<std::uint32_t>(
+      reinterpret_cast<std::uintptr_t>(FindExecutableW(name.c_str(), nullptr, program)));
+  return code > kLaunchFailureLimit ? kLaunchFailureLimit + 1 : code;
 }
 
 void WindowsDesktop::EndLaunch(std::uint32_t launched) {

@@ -19,6 +19,9 @@ class WindowsDesktop : public Desktop {
   WindowsDesktop& operator=(const WindowsDesktop&) = delete;
 
   std::uint32_t Launch(const std::string& file) override;
+  // The executable, or the program a document or a URL's scheme is
+  // associated with, as the shell would find it.
+  std::uint32_t CheckLaunch(const std::string& file) override;
   void Pause(std::uint32_t milliseconds) override;
   void CutPausesShort(bool cut) override;
   void CloseRequest(std::uint32_t launched) override;
