@@ -367,41 +367,48 @@ bool EveryLineEndsWithCrLf(const std::string& text) {
 
 struct DryCase {
   const char* name;
-  bool found;  // the command names a program that is there
+  bool found;          // the command names a program that is there
+  const char* report;  // where the report is to be saved
   long status;
+  const char* complaint;  // what stderr says, or nothing
 };
 
 // A scripted dry run, as a CI job gives it: the journal has the start, the
 // launch that would be made and the end; the report is saved in CP1251
-// with CR LF; a launch that would fail is status 3 with its line on stderr.
-TEST_F(TessarinExe, AScriptedDryRunJournalsSavesItsReportAndEndsWithItsStatus) {
+// with CR LF, and the JUnit and HTML reports beside it; a launch that would
+// fail is status 3, a report that cannot be saved status 4, each with its
+// line on stderr.
+TEST_F(TessarinExe, AScriptedDryRunJournalsSavesItsReportsAndEndsWithItsStatus) {
   const DryCase cases[] = {
-      {"a program that is there", true, 0},
-      {"a program that is not", false, 3},
+      {"a program that is there", true, "R", 0, nullptr},
+      {"a program that is not", false, "R", 3, "» не удастся: "},
+      {"a report in a missing folder", true, "missing\\R", 4, "отчет не сохранен: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(work / "J");
-    fs::remove(work / "R");
+    for (const char* file : {"J", "R", "j.xml", "h.html"}) fs::remove(work / file);
     WriteList(work / "L", c.found ? exe.string() : (work / "missing" / "nothing.exe").string(), run);
     EXPECT_EQ(Run({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--seed", "7",
-                   "--journal", "J", "--report", "R", "--quit-at-end"}),
+                   "--journal", "J", "--report", c.report, "--junit", "j.xml", "--html", "h.html", "--quit-at-end"}),
               c.status)
         << Err();
     const std::string journal = Journal();
     for (const char* event : {"\"event\":\"start\"", "\"event\":\"launch\"", "\"event\":\"end\""}) {
       EXPECT_NE(journal.find(event), std::string::npos) << event << "\n" << journal;
     }
+    EXPECT_NE(ReadBytes(work / "j.xml").find("<testsuite"), std::string::npos);
+    EXPECT_NE(ReadBytes(work / "h.html").find("<svg"), std::string::npos);
+    if (c.complaint) {
+      EXPECT_NE(Err().find(AsWritten(c.complaint)), std::string::npos) << Err();
+    } else {
+      EXPECT_EQ(Err(), "");
+    }
+    if (c.status == 4) continue;
     const std::string report = ReadBytes(work / "R");
     EXPECT_FALSE(report.empty());
     EXPECT_TRUE(EveryLineEndsWithCrLf(report)) << report;
-    if (c.found) {
-      EXPECT_EQ(Err(), "");
-    } else {
-      EXPECT_NE(Err().find(AsWritten("» не удастся: ")), std::string::npos) << Err();
-    }
   }
-  // The reports of the last run, from its journal, without a window.
+  // The reports of the last good run, from its journal, without a window.
   EXPECT_EQ(Run({"--from-journal", "J", "--junit", "x.xml", "--html", "r.html"}), 0) << Err();
   EXPECT_NE(ReadBytes(work / "x.xml").find("<testsuite"), std::string::npos);
   EXPECT_NE(ReadBytes(work / "r.html").find("<svg"), std::string::npos);
