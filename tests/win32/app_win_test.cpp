@@ -232,6 +232,45 @@ TEST_F(TessarinExe, HelpGoesDownAPipe) {
   EXPECT_EQ(got, AsWritten(HelpText(name)));
 }
 
+// Started from a console with no streams of its own, as cmd.exe starts a
+// program of the window subsystem: the answers appear in that console, the
+// Russian as it is. (Wine attaches every process to the console of the one
+// that started it, so here this proves the console's wide output; the
+// attaching itself is Windows' own.)
+TEST_F(TessarinExe, WithoutStreamsOfItsOwnItAnswersInTheConsoleThatStartedIt) {
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+  for (const char* option : {"--version", "--help"}) {
+    SCOPED_TRACE(option);
+    std::wstring command = L"\"" + exe.wstring() + L"\" " + Wide(option);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, work.c_str(),
+                               &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(code, 0u);
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info));
+  std::wstring shown(static_cast<std::size_t>(info.dwSize.X) * static_cast<std::size_t>(info.dwSize.Y), L' ');
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, shown.data(), static_cast<DWORD>(shown.size()), COORD{0, 0}, &read));
+  CloseHandle(screen);
+  FreeConsole();
+  EXPECT_NE(shown.find(Wide(VersionText().substr(0, VersionText().size() - 1))), std::wstring::npos);
+  const std::string help = HelpText(name);
+  const std::wstring firstLine = Wide(help.substr(0, help.find('\n')));
+  EXPECT_NE(shown.find(firstLine), std::wstring::npos) << "in Russian, as UTF-16";
+}
+
 // The shared parser's own message, the shared status.
 TEST_F(TessarinExe, ABadOptionIsOneLineAndStatusTwo) {
   const std::vector<std::vector<std::string>> lines = {
