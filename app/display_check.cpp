@@ -43,7 +43,7 @@ std::vector<std::string> PlatformCandidates(const std::string& platformOption) {
 }  // namespace
 
 // Only the window system that answers beforehand is asked here; any other
-// platform that fails is caught as Qt gives up (PlatformFailure). Qt goes on
+// platform that fails is caught as Qt gives up (WindowSystemFailure). Qt goes on
 // to the next platform of its list when one cannot start.
 std::string DisplayProblem(const std::string& platformOption, const std::string& displayOption) {
   for (const std::string& candidate : PlatformCandidates(platformOption)) {
@@ -56,7 +56,11 @@ std::string DisplayProblem(const std::string& platformOption, const std::string&
   return "нет дисплея: X-сервер " + DisplayVariable() + " не отвечает";
 }
 
-std::string PlatformFailure(const std::string& qtMessage) {
-  const std::string first = Trimmed(qtMessage.substr(0, qtMessage.find('\n')));
+std::string WindowSystemFailure(const std::string& systemMessage) {
+  const std::string first = Trimmed(systemMessage.substr(0, systemMessage.find('\n')));
+#ifdef _WIN32
+  return "нет окна: Windows не создаёт окно программы (" + first + ")";
+#else
   return "нет дисплея: платформа Qt не запускается (" + DisplayVariable() + "; " + first + ")";
+#endif
 }

@@ -7,5 +7,7 @@
 // one line naming the problem and the DISPLAY variable.
 std::string DisplayProblem(const std::string& platformOption, const std::string& displayOption);
 
-// The line for a platform that Qt itself could not start.
-std::string PlatformFailure(const std::string& qtMessage);
+// The line for a window system that gives the program no window after all:
+// a platform that Qt could not start, a window that Windows would not make.
+// The reason is the system's own message.
+std::string WindowSystemFailure(const std::string& systemMessage);

@@ -1,5 +1,6 @@
 // Project1: the application object, the one window Form1 and the message
-// loop. Closing Form1 ends the loop and the program.
+// loop. Closing Form1 ends the loop and the program. The backend's entry
+// point (main on Qt, wWinMain on Win32) hands the command line here.
 //
 //   tessarin                     the program
 //   tessarin --quit-when-shown   starts, shows the window and quits at once
@@ -9,14 +10,14 @@
 //                                a run for a script (main/scripting/scripted_session.h)
 //   tessarin --from-journal J --junit X --html H
 //                                the reports of a run from its journal, without a window
-#include <QApplication>
-#include <QTimer>
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 
-#include "app/qt_application.h"
+#include "app/display_check.h"
 #include "app/start_up.h"
 #include "app/supplied_files.h"
+#include "main/scripting/exit_status.h"
 #include "main/scripting/scripted_session.h"
 #include "main/window/form1.h"
 #include "main/window/program_icon.h"
@@ -26,37 +27,40 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/program_io.h"
 #include "platform/vcl/application.h"
+#include "platform/vcl/program.h"
 
-namespace {
-
-// Work for the window's thread, done once the handler under way is done.
-void PostToWindowThread(std::function<void()> work) {
-  QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
-}
-
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int ProgramMain(const std::vector<std::string>& arguments) {
   std::setlocale(LC_TIME, "");
-  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   const std::string programPath = arguments.empty() ? "tessarin" : arguments.front();
   const CommandLine line = ParseCommandLine(arguments);
   if (const auto status = AnswerBeforeWindow(line, programPath)) return *status;
   desktop::UseDisplay(line.display);
-  const auto qt = MakeApplication(argc, argv);
-  Application().SetTitleFromExecutable(argv[0]);
-  QApplication::setApplicationName(QString::fromStdString(cp1251::ToUtf8(Application().Title())));
-  Application().SetIcon(ProgramIcon());
 
-  auto desk = desktop::CreateSystemDesktop();
-  ClockSeededRandom random(line.run.seed);
-  ScriptedSession session(line.run, *desk, random, ProgramName(programPath), PostToWindowThread);
-  TForm1 form(FormSeams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
-                        session.ProgramList(), &session.Hooks(), SuppliedFilesDir()});
-  session.Attach(form);
-  form.Show();
-  // Launches are owned by the main window, now that it exists.
-  desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Handle()));
-  if (line.quitWhenShown) QTimer::singleShot(0, qt.get(), &QApplication::quit);
-  return session.Finish(QApplication::exec());
+  // A window system that will not give the program its window: one line
+  // and a plain exit.
+  const std::string programName = ProgramName(programPath);
+  const vcl::CannotStart noWindow = [&](const std::string& why) {
+    WriteText(stderr, programName + ": " + WindowSystemFailure(why) + "\n");
+    std::_Exit(kExitNoDisplay);
+  };
+  try {
+    Application().SetTitleFromExecutable(cp1251::FromUtf8(programPath));
+    const auto loop = vcl::StartMessageLoop(arguments, noWindow);
+    Application().SetIcon(ProgramIcon());
+
+    auto desk = desktop::CreateSystemDesktop();
+    ClockSeededRandom random(line.run.seed);
+    ScriptedSession session(line.run, *desk, random, programName, vcl::PostToWindowThread);
+    TForm1 form(FormSeams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
+                          session.ProgramList(), &session.Hooks(), SuppliedFilesDir()});
+    session.Attach(form);
+    form.Show();
+    // Launches are owned by the main window, now that it exists.
+    desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Handle()));
+    if (line.quitWhenShown) loop->Quit();
+    return session.Finish(loop->Run());
+  } catch (const vcl::WindowSystemError& e) {
+    noWindow(e.what());
+    return kExitNoDisplay;
+  }
 }

@@ -3,6 +3,6 @@
 
 // The folder of the files supplied with the program (help, about text, the
 // default list) when it is installed: share/tessarin beside the folder of
-// the executable. Empty where there is none, as in the build tree. Needs
-// the application object.
+// the executable on Linux, the executable's own folder on Windows. Empty
+// where there is none, as in the build tree on Linux.
 std::filesystem::path SuppliedFilesDir();

@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <io.h>
 #include <shellapi.h>
 #endif
 
@@ -36,7 +37,18 @@ std::vector<std::string> ProgramArguments(int, char*[]) {
   return arguments;
 }
 
+// A console shows UTF-16 as it is; a file or a pipe gets the ANSI code
+// page's bytes.
 void WriteText(std::FILE* stream, const std::string& utf8) {
+  std::fflush(stream);
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+    const std::wstring wide = Wide(utf8);
+    DWORD written = 0;
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
   std::fputs(Narrow(Wide(utf8), CP_ACP).c_str(), stream);
   std::fflush(stream);
 }

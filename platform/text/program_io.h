@@ -9,5 +9,6 @@
 std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 
 // Writes a text to a standard stream in the encoding the system reads
-// there (UTF-8 on Linux, the ANSI code page on Windows), and flushes it.
+// there (UTF-8 on Linux; on Windows the wide text to a console, the ANSI
+// code page to a file or a pipe), and flushes it.
 void WriteText(std::FILE* stream, const std::string& utf8);

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/form.h"
 #include "platform/vcl/menu.h"
+#include "platform/vcl/program.h"
 #include "platform/vcl/win32/guard.h"
 #include "platform/vcl/win32/wide_text.h"
 #include "platform/vcl/win32/window_class.h"
@@ -38,6 +39,7 @@ FormPeerWin32::FormPeerWin32(TForm& owner) : owner_(owner), client_(nullptr, &fo
   hwnd_ = CreateWindowExW(0, WindowClass(L"TessarinForm", Procedure), L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd_) throw WindowSystemError(SystemMessage(GetLastError()));
   SetPropW(hwnd_, kFormPeer, this);
   SetFocusOrder(hwnd_, this);
   client_.SetHwnd(hwnd_);

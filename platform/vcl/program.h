@@ -1,0 +1,53 @@
+#pragma once
+// The program's start on the system it runs on. The backend owns the entry
+// point that the system calls (main on Qt, wWinMain on Win32): it gathers
+// the command line in UTF-8 and hands it to ProgramMain, which the program
+// defines. The program then starts the window system's message loop, makes
+// its window and runs the loop.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Defined by the program: the whole of its run, from its arguments (its own
+// path first, every text in UTF-8); returns its exit status.
+int ProgramMain(const std::vector<std::string>& arguments);
+
+namespace vcl {
+
+// The window system refuses the program a window; the message is the
+// system's own reason, in UTF-8.
+class WindowSystemError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The application's message loop, made once the command line has been read
+// and before any window.
+class MessageLoop {
+ public:
+  virtual ~MessageLoop() = default;
+  // Handles messages until the main window closes or Quit asks; returns the
+  // loop's status.
+  virtual int Run() = 0;
+  // Ends the loop once the messages waiting now are handled.
+  virtual void Quit() = 0;
+};
+
+// Told, once, the system's reason when the window system cannot start at
+// all; it ends the program and does not return.
+using CannotStart = std::function<void(const std::string& why)>;
+
+// Starts the window system with the program's arguments (the backend's own
+// options among them). A failure the program may still report comes as a
+// WindowSystemError; one inside the system's start goes to cannotStart.
+std::unique_ptr<MessageLoop> StartMessageLoop(const std::vector<std::string>& arguments,
+                                              const CannotStart& cannotStart);
+
+// Work for the window's thread, done once the handler under way is done,
+// also while a message box or a menu is open; may be called from any
+// thread while the loop exists.
+void PostToWindowThread(std::function<void()> work);
+
+}  // namespace vcl

@@ -1,0 +1,499 @@
+// The real tessarin.exe under Wine, started as a user or a script starts
+// it: its answers on the streams given to it (a file, a pipe), its statuses,
+// its window, the files supplied beside it, a scripted dry run with its
+// journal and report, and the console's Ctrl+Break stopping a run. Each run
+// uses a copy of the program under a name of this test run's own.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/vcl/xpm_image.h"
+#include "tessarin.xpm"
+#include "wait_for.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::wstring Wide(const std::string& utf8, UINT codePage = CP_UTF8) {
+  const int size = MultiByteToWideChar(codePage, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(codePage, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& wide, UINT codePage) {
+  const int size =
+      WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), size, nullptr, nullptr);
+  return narrow;
+}
+
+// A text as the program writes it to a file or a pipe: the ANSI code page.
+std::string AsWritten(const std::string& utf8) { return Narrow(Wide(utf8), CP_ACP); }
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+}
+
+HANDLE Inheritable(const fs::path& file) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS, 0,
+                     nullptr);
+}
+
+// The program started, its standard output and error going to files.
+class Program {
+ public:
+  Program(const fs::path& exe, const std::vector<std::string>& args, const fs::path& dir, const fs::path& out,
+          const fs::path& err, DWORD flags = 0, const std::wstring* environment = nullptr) {
+    std::wstring command = L"\"" + exe.wstring() + L"\"";
+    for (const std::string& arg : args) command += L" \"" + Wide(arg) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = Inheritable(out);
+    startup.hStdError = Inheritable(err);
+    started_ = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE,
+                              flags | (environment ? CREATE_UNICODE_ENVIRONMENT : 0),
+                              environment ? const_cast<wchar_t*>(environment->c_str()) : nullptr, dir.c_str(),
+                              &startup, &process_) != FALSE;
+    CloseHandle(startup.hStdOutput);
+    CloseHandle(startup.hStdError);
+  }
+  ~Program() {
+    if (!started_) return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool Started() const { return started_; }
+  DWORD Id() const { return process_.dwProcessId; }
+  // The exit status, or -1 while it still runs after the wait.
+  long WaitExit(DWORD milliseconds) {
+    if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return static_cast<long>(code);
+  }
+
+ private:
+  bool started_ = false;
+  PROCESS_INFORMATION process_{};
+};
+
+// The visible top-level window of a process, of the form's class.
+HWND FormOf(DWORD processId) {
+  struct Search {
+    DWORD id;
+    HWND found;
+  } search{processId, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM l) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(l);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        wchar_t type[64] = {};
+        GetClassNameW(hwnd, type, 64);
+        if (owner == s->id && IsWindowVisible(hwnd) && std::wstring(type) == L"TessarinForm") {
+          s->found = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t text[512] = {};
+  GetWindowTextW(hwnd, text, 512);
+  return text;
+}
+
+class TessarinExe : public testing::Test {
+ protected:
+  void SetUp() override {
+    run = std::to_string(GetCurrentProcessId());
+    work = fs::temp_directory_path() / ("tessarin-exe-" + run);
+    fs::remove_all(work);
+    fs::create_directories(work / "bin");
+    exe = work / "bin" / ("tessarin-" + run + ".exe");
+    fs::copy_file(TESSARIN_EXE, exe);
+    name = exe.filename().string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(work, ec);
+  }
+
+  std::unique_ptr<Program> Start(const std::vector<std::string>& args, DWORD flags = 0,
+                                 const std::wstring* environment = nullptr) {
+    auto program = std::make_unique<Program>(exe, args, work, work / "out", work / "err", flags, environment);
+    EXPECT_TRUE(program->Started()) << GetLastError();
+    return program;
+  }
+  // Runs the program to its end; its status.
+  long Run(const std::vector<std::string>& args, DWORD milliseconds = 30000) {
+    auto program = Start(args);
+    return program->WaitExit(milliseconds);
+  }
+  std::string Out() const { return ReadBytes(work / "out"); }
+  std::string Err() const { return ReadBytes(work / "err"); }
+  std::string Journal() const { return ReadBytes(work / "J"); }
+
+  std::string run;
+  fs::path work;  // the working directory; the program is in bin/
+  fs::path exe;
+  std::string name;  // the program's name, as its messages give it
+};
+
+TEST_F(TessarinExe, HelpAndVersionAnswerOnTheStreamsWithStatusZeroAndNoWindow) {
+  struct Case {
+    const char* option;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"--help", HelpText(name)},
+      {"-h", HelpText(name)},
+      {"--version", VersionText()},
+      {"-v", VersionText()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    EXPECT_EQ(Run({c.option}), 0);
+    EXPECT_EQ(Out(), AsWritten(c.text));
+    EXPECT_EQ(Err(), "");
+  }
+}
+
+// A pipe, as `tessarin --help | more` gives one.
+TEST_F(TessarinExe, HelpGoesDownAPipe) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  std::wstring command = L"\"" + exe.wstring() + L"\" --help";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, work.c_str(), &startup,
+                             &process));
+  CloseHandle(writeEnd);
+  std::string got;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) got.append(buffer, read);
+  CloseHandle(readEnd);
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(got, AsWritten(HelpText(name)));
+}
+
+// The shared parser's own message, the shared status.
+TEST_F(TessarinExe, ABadOptionIsOneLineAndStatusTwo) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"--no-such-option"},
+      {"--minutes", "x"},
+      {"--delay", "26"},
+      {"--list"},
+      {"--journal", "same", "--report", "same"},
+  };
+  for (const auto& args : lines) {
+    SCOPED_TRACE(args.front());
+    std::vector<std::string> all{name};
+    all.insert(all.end(), args.begin(), args.end());
+    const CommandLine line = ParseCommandLine(all);
+    ASSERT_EQ(line.action, CommandLine::Action::Error);
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_EQ(Err(), AsWritten(name + ": " + line.error + "; список параметров: " + name + " --help\n"));
+    EXPECT_EQ(Out(), "");
+  }
+}
+
+// The form as it comes up: its caption, its place and size with the frame,
+// on top of other windows, with the program's icon; closing it ends the
+// program with status 0, and nothing is written where it started.
+TEST_F(TessarinExe, TheWindowComesUpOnTopInItsPlaceAndItsCloseEndsTheProgram) {
+  auto program = Start({});
+  HWND form = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (form = FormOf(program->Id())) != nullptr; }, 20000)) << Err();
+  EXPECT_EQ(TextOf(form), L"Tessarin (версия для XP)");
+  RECT r{};
+  GetWindowRect(form, &r);
+  EXPECT_EQ(r.left, 429);
+  EXPECT_EQ(r.top, 531);
+  EXPECT_EQ(r.right - r.left, 586);
+  EXPECT_EQ(r.bottom - r.top, 198);
+  EXPECT_NE(GetWindowLongW(form, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "on top of other windows";
+  EXPECT_NE(SendMessageW(form, WM_GETICON, ICON_BIG, 0), 0) << "the program's icon";
+  EXPECT_NE(GetMenu(form), nullptr);
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program->WaitExit(15000), 0) << Err();
+  EXPECT_EQ(Err(), "");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(work)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"bin", "err", "out"})) << "nothing written unasked";
+}
+
+TEST_F(TessarinExe, QuitWhenShownShowsTheWindowAndEndsWithStatusZero) {
+  EXPECT_EQ(Run({"--quit-when-shown"}), 0) << Err();
+  EXPECT_EQ(Err(), "");
+}
+
+// The menu item whose text starts so, anywhere in the bar's lists; 0 when
+// there is none.
+UINT CommandNamed(HMENU menu, const std::wstring& start) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    if (HMENU list = GetSubMenu(menu, i)) {
+      if (UINT id = CommandNamed(list, start)) return id;
+      continue;
+    }
+    wchar_t text[128] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+    std::wstring shown = text;
+    shown.erase(std::remove(shown.begin(), shown.end(), L'&'), shown.end());
+    if (shown.rfind(start, 0) == 0) return GetMenuItemID(menu, i);
+  }
+  return 0;
+}
+
+// The multi-line edit of a window, where the program shows its texts.
+HWND MemoOf(HWND form) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      form,
+      [](HWND child, LPARAM l) -> BOOL {
+        wchar_t type[32] = {};
+        GetClassNameW(child, type, 32);
+        if (_wcsicmp(type, L"Edit") == 0 && (GetWindowLongW(child, GWL_STYLE) & ES_MULTILINE)) {
+          *reinterpret_cast<HWND*>(l) = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The help is a file supplied beside the executable: started in a folder
+// without it, the program finds it there.
+TEST_F(TessarinExe, FindsItsHelpBesideTheExecutable) {
+  fs::copy_file(fs::path(TESSARIN_DATA_DIR) / "help.txx", exe.parent_path() / "help.txx");
+  auto program = Start({});
+  HWND form = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (form = FormOf(program->Id())) != nullptr; }, 20000)) << Err();
+  const UINT help = CommandNamed(GetMenu(form), L"Помощь");
+  ASSERT_NE(help, 0u);
+  PostMessageW(form, WM_COMMAND, help, 0);
+  HWND memo = MemoOf(form);
+  ASSERT_NE(memo, nullptr);
+  const std::string helpText = ReadBytes(fs::path(TESSARIN_DATA_DIR) / "help.txx");
+  const std::wstring firstLine = Wide(helpText.substr(0, helpText.find('\r')), 1251);
+  std::wstring shown;
+  EXPECT_TRUE(WaitFor([&] {
+    shown = TextOf(memo);
+    return shown.rfind(firstLine, 0) == 0;
+  }, 10000)) << Narrow(shown.substr(0, 80), CP_UTF8);
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program->WaitExit(15000), 0) << Err();
+  EXPECT_FALSE(fs::exists(work / "help.txx"));
+}
+
+// A list of one program, run by its command, its window killed by a name
+// that matches nothing.
+void WriteList(const fs::path& file, const std::string& command, const std::string& run) {
+  WriteBytes(file, "1\r\n" + command + "\r\nA\r\n\r\n\r\nnothing-" + run + ".exe\r\n");
+}
+
+bool EveryLineEndsWithCrLf(const std::string& text) {
+  if (text.find('\n') == std::string::npos) return false;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    if (at == 0 || text[at - 1] != '\r') return false;
+  }
+  return true;
+}
+
+struct DryCase {
+  const char* name;
+  bool found;  // the command names a program that is there
+  long status;
+};
+
+// A scripted dry run, as a CI job gives it: the journal has the start, the
+// launch that would be made and the end; the report is saved in CP1251
+// with CR LF; a launch that would fail is status 3 with its line on stderr.
+TEST_F(TessarinExe, AScriptedDryRunJournalsSavesItsReportAndEndsWithItsStatus) {
+  const DryCase cases[] = {
+      {"a program that is there", true, 0},
+      {"a program that is not", false, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(work / "J");
+    fs::remove(work / "R");
+    WriteList(work / "L", c.found ? exe.string() : (work / "missing" / "nothing.exe").string(), run);
+    EXPECT_EQ(Run({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--seed", "7",
+                   "--journal", "J", "--report", "R", "--quit-at-end"}),
+              c.status)
+        << Err();
+    const std::string journal = Journal();
+    for (const char* event : {"\"event\":\"start\"", "\"event\":\"launch\"", "\"event\":\"end\""}) {
+      EXPECT_NE(journal.find(event), std::string::npos) << event << "\n" << journal;
+    }
+    const std::string report = ReadBytes(work / "R");
+    EXPECT_FALSE(report.empty());
+    EXPECT_TRUE(EveryLineEndsWithCrLf(report)) << report;
+    if (c.found) {
+      EXPECT_EQ(Err(), "");
+    } else {
+      EXPECT_NE(Err().find(AsWritten("» не удастся: ")), std::string::npos) << Err();
+    }
+  }
+  // The reports of the last run, from its journal, without a window.
+  EXPECT_EQ(Run({"--from-journal", "J", "--junit", "x.xml", "--html", "r.html"}), 0) << Err();
+  EXPECT_NE(ReadBytes(work / "x.xml").find("<testsuite"), std::string::npos);
+  EXPECT_NE(ReadBytes(work / "r.html").find("<svg"), std::string::npos);
+  EXPECT_EQ(Run({"--from-journal", "no-such-journal"}), 1);
+}
+
+// A console's Ctrl+Break stops the run as "Остановка" does: the report is
+// saved, the journal says so, and the status is 128 + 21.
+TEST_F(TessarinExe, TheConsolesCtrlBreakStopsTheRunWithItsStatus) {
+  if (!GetConsoleWindow() && !AttachConsole(ATTACH_PARENT_PROCESS)) {
+    ASSERT_TRUE(AllocConsole());
+  }
+  SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);  // the test lives on
+  WriteList(work / "L", exe.string(), run);
+  auto program = Start({"--list", "L", "--minutes", "5", "--delay", "25", "--start", "--dry-run", "--journal", "J",
+                        "--report", "R", "--quit-at-end"},
+                       CREATE_NEW_PROCESS_GROUP);
+  ASSERT_TRUE(WaitFor([&] { return Journal().find("\"event\":\"launch\"") != std::string::npos; }, 20000)) << Err();
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, program->Id())) << GetLastError();
+  EXPECT_EQ(program->WaitExit(20000), 128 + 21) << Err();
+  const std::string journal = Journal();
+  EXPECT_NE(journal.find("\"by\":\"signal\""), std::string::npos) << journal;
+  EXPECT_NE(journal.find("\"signal\":21"), std::string::npos) << journal;
+  EXPECT_FALSE(ReadBytes(work / "R").empty()) << "the report saved as the stop saves it";
+}
+
+// The environment block of this process less one variable, plus another.
+std::wstring EnvironmentWith(const std::wstring& drop, const std::wstring& add) {
+  std::wstring block;
+  wchar_t* all = GetEnvironmentStringsW();
+  for (const wchar_t* v = all; *v; v += wcslen(v) + 1) {
+    const std::wstring var = v;
+    if (_wcsnicmp(var.c_str(), (drop + L"=").c_str(), drop.size() + 1) != 0) block += var + L'\0';
+  }
+  FreeEnvironmentStringsW(all);
+  if (!add.empty()) block += add + L'\0';
+  block += L'\0';
+  return block;
+}
+
+// Where the system gives no window (under Wine: an X server that does not
+// answer), one line and status 1.
+TEST_F(TessarinExe, AWindowThatCannotBeMadeIsOneLineAndStatusOne) {
+  const std::wstring environment = EnvironmentWith(L"DISPLAY", L"DISPLAY=:" + Wide(std::to_string(900 + GetCurrentProcessId() % 50)));
+  auto program = Start({}, 0, &environment);
+  EXPECT_EQ(program->WaitExit(30000), 1) << Err();
+  const std::string err = Err();
+  const std::string head = AsWritten(name + ": нет окна: ");
+  EXPECT_EQ(err.rfind(head, 0), 0u) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  EXPECT_EQ(Out(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The resources of the executable as Windows reads them: the icon drawn
+// from data/tessarin.xpm pixel by pixel (colours, alpha and mask), the
+// group that names it, and the version of the project.
+TEST_F(TessarinExe, TheExecutableCarriesTheIconOfItsXpmAndItsVersion) {
+  const auto picture = DecodeXpm(tessarin_xpm);
+  ASSERT_TRUE(picture);
+  HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  ASSERT_NE(group, nullptr);
+  const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+  ASSERT_EQ(SizeofResource(module, group), 6u + 14u) << "one icon in the group";
+  EXPECT_EQ(dir[4] | dir[5] << 8, 1);
+  EXPECT_EQ(dir[6], picture->width);
+  EXPECT_EQ(dir[7], picture->height);
+  const int id = dir[18] | dir[19] << 8;
+  HRSRC icon = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));  // RT_ICON
+  ASSERT_NE(icon, nullptr);
+  const auto* bits = static_cast<const BYTE*>(LockResource(LoadResource(module, icon)));
+  const int w = picture->width, h = picture->height;
+  const int maskRow = (w + 31) / 32 * 4;
+  ASSERT_EQ(SizeofResource(module, icon), static_cast<DWORD>(40 + w * h * 4 + maskRow * h));
+  BITMAPINFOHEADER header{};
+  std::memcpy(&header, bits, sizeof header);
+  EXPECT_EQ(header.biWidth, w);
+  EXPECT_EQ(header.biHeight, 2 * h) << "the colours and the mask";
+  EXPECT_EQ(header.biBitCount, 32);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t want = picture->argb[static_cast<std::size_t>(y * w + x)];
+      const BYTE* p = bits + 40 + ((h - 1 - y) * w + x) * 4;  // rows from the bottom up
+      const std::uint32_t got = static_cast<std::uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
+      const bool clear = (bits[40 + w * h * 4 + (h - 1 - y) * maskRow + x / 8] >> (7 - x % 8)) & 1;
+      const bool wantClear = (want >> 24) == 0;
+      if ((wantClear ? (got >> 24) != 0 : got != want) || clear != wantClear) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels unlike the picture";
+  FreeLibrary(module);
+
+  DWORD ignored = 0;
+  std::vector<BYTE> version(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+  ASSERT_FALSE(version.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT size = 0;
+  ASSERT_TRUE(VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &size));
+  EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), TESSARIN_VERSION_MAJOR);
+  EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), TESSARIN_VERSION_MINOR);
+  wchar_t* text = nullptr;
+  ASSERT_TRUE(VerQueryValueW(version.data(), L"\\StringFileInfo\\041904E3\\ProductVersion",
+                             reinterpret_cast<void**>(&text), &size));
+  EXPECT_EQ(std::wstring(text), Wide(TESSARIN_VERSION));
+  EXPECT_EQ(AsWritten(VersionText()), "Tessarin " + std::string(TESSARIN_VERSION) + "\n") << "the same version";
+}
+
+}  // namespace
