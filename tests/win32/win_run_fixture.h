@@ -1,6 +1,7 @@
 #pragma once
 // The window over the real Windows desktop, with the scripted session the
-// program puts round it (its journal, its stop key), shown under Wine and
+// program puts round it (its journal, its stop key, the work it posts to
+// the window's thread), shown under Wine and
 // driven from the X side with xdotool. The programs of its runs are copies
 // of the key-logging fixture under names of this test run's own: the run
 // kills by name, and so may other runs of these tests on the machine. The
@@ -10,11 +11,8 @@
 // after windows.h, which it needs
 #include <tlhelp32.h>
 
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,63 +23,9 @@
 #include "platform/desktop/windows/windows_desktop.h"
 #include "platform/text/cp1251.h"
 #include "platform/vcl/application.h"
+#include "platform/vcl/program.h"
 #include "platform/vcl/win32/win32_access.h"
 #include "x_side.h"
-
-// Work handed to the window's thread from any thread, done as that thread
-// handles its messages: what the program's start-up gives the session.
-class WindowThreadPost {
- public:
-  WindowThreadPost() {
-    static const bool registered = [] {
-      WNDCLASSW type{};
-      type.lpfnWndProc = Handle;
-      type.hInstance = GetModuleHandleW(nullptr);
-      type.lpszClassName = kClass;
-      return RegisterClassW(&type) != 0;
-    }();
-    (void)registered;
-    window_ = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~WindowThreadPost() { DestroyWindow(window_); }
-  WindowThreadPost(const WindowThreadPost&) = delete;
-  WindowThreadPost& operator=(const WindowThreadPost&) = delete;
-
-  void operator()(std::function<void()> work) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      work_.push_back(std::move(work));
-    }
-    PostMessageW(window_, WM_APP, 0, 0);
-  }
-
- private:
-  static constexpr const wchar_t* kClass = L"TessarinTestPost";
-  static LRESULT CALLBACK Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message != WM_APP) return DefWindowProcW(window, message, w, l);
-    auto* self = reinterpret_cast<WindowThreadPost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    for (;;) {
-      std::function<void()> work;
-      {
-        std::lock_guard<std::mutex> lock(self->mutex_);
-        if (self->work_.empty()) break;
-        work = std::move(self->work_.front());
-        self->work_.pop_front();
-      }
-      try {
-        work();
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << "posted work threw: " << e.what();
-      }
-    }
-    return 0;
-  }
-
-  HWND window_ = nullptr;
-  std::mutex mutex_;
-  std::deque<std::function<void()>> work_;
-};
 
 // The processes whose executable has the name, case aside.
 inline int LiveProcessesNamed(const std::string& name) {
@@ -137,7 +81,7 @@ class WinRun : public testing::Test {
     Application().SetTitleFromExecutable("tessarin");
     Application().SetPresenter([this](const MessageBoxRequest& box) { boxes.push_back(cp1251::ToUtf8(box.text)); });
     options.delay = 1;
-    session = std::make_unique<ScriptedSession>(options, desk, random, "tessarin", std::ref(post));
+    session = std::make_unique<ScriptedSession>(options, desk, random, "tessarin", vcl::PostToWindowThread);
     form = std::make_unique<TForm1>(FormSeams{&session->Desktop(), &random, [] { return std::time_t{0}; }, workDir,
                                               session->ProgramList(), &session->Hooks()});
     session->Attach(*form);
@@ -206,7 +150,8 @@ class WinRun : public testing::Test {
   std::filesystem::path workDir;
   desktop::WindowsDesktop desk;
   ClockSeededRandom random;
-  WindowThreadPost post;
+  // The program's own loop, for the work its session posts to the window.
+  std::unique_ptr<vcl::MessageLoop> loop = vcl::StartMessageLoop({}, [](const std::string&) {});
   std::unique_ptr<ScriptedSession> session;
   std::unique_ptr<TForm1> form;
   std::vector<std::string> boxes;
