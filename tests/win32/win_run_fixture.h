@@ -8,8 +8,6 @@
 // clock is fixed, so the report's lines are known to the letter.
 #include <gtest/gtest.h>
 #include <windows.h>
-// after windows.h, which it needs
-#include <tlhelp32.h>
 
 #include <filesystem>
 #include <memory>
@@ -25,21 +23,8 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/program.h"
 #include "platform/vcl/win32/win32_access.h"
+#include "win_processes.h"
 #include "x_side.h"
-
-// The processes whose executable has the name, case aside.
-inline int LiveProcessesNamed(const std::string& name) {
-  const std::wstring wide(name.begin(), name.end());
-  int count = 0;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    if (lstrcmpiW(entry.szExeFile, wide.c_str()) == 0) ++count;
-  }
-  CloseHandle(snapshot);
-  return count;
-}
 
 class WinRun : public testing::Test {
  protected:
