@@ -7,6 +7,10 @@
 if(TESSARIN_VCL_BACKEND STREQUAL "win32")
   target_link_options(tessarin PRIVATE -static -static-libgcc -static-libstdc++)
 endif()
+# The executable says which Windows it needs (see _WIN32_WINNT), so that an
+# older one refuses it as a whole instead of missing a call as it loads.
+target_link_options(tessarin PRIVATE -Wl,--major-subsystem-version,6,--minor-subsystem-version,0
+                                     -Wl,--major-os-version,6,--minor-os-version,0)
 
 # The icon, drawn from data/tessarin.xpm as the build goes.
 set(icon_rc ${CMAKE_CURRENT_BINARY_DIR}/tessarin_icon.rc)

@@ -20,6 +20,7 @@
 #include "platform/vcl/xpm_image.h"
 #include "tessarin.xpm"
 #include "wait_for.h"
+#include "x_side.h"
 
 namespace {
 
@@ -40,8 +41,16 @@ std::string Narrow(const std::wstring& wide, UINT codePage) {
   return narrow;
 }
 
-// A text as the program writes it to a file or a pipe: the ANSI code page.
-std::string AsWritten(const std::string& utf8) { return Narrow(Wide(utf8), CP_ACP); }
+// A text as the program writes it to a file or a pipe: the ANSI code page,
+// each line ended by CR LF.
+std::string AsWritten(const std::string& utf8) {
+  std::string text;
+  for (char c : Narrow(Wide(utf8), CP_ACP)) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -128,9 +137,12 @@ HWND FormOf(DWORD processId) {
   return search.found;
 }
 
+// A window's text as the window itself gives it: GetWindowText would read
+// only the caption the system keeps for another process's window.
 std::wstring TextOf(HWND hwnd) {
   wchar_t text[512] = {};
-  GetWindowTextW(hwnd, text, 512);
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
   return text;
 }
 
@@ -220,6 +232,45 @@ TEST_F(TessarinExe, HelpGoesDownAPipe) {
   EXPECT_EQ(got, AsWritten(HelpText(name)));
 }
 
+// Started from a console with no streams of its own, as cmd.exe starts a
+// program of the window subsystem: the answers appear in that console, the
+// Russian as it is. (Wine attaches every process to the console of the one
+// that started it, so here this proves the console's wide output; the
+// attaching itself is Windows' own.)
+TEST_F(TessarinExe, WithoutStreamsOfItsOwnItAnswersInTheConsoleThatStartedIt) {
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+  for (const char* option : {"--version", "--help"}) {
+    SCOPED_TRACE(option);
+    std::wstring command = L"\"" + exe.wstring() + L"\" " + Wide(option);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, work.c_str(),
+                               &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(code, 0u);
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info));
+  std::wstring shown(static_cast<std::size_t>(info.dwSize.X) * static_cast<std::size_t>(info.dwSize.Y), L' ');
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, shown.data(), static_cast<DWORD>(shown.size()), COORD{0, 0}, &read));
+  CloseHandle(screen);
+  FreeConsole();
+  EXPECT_NE(shown.find(Wide(VersionText().substr(0, VersionText().size() - 1))), std::wstring::npos);
+  const std::string help = HelpText(name);
+  const std::wstring firstLine = Wide(help.substr(0, help.find('\n')));
+  EXPECT_NE(shown.find(firstLine), std::wstring::npos) << "in Russian, as UTF-16";
+}
+
 // The shared parser's own message, the shared status.
 TEST_F(TessarinExe, ABadOptionIsOneLineAndStatusTwo) {
   const std::vector<std::vector<std::string>> lines = {
@@ -256,8 +307,12 @@ TEST_F(TessarinExe, TheWindowComesUpOnTopInItsPlaceAndItsCloseEndsTheProgram) {
   EXPECT_EQ(r.right - r.left, 586);
   EXPECT_EQ(r.bottom - r.top, 198);
   EXPECT_NE(GetWindowLongW(form, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "on top of other windows";
-  EXPECT_NE(SendMessageW(form, WM_GETICON, ICON_BIG, 0), 0) << "the program's icon";
   EXPECT_NE(GetMenu(form), nullptr);
+  const std::string window = XWindowNamed("^Tessarin \\(");
+  ASSERT_FALSE(window.empty()) << "the window is on the X server";
+  EXPECT_NE(RunOnX("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+  const std::string icon = RunOnX("xprop -id " + window + " _NET_WM_ICON | head -c 64");
+  EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << "the program's icon: " << icon;
   PostMessageW(form, WM_CLOSE, 0, 0);
   EXPECT_EQ(program->WaitExit(15000), 0) << Err();
   EXPECT_EQ(Err(), "");
@@ -270,23 +325,6 @@ TEST_F(TessarinExe, TheWindowComesUpOnTopInItsPlaceAndItsCloseEndsTheProgram) {
 TEST_F(TessarinExe, QuitWhenShownShowsTheWindowAndEndsWithStatusZero) {
   EXPECT_EQ(Run({"--quit-when-shown"}), 0) << Err();
   EXPECT_EQ(Err(), "");
-}
-
-// The menu item whose text starts so, anywhere in the bar's lists; 0 when
-// there is none.
-UINT CommandNamed(HMENU menu, const std::wstring& start) {
-  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-    if (HMENU list = GetSubMenu(menu, i)) {
-      if (UINT id = CommandNamed(list, start)) return id;
-      continue;
-    }
-    wchar_t text[128] = {};
-    GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-    std::wstring shown = text;
-    shown.erase(std::remove(shown.begin(), shown.end(), L'&'), shown.end());
-    if (shown.rfind(start, 0) == 0) return GetMenuItemID(menu, i);
-  }
-  return 0;
 }
 
 // The multi-line edit of a window, where the program shows its texts.
@@ -307,6 +345,22 @@ HWND MemoOf(HWND form) {
   return found;
 }
 
+// Every control of a window, for a failure's message.
+std::string Children(HWND form) {
+  std::string all;
+  EnumChildWindows(
+      form,
+      [](HWND child, LPARAM l) -> BOOL {
+        wchar_t type[32] = {};
+        GetClassNameW(child, type, 32);
+        *reinterpret_cast<std::string*>(l) += Narrow(type, CP_UTF8) + " [" + Narrow(TextOf(child).substr(0, 60), CP_UTF8) +
+                                              "] " + (IsWindowVisible(child) ? "shown" : "hidden") + "\n";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
 // The help is a file supplied beside the executable: started in a folder
 // without it, the program finds it there.
 TEST_F(TessarinExe, FindsItsHelpBesideTheExecutable) {
@@ -314,9 +368,14 @@ TEST_F(TessarinExe, FindsItsHelpBesideTheExecutable) {
   auto program = Start({});
   HWND form = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (form = FormOf(program->Id())) != nullptr; }, 20000)) << Err();
-  const UINT help = CommandNamed(GetMenu(form), L"Помощь");
-  ASSERT_NE(help, 0u);
-  PostMessageW(form, WM_COMMAND, help, 0);
+  const std::string window = XWindowNamed("^Tessarin \\(");
+  ASSERT_FALSE(window.empty());
+  // "Помощь / Помощь" by its access keys, the pointer resting on the status
+  // line, where nothing reacts.
+  POINT rest{300, 140};
+  ClientToScreen(form, &rest);
+  RunOnX("xdotool windowfocus " + window + " mousemove " + std::to_string(rest.x) + " " + std::to_string(rest.y) +
+         " sleep 0.3 key --delay 120 alt+Cyrillic_pe Cyrillic_pe");
   HWND memo = MemoOf(form);
   ASSERT_NE(memo, nullptr);
   const std::string helpText = ReadBytes(fs::path(TESSARIN_DATA_DIR) / "help.txx");
@@ -325,7 +384,7 @@ TEST_F(TessarinExe, FindsItsHelpBesideTheExecutable) {
   EXPECT_TRUE(WaitFor([&] {
     shown = TextOf(memo);
     return shown.rfind(firstLine, 0) == 0;
-  }, 10000)) << Narrow(shown.substr(0, 80), CP_UTF8);
+  }, 10000)) << Children(form);
   PostMessageW(form, WM_CLOSE, 0, 0);
   EXPECT_EQ(program->WaitExit(15000), 0) << Err();
   EXPECT_FALSE(fs::exists(work / "help.txx"));
@@ -347,92 +406,89 @@ bool EveryLineEndsWithCrLf(const std::string& text) {
 
 struct DryCase {
   const char* name;
-  bool found;  // the command names a program that is there
+  bool found;          // the command names a program that is there
+  const char* report;  // where the report is to be saved
   long status;
+  const char* complaint;  // what stderr says, or nothing
 };
 
 // A scripted dry run, as a CI job gives it: the journal has the start, the
 // launch that would be made and the end; the report is saved in CP1251
-// with CR LF; a launch that would fail is status 3 with its line on stderr.
-TEST_F(TessarinExe, AScriptedDryRunJournalsSavesItsReportAndEndsWithItsStatus) {
+// with CR LF, and the JUnit and HTML reports beside it; a launch that would
+// fail is status 3, a report that cannot be saved status 4, each with its
+// line on stderr.
+TEST_F(TessarinExe, AScriptedDryRunJournalsSavesItsReportsAndEndsWithItsStatus) {
   const DryCase cases[] = {
-      {"a program that is there", true, 0},
-      {"a program that is not", false, 3},
+      {"a program that is there", true, "R", 0, nullptr},
+      {"a program that is not", false, "R", 3, "» не удастся: "},
+      {"a report in a missing folder", true, "missing\\R", 4, "отчет не сохранен: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(work / "J");
-    fs::remove(work / "R");
+    for (const char* file : {"J", "R", "j.xml", "h.html"}) fs::remove(work / file);
     WriteList(work / "L", c.found ? exe.string() : (work / "missing" / "nothing.exe").string(), run);
     EXPECT_EQ(Run({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--seed", "7",
-                   "--journal", "J", "--report", "R", "--quit-at-end"}),
+                   "--journal", "J", "--report", c.report, "--junit", "j.xml", "--html", "h.html", "--quit-at-end"}),
               c.status)
         << Err();
     const std::string journal = Journal();
     for (const char* event : {"\"event\":\"start\"", "\"event\":\"launch\"", "\"event\":\"end\""}) {
       EXPECT_NE(journal.find(event), std::string::npos) << event << "\n" << journal;
     }
+    EXPECT_NE(ReadBytes(work / "j.xml").find("<testsuite"), std::string::npos);
+    EXPECT_NE(ReadBytes(work / "h.html").find("<svg"), std::string::npos);
+    if (c.complaint) {
+      EXPECT_NE(Err().find(AsWritten(c.complaint)), std::string::npos) << Err();
+    } else {
+      EXPECT_EQ(Err(), "");
+    }
+    if (c.status == 4) continue;
     const std::string report = ReadBytes(work / "R");
     EXPECT_FALSE(report.empty());
     EXPECT_TRUE(EveryLineEndsWithCrLf(report)) << report;
-    if (c.found) {
-      EXPECT_EQ(Err(), "");
-    } else {
-      EXPECT_NE(Err().find(AsWritten("» не удастся: ")), std::string::npos) << Err();
-    }
   }
-  // The reports of the last run, from its journal, without a window.
+  // The reports of the last good run, from its journal, without a window.
   EXPECT_EQ(Run({"--from-journal", "J", "--junit", "x.xml", "--html", "r.html"}), 0) << Err();
   EXPECT_NE(ReadBytes(work / "x.xml").find("<testsuite"), std::string::npos);
   EXPECT_NE(ReadBytes(work / "r.html").find("<svg"), std::string::npos);
-  EXPECT_EQ(Run({"--from-journal", "no-such-journal"}), 1);
+  EXPECT_EQ(Run({"--from-journal", "no-such-journal", "--junit", "y.xml"}), 1);
+  EXPECT_FALSE(fs::exists(work / "y.xml"));
 }
 
-// A console's Ctrl+Break stops the run as "Остановка" does: the report is
-// saved, the journal says so, and the status is 128 + 21.
-TEST_F(TessarinExe, TheConsolesCtrlBreakStopsTheRunWithItsStatus) {
-  if (!GetConsoleWindow() && !AttachConsole(ATTACH_PARENT_PROCESS)) {
-    ASSERT_TRUE(AllocConsole());
-  }
+// A console's Ctrl+C stops the run as "Остановка" does: the report is
+// saved, the journal says so, and the status is 128 + 2 (SIGINT).
+TEST_F(TessarinExe, TheConsolesCtrlCStopsTheRunWithItsStatus) {
+  // A console of the test's own, which the program attaches to as it
+  // starts.
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
   SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);  // the test lives on
   WriteList(work / "L", exe.string(), run);
   auto program = Start({"--list", "L", "--minutes", "5", "--delay", "25", "--start", "--dry-run", "--journal", "J",
-                        "--report", "R", "--quit-at-end"},
-                       CREATE_NEW_PROCESS_GROUP);
+                        "--report", "R", "--quit-at-end"});
   ASSERT_TRUE(WaitFor([&] { return Journal().find("\"event\":\"launch\"") != std::string::npos; }, 20000)) << Err();
-  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, program->Id())) << GetLastError();
-  EXPECT_EQ(program->WaitExit(20000), 128 + 21) << Err();
+  // To every process of the console: the test's own handler keeps it.
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+  EXPECT_EQ(program->WaitExit(20000), 128 + 2) << Err();
   const std::string journal = Journal();
   EXPECT_NE(journal.find("\"by\":\"signal\""), std::string::npos) << journal;
-  EXPECT_NE(journal.find("\"signal\":21"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("\"signal\":2"), std::string::npos) << journal;
   EXPECT_FALSE(ReadBytes(work / "R").empty()) << "the report saved as the stop saves it";
 }
 
-// The environment block of this process less one variable, plus another.
-std::wstring EnvironmentWith(const std::wstring& drop, const std::wstring& add) {
-  std::wstring block;
-  wchar_t* all = GetEnvironmentStringsW();
-  for (const wchar_t* v = all; *v; v += wcslen(v) + 1) {
-    const std::wstring var = v;
-    if (_wcsnicmp(var.c_str(), (drop + L"=").c_str(), drop.size() + 1) != 0) block += var + L'\0';
-  }
-  FreeEnvironmentStringsW(all);
-  if (!add.empty()) block += add + L'\0';
-  block += L'\0';
-  return block;
-}
-
-// Where the system gives no window (under Wine: an X server that does not
-// answer), one line and status 1.
+// Where the system gives no window (under Wine: no X server to show it
+// on), one line and status 1. Started from the X side, by Wine, without a
+// DISPLAY.
 TEST_F(TessarinExe, AWindowThatCannotBeMadeIsOneLineAndStatusOne) {
-  const std::wstring environment = EnvironmentWith(L"DISPLAY", L"DISPLAY=:" + Wide(std::to_string(900 + GetCurrentProcessId() % 50)));
-  auto program = Start({}, 0, &environment);
-  EXPECT_EQ(program->WaitExit(30000), 1) << Err();
-  const std::string err = Err();
-  const std::string head = AsWritten(name + ": нет окна: ");
-  EXPECT_EQ(err.rfind(head, 0), 0u) << err;
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
-  EXPECT_EQ(Out(), "");
+  const std::string out = RunOnX("env -u DISPLAY wine '" + exe.string() + "' 2>&1 >/dev/null; echo status=$?", 60000);
+  EXPECT_NE(out.find("status=1\n"), std::string::npos) << out;
+  const std::string head = AsWritten(name + ": нет окна: Windows не создаёт окно программы (");
+  std::vector<std::string> lines;
+  for (std::size_t at = out.find(name + ":"); at != std::string::npos; at = out.find(name + ":", at + 1)) {
+    lines.push_back(out.substr(at, out.find('\n', at) + 1 - at));
+  }
+  ASSERT_EQ(lines.size(), 1u) << "one line: " << out;
+  EXPECT_EQ(lines[0].rfind(head, 0), 0u) << out;
 }
 
 }  // namespace
@@ -493,7 +549,7 @@ TEST_F(TessarinExe, TheExecutableCarriesTheIconOfItsXpmAndItsVersion) {
   ASSERT_TRUE(VerQueryValueW(version.data(), L"\\StringFileInfo\\041904E3\\ProductVersion",
                              reinterpret_cast<void**>(&text), &size));
   EXPECT_EQ(std::wstring(text), Wide(TESSARIN_VERSION));
-  EXPECT_EQ(AsWritten(VersionText()), "Tessarin " + std::string(TESSARIN_VERSION) + "\n") << "the same version";
+  EXPECT_EQ(VersionText(), "Tessarin " + std::string(TESSARIN_VERSION) + "\n") << "the same version";
 }
 
 }  // namespace

@@ -24,7 +24,11 @@ for dll in $imports; do
 done
 echo "imports: $(echo $imports)"
 
-x86_64-w64-mingw32-objdump -p "$exe" | grep -q '^Subsystem.*(Windows GUI)' || fail "not of the window subsystem"
+header=$(x86_64-w64-mingw32-objdump -p "$exe")
+echo "$header" | grep -q '^Subsystem.*(Windows GUI)' || fail "not of the window subsystem"
+# Windows Vista (6.0) or later, as the build's _WIN32_WINNT says.
+echo "$header" | grep -Eq '^MajorSubsystemVersion[[:space:]]+6$' || fail "the subsystem version is not 6.0"
+echo "$header" | grep -Eq '^MinorSubsystemVersion[[:space:]]+0$' || fail "the subsystem version is not 6.0"
 
 # The install, into a folder of this run's own.
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tessarin-install-$$-XXXXXX")
