@@ -9,50 +9,14 @@ namespace {
 
 using WindowLayout = FormFixture;
 
-struct Place {
-  const char* name;
-  TControl* control;
-  QWidget* parent;
-  QRect bounds;
-  bool visible;
-};
-
-TEST_F(WindowLayout, EveryControlWhereTheDesignPutsIt) {
+// Where each control is, both backends' test says (window/design_test.cpp).
+TEST_F(WindowLayout, LaterSiblingsLieAbove) {
   TForm1& f = *form;
   QWidget* w = QtClient(f);
-  QWidget* p1 = QtWidget(*f.Panel1);
-  QWidget* p2 = QtWidget(*f.Panel2);
-  QWidget* p3 = QtWidget(*f.Panel3);
-  const Place places[] = {
-      {"Label7", f.Label7.get(), w, {0, 131, 473, 17}, true},
-      {"Label8", f.Label8.get(), w, {480, 131, 97, 17}, true},
-      {"Panel1", f.Panel1.get(), w, {0, 0, 577, 129}, false},
-      {"Label1", f.Label1.get(), p1, {8, 5, 89, 13}, true},
-      {"Button1", f.Button1.get(), p1, {556, 4, 17, 17}, true},
-      {"Button3", f.Button3.get(), p1, {304, 4, 81, 17}, true},
-      {"Button4", f.Button4.get(), p1, {384, 4, 81, 17}, true},
-      {"Button5", f.Button5.get(), p1, {464, 4, 81, 17}, true},
-      {"Panel2", f.Panel2.get(), w, {0, 0, 577, 129}, false},
-      {"Label2", f.Label2.get(), p2, {8, 5, 105, 13}, true},
-      {"Memo1", f.Memo1.get(), p2, {0, 24, 473, 105}, true},
-      {"Button2", f.Button2.get(), p2, {557, 4, 17, 17}, true},
-      {"ProgressBar1", f.ProgressBar1.get(), p2, {208, 4, 337, 17}, true},
-      {"Panel4", f.Panel4.get(), p2, {480, 26, 89, 97}, true},
-      {"Panel3", f.Panel3.get(), w, {192, 8, 161, 129}, false},
-      {"MaskEdit1", f.MaskEdit1.get(), p3, {112, 8, 33, 21}, true},
-      {"Button6", f.Button6.get(), p3, {40, 96, 81, 25}, true},
-      {"TrackBar1", f.TrackBar1.get(), p3, {2, 56, 157, 25}, true},
-  };
-  for (const auto& place : places) {
-    SCOPED_TRACE(place.name);
-    EXPECT_EQ(QtWidget(*place.control)->parentWidget(), place.parent);
-    EXPECT_EQ(QtWidget(*place.control)->geometry(), place.bounds);
-    EXPECT_EQ(place.control->Visible(), place.visible);
-  }
-  // Later siblings lie above: the parameters panel over the text panel over the editor.
+  // The parameters panel over the text panel over the editor.
   const auto order = w->children();
-  EXPECT_LT(order.indexOf(p1), order.indexOf(p2));
-  EXPECT_LT(order.indexOf(p2), order.indexOf(p3));
+  EXPECT_LT(order.indexOf(QtWidget(*f.Panel1)), order.indexOf(QtWidget(*f.Panel2)));
+  EXPECT_LT(order.indexOf(QtWidget(*f.Panel2)), order.indexOf(QtWidget(*f.Panel3)));
 }
 
 TEST_F(WindowLayout, CaptionsAndStartSettings) {
@@ -100,21 +64,8 @@ TEST_F(WindowLayout, FormCreateSetsTheRunState) {
   EXPECT_EQ(form->RunTicks, 0);
 }
 
-TEST_F(WindowLayout, MenusInDisplayOrderWithTheirAccessKeys) {
-  const auto top = QtMenuBar(*form->MainMenu1)->actions();
-  std::vector<std::string> bar;
-  for (QAction* a : top) bar.push_back(a->text().toStdString());
-  EXPECT_EQ(bar, (std::vector<std::string>{"&Файл", "&Запуск", "&Остановка", "&Сервис", "&Помощь", "&Выход"}));
-
-  auto items = [](TMenuItem& list) {
-    std::vector<std::string> out;
-    for (QAction* a : QtList(list)->actions()) out.push_back(a->text().toStdString());
-    return out;
-  };
-  EXPECT_EQ(items(*form->N1), (std::vector<std::string>{"&Сохранить отчет", "&Открыть отчет", "&Выход"}));
-  EXPECT_EQ(items(*form->N5), (std::vector<std::string>{"&Быстрый запуск", "&Запуск с параметрами"}));
-  EXPECT_EQ(items(*form->N6), (std::vector<std::string>{"&Список программ", "&Параметры"}));
-  EXPECT_EQ(items(*form->N7), (std::vector<std::string>{"&Помощь", "&О программе"}));
+// The menus' texts, both backends' test says (window/design_test.cpp).
+TEST_F(WindowLayout, EveryMenuItemStartsEnabledButOne) {
   EXPECT_FALSE(form->N10->Enabled());
   for (TMenuItem* item : {form->N1.get(), form->N2.get(), form->N3.get(), form->N4.get(), form->N5.get(),
                           form->N12.get(), form->N11.get(), form->N15.get(), form->N6.get(), form->N9.get(),

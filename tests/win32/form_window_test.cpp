@@ -33,14 +33,6 @@ Box BoxOf(const RECT& r) {
           static_cast<int>(r.bottom - r.top)};
 }
 
-// A control's place in its parent's client area.
-Box PlaceInParent(HWND control) {
-  RECT r{};
-  GetWindowRect(control, &r);
-  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
-  return BoxOf(r);
-}
-
 TEST_F(WinWindow, CaptionPlaceSizeAndStayingOnTop) {
   wchar_t caption[64] = {};
   GetWindowTextW(Hwnd(), caption, 64);
@@ -73,42 +65,41 @@ TEST_F(WinWindow, CaptionPlaceSizeAndStayingOnTop) {
   EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << "the program's icon: " << icon;
 }
 
-struct Place {
+struct Shown {
   const char* name;
   TControl* control;
-  HWND parent;
-  Box bounds;
   bool visible;
 };
 
-TEST_F(WinWindow, EveryControlWhereTheDesignPutsIt) {
+// Where each control is, both backends' test says (window/design_test.cpp);
+// here, that the system's own visibility is the component's, and which
+// control lies above which.
+TEST_F(WinWindow, ControlsShownAsTheirComponentsSayAndLaterOnesAbove) {
   TForm1& f = *form;
   const HWND w = Hwnd(), p1 = Hwnd(*f.Panel1), p2 = Hwnd(*f.Panel2), p3 = Hwnd(*f.Panel3);
-  const Place places[] = {
-      {"Label7", f.Label7.get(), w, Box(0, 131, 473, 17), true},
-      {"Label8", f.Label8.get(), w, Box(480, 131, 97, 17), true},
-      {"Panel1", f.Panel1.get(), w, Box(0, 0, 577, 129), false},
-      {"Label1", f.Label1.get(), p1, Box(8, 5, 89, 13), true},
-      {"StringGrid1", f.StringGrid1.get(), p1, Box(0, 24, 577, 105), true},
-      {"Button1", f.Button1.get(), p1, Box(556, 4, 17, 17), true},
-      {"Button3", f.Button3.get(), p1, Box(304, 4, 81, 17), true},
-      {"Button4", f.Button4.get(), p1, Box(384, 4, 81, 17), true},
-      {"Button5", f.Button5.get(), p1, Box(464, 4, 81, 17), true},
-      {"Panel2", f.Panel2.get(), w, Box(0, 0, 577, 129), false},
-      {"Label2", f.Label2.get(), p2, Box(8, 5, 105, 13), true},
-      {"Memo1", f.Memo1.get(), p2, Box(0, 24, 473, 105), true},
-      {"Button2", f.Button2.get(), p2, Box(557, 4, 17, 17), true},
-      {"ProgressBar1", f.ProgressBar1.get(), p2, Box(208, 4, 337, 17), true},
-      {"Panel4", f.Panel4.get(), p2, Box(480, 26, 89, 97), true},
-      {"Panel3", f.Panel3.get(), w, Box(192, 8, 161, 129), false},
-      {"MaskEdit1", f.MaskEdit1.get(), p3, Box(112, 8, 33, 21), true},
-      {"Button6", f.Button6.get(), p3, Box(40, 96, 81, 25), true},
-      {"TrackBar1", f.TrackBar1.get(), p3, Box(2, 56, 157, 25), true},
+  const Shown places[] = {
+      {"Label7", f.Label7.get(), true},
+      {"Label8", f.Label8.get(), true},
+      {"Panel1", f.Panel1.get(), false},
+      {"Label1", f.Label1.get(), true},
+      {"StringGrid1", f.StringGrid1.get(), true},
+      {"Button1", f.Button1.get(), true},
+      {"Button3", f.Button3.get(), true},
+      {"Button4", f.Button4.get(), true},
+      {"Button5", f.Button5.get(), true},
+      {"Panel2", f.Panel2.get(), false},
+      {"Label2", f.Label2.get(), true},
+      {"Memo1", f.Memo1.get(), true},
+      {"Button2", f.Button2.get(), true},
+      {"ProgressBar1", f.ProgressBar1.get(), true},
+      {"Panel4", f.Panel4.get(), true},
+      {"Panel3", f.Panel3.get(), false},
+      {"MaskEdit1", f.MaskEdit1.get(), true},
+      {"Button6", f.Button6.get(), true},
+      {"TrackBar1", f.TrackBar1.get(), true},
   };
   for (const auto& place : places) {
     SCOPED_TRACE(place.name);
-    EXPECT_EQ(GetParent(Hwnd(*place.control)), place.parent);
-    EXPECT_EQ(PlaceInParent(Hwnd(*place.control)), place.bounds);
     EXPECT_EQ(place.control->Visible(), place.visible);
     EXPECT_EQ((GetWindowLongW(Hwnd(*place.control), GWL_STYLE) & WS_VISIBLE) != 0, place.visible);
   }

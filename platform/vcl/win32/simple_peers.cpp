@@ -118,19 +118,31 @@ class ProgressBarPeerWin32 : public WindowPeer<ProgressBarPeer> {
     LoadCommonControls();
     Create(PROGRESS_CLASSW, WS_VISIBLE, 0, parent);
   }
-  // The control repaints itself when it next may; an empty range is a bar
-  // at its start.
+  // An empty range is a bar at its start. The control draws itself at once
+  // on each new position, which costs a tick of a long run most of its
+  // time: a position is passed on only when the bar's filled part would
+  // change by a pixel, as Qt's progress bar repaints.
   void Show(int min, int max, int position) override {
     const int shownMax = std::max(max, min + 1);
-    if (min != min_ || shownMax != max_) SendMessageW(Hwnd(), PBM_SETRANGE32, min, shownMax);
-    if (position != position_ || min != min_ || shownMax != max_) SendMessageW(Hwnd(), PBM_SETPOS, position, 0);
+    const bool range = min != min_ || shownMax != max_;
+    if (range) SendMessageW(Hwnd(), PBM_SETRANGE32, min, shownMax);
+    const long long filled = Filled(min, shownMax, position);
+    if (range || filled != filled_) SendMessageW(Hwnd(), PBM_SETPOS, position, 0);
     min_ = min;
     max_ = shownMax;
-    position_ = position;
+    filled_ = filled;
   }
 
  private:
-  int min_ = 0, max_ = 100, position_ = 0;
+  // The pixels of the bar's filled part.
+  long long Filled(int min, int max, int position) const {
+    RECT r{};
+    GetClientRect(Hwnd(), &r);
+    return (static_cast<long long>(position) - min) * (r.right - r.left) / (static_cast<long long>(max) - min);
+  }
+
+  int min_ = 0, max_ = 100;
+  long long filled_ = 0;
 };
 
 }  // namespace

@@ -1,0 +1,151 @@
+// tessarin.exe run by a script under Wine, as a CI job runs it: a whole run
+// of a real program with its journal and report, and the exit status of
+// each way a run can go wrong (two options naming one file, a launch that
+// fails, a report that cannot be written). Each run uses copies of the
+// program and of the key-logging fixture under names of this test run's
+// own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "file_bytes.h"
+#include "platform/text/cp1251.h"
+#include "win_processes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ended {
+  DWORD status = 259;  // STILL_ACTIVE until it ends
+  std::string err;     // its standard error, as the bytes it wrote
+};
+
+class ScriptedExe : public testing::Test {
+ protected:
+  ScriptedExe() {
+    fs::create_directories(work);
+    fs::copy_file(TESSARIN_EXE, work / exe, fs::copy_options::overwrite_existing);
+    fs::copy_file(WIN_KEYLOG_EXE, work / keylog, fs::copy_options::overwrite_existing);
+    SetEnvironmentVariableW(L"WINKEYLOG_FILE", (work / "keys.log").wstring().c_str());
+    SetEnvironmentVariableW(L"WINKEYLOG_SIZE", L"400x300");
+  }
+  ~ScriptedExe() override {
+    std::error_code ignored;
+    for (int i = 0; i < 20 && fs::exists(work); ++i) {
+      fs::remove_all(work, ignored);
+      if (fs::exists(work)) Sleep(250);
+    }
+  }
+
+  // The program run in the work folder with the arguments, until it ends.
+  Ended Run(const std::vector<std::string>& arguments, DWORD timeoutMs = 30000) {
+    std::wstring line = L"\"" + (work / exe).wstring() + L"\"";
+    for (const auto& a : arguments) line += L" \"" + fs::path(cp1251::FromUtf8(a)).wstring() + L"\"";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const fs::path errFile = work / "err.txt";
+    HANDLE err = CreateFileW(errFile.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = err;
+    startup.hStdError = err;
+    PROCESS_INFORMATION info{};
+    Ended ended;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, work.wstring().c_str(), &startup,
+                        &info)) {
+      ADD_FAILURE() << "cannot start the program";
+      CloseHandle(err);
+      return ended;
+    }
+    CloseHandle(err);
+    CloseHandle(info.hThread);
+    if (WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the program did not end";
+      TerminateProcess(info.hProcess, 1);
+      WaitForSingleObject(info.hProcess, 5000);
+    }
+    GetExitCodeProcess(info.hProcess, &ended.status);
+    CloseHandle(info.hProcess);
+    ended.err = ReadBytes(errFile);
+    return ended;
+  }
+  // A list of one program: the key-logging fixture, or a command given.
+  void WriteList(const std::string& command, const std::string& image) {
+    WriteBytes(work / "L.sps", "1\r\n" + command + "\r\n123\r\n\r\n\r\n" + image + "\r\n");
+  }
+  std::string KeylogCommand() const { return (work / keylog).string(); }
+
+  static inline int counter_ = 0;
+  const std::string run = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter_++);
+  const fs::path work = fs::temp_directory_path() / ("tessarin-script-" + run);
+  const std::string exe = "tessarin-script-" + run + ".exe";
+  const std::string keylog = "wkl-script-" + run + ".exe";
+};
+
+TEST_F(ScriptedExe, AWholeRunJournalsSavesItsReportKillsItsProgramAndEndsWithStatusZero) {
+  WriteList(KeylogCommand(), keylog);
+  const Ended ended = Run({"--list", "L.sps", "--minutes", "0", "--delay", "0", "--start", "--journal", "J.jsonl",
+                           "--report", "R.txt", "--quit-at-end"});
+  EXPECT_EQ(ended.status, 0u) << ended.err;
+  EXPECT_EQ(ended.err, "");
+  EXPECT_EQ(LiveProcessesNamed(keylog), 0) << "the window's close killed the program by its name";
+
+  const std::vector<std::string> report = CrLfLines(cp1251::ToUtf8(ReadBytes(work / "R.txt")));
+  ASSERT_EQ(report.size(), 3u) << "code page 1251, CR LF";
+  EXPECT_EQ(report[0].rfind("Старт ", 0), 0u) << report[0];
+  EXPECT_EQ(report[1].rfind("Запуск " + KeylogCommand() + " ", 0), 0u) << report[1];
+  EXPECT_EQ(report[2].rfind("Окончание работы ", 0), 0u) << report[2];
+
+  const std::string journal = ReadBytes(work / "J.jsonl");
+  for (const char* event : {R"("event":"start")", R"("event":"launch")", R"("event":"end")"}) {
+    EXPECT_NE(journal.find(event), std::string::npos) << event << " in " << journal;
+  }
+  EXPECT_EQ(journal.find(R"("failed":true)"), std::string::npos) << journal;
+}
+
+// How a scripted run tells its script what went wrong.
+struct StatusCase {
+  friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  bool listOfKeylog;  // else a command that names no file
+  std::vector<std::string> arguments;
+  DWORD status;
+  const char* journalHas;  // nullptr: no journal asked for
+};
+
+class ScriptedExeStatus : public ScriptedExe, public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(ScriptedExeStatus, IsTheStatusOfWhatWentWrong) {
+  if (GetParam().listOfKeylog) {
+    WriteList(KeylogCommand(), keylog);
+  } else {
+    WriteList("missing-" + run + ".exe", "missing-" + run + ".exe");
+  }
+  std::vector<std::string> arguments{"--list", "L.sps", "--minutes", "0", "--delay", "0", "--start", "--quit-at-end"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const Ended ended = Run(arguments);
+  EXPECT_EQ(ended.status, GetParam().status) << ended.err;
+  EXPECT_NE(ended.err, "") << "a line on stderr says why";
+  EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << "one line: " << ended.err;
+  EXPECT_EQ(LiveProcessesNamed(keylog), 0);
+  if (GetParam().journalHas) {
+    const std::string journal = ReadBytes(work / "J.jsonl");
+    EXPECT_NE(journal.find(GetParam().journalHas), std::string::npos) << journal;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptedExeStatus,
+    testing::Values(
+        StatusCase{"TwoOptionsNameOneFile", true, {"--journal", "J.jsonl", "--report", "j.JSONL"}, 2, nullptr},
+        StatusCase{"ALaunchFails", false, {"--journal", "J.jsonl"}, 3, R"("failed":true)"},
+        StatusCase{"TheReportCannotBeWritten", true, {"--journal", "J.jsonl", "--report", "no-folder/R.txt"}, 4,
+                   R"("event":"end")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
