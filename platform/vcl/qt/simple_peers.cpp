@@ -5,6 +5,7 @@
 #include <QSlider>
 #include <QStyleOptionProgressBar>
 #include <algorithm>
+#include <optional>
 
 #include "platform/vcl/button.h"
 #include "platform/vcl/qt/qt_peer.h"
@@ -16,17 +17,25 @@ namespace {
 
 class LabelPeerQt : public WidgetPeer<LabelPeer> {
  public:
+  // Painted opaque, in its parent's colour: a new text repaints the label
+  // alone, never what lies beneath it.
   explicit LabelPeerQt(QWidget* parent) : WidgetPeer(new QLabel(parent)) {
     label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label()->setTextFormat(Qt::PlainText);
+    label()->setAutoFillBackground(true);
   }
+  // The same text again changes nothing, and is not converted.
   void SetCaption(const AnsiString& caption, bool autoSize) override {
-    label()->setText(ToScreen(caption));
+    if (!shown_ || *shown_ != caption) {
+      label()->setText(ToScreen(caption));
+      shown_ = caption;
+    }
     if (autoSize) label()->adjustSize();
   }
 
  private:
   QLabel* label() const { return static_cast<QLabel*>(Widget()); }
+  std::optional<AnsiString> shown_;
 };
 
 class ButtonPeerQt : public WidgetPeer<ButtonPeer> {
@@ -63,33 +72,61 @@ class TrackBarPeerQt : public WidgetPeer<TrackBarPeer> {
 };
 
 // The bar drawn by the style, as the platform's own progress bar looks.
+// It is painted opaque, in its parent's colour, so that its repaint leaves
+// the panel beneath alone.
 class BarWidget : public QWidget {
  public:
-  explicit BarWidget(QWidget* parent) : QWidget(parent) {}
+  explicit BarWidget(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
   // Qt shows a busy bar for an empty range; an empty range here is a bar at 0.
+  // A new position repaints the bar only when the bar drawn for it differs.
   void Set(int min, int max, int position) {
     const int shownMax = std::max(max, min + 1);
     if (min == min_ && shownMax == max_ && position == position_) return;
+    const Drawn before = DrawnFor(position_);
+    const bool sameRange = min == min_ && shownMax == max_;
     min_ = min;
     max_ = shownMax;
     position_ = position;
-    update();
+    if (!sameRange || DrawnFor(position_) != before) update();
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QStyleOptionProgressBar option;
-    option.initFrom(this);
-    option.minimum = min_;
-    option.maximum = max_;
-    option.progress = position_;
-    option.textVisible = false;
-    option.state |= QStyle::State_Horizontal;
+    QStyleOptionProgressBar option = Option(position_);
     QPainter painter(this);
     style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
   }
 
  private:
+  QStyleOptionProgressBar Option(int position) const {
+    QStyleOptionProgressBar option;
+    option.initFrom(this);
+    option.minimum = min_;
+    option.maximum = max_;
+    option.progress = position;
+    option.textVisible = false;
+    option.state |= QStyle::State_Horizontal;
+    return option;
+  }
+
+  // What the style draws for a position: the filled length, in the style's
+  // proportion of the bar's inside, and whether the bar is empty or full.
+  struct Drawn {
+    qint64 length = 0;
+    bool empty = true;
+    bool full = false;
+    bool operator!=(const Drawn& other) const {
+      return length != other.length || empty != other.empty || full != other.full;
+    }
+  };
+  Drawn DrawnFor(int position) const {
+    const QStyleOptionProgressBar option = Option(position);
+    const int inside = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this).width();
+    const qint64 steps = std::max<qint64>(1, qint64(max_) - min_);
+    const qint64 done = qint64(std::max(position, min_)) - min_;
+    return Drawn{done * inside / steps, position <= min_, position >= max_};
+  }
+
   int min_ = 0, max_ = 100, position_ = 0;
 };
 
