@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -161,6 +162,9 @@ TEST(ProgressBar, RepaintsWhenWhatItShowsChangesAndOnlyThen) {
     Settle();
     const int painted = paints.count;
     const QImage now = widget->grab().toImage();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QImage shown = widget->screen()->grabWindow(widget->window()->winId(), at.x(), at.y(), 337, 17).toImage();
+    ASSERT_EQ(shown.convertToFormat(now.format()), now) << "shows what a whole repaint draws, at " << position;
     if (now != before) {
       ++changes;
       ASSERT_GT(painted, 0) << "not repainted at " << position;

@@ -87,7 +87,16 @@ class BarWidget : public QWidget {
     min_ = min;
     max_ = shownMax;
     position_ = position;
-    if (!sameRange || DrawnFor(position_) != before) update();
+    const Drawn now = DrawnFor(position_);
+    if (!sameRange || now.empty != before.empty || now.full != before.full) {
+      update();
+    } else if (now.length != before.length) {
+      // Only the filled end moved: what lies beyond a few pixels round it
+      // is drawn as it was, so only that strip is painted anew.
+      const int from = now.inside.left() + static_cast<int>(std::min(now.length, before.length)) - kEndMargin;
+      const int to = now.inside.left() + static_cast<int>(std::max(now.length, before.length)) + kEndMargin;
+      update(QRect(from, 0, to - from, height()));
+    }
   }
 
  protected:
@@ -112,6 +121,7 @@ class BarWidget : public QWidget {
   // What the style draws for a position: the filled length, in the style's
   // proportion of the bar's inside, and whether the bar is empty or full.
   struct Drawn {
+    QRect inside;
     qint64 length = 0;
     bool empty = true;
     bool full = false;
@@ -121,11 +131,13 @@ class BarWidget : public QWidget {
   };
   Drawn DrawnFor(int position) const {
     const QStyleOptionProgressBar option = Option(position);
-    const int inside = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this).width();
+    const QRect inside = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
     const qint64 steps = std::max<qint64>(1, qint64(max_) - min_);
     const qint64 done = qint64(std::max(position, min_)) - min_;
-    return Drawn{done * inside / steps, position <= min_, position >= max_};
+    return Drawn{inside, done * inside.width() / steps, position <= min_, position >= max_};
   }
+  // How far round the filled end the style's drawing of it reaches.
+  static constexpr int kEndMargin = 6;
 
   int min_ = 0, max_ = 100, position_ = 0;
 };
