@@ -175,6 +175,13 @@ TEST(ProgressBar, RepaintsWhenWhatItShowsChangesAndOnlyThen) {
   }
   EXPECT_GT(changes, 100);
   EXPECT_LT(changes, 500);
+  bar.SetMax(2000);  // the same position, half as far along
+  Settle();
+  const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+  const QImage shown = widget->screen()->grabWindow(widget->window()->winId(), at.x(), at.y(), 337, 17).toImage();
+  const QImage whole = widget->grab().toImage();
+  EXPECT_EQ(shown.convertToFormat(whole.format()), whole);
+  EXPECT_NE(whole, before);
 }
 
 // A label's new text and a bar's new position repaint the control alone,

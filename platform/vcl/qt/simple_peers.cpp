@@ -1,4 +1,5 @@
 // Labels, buttons, the track bar and the progress bar: Qt's own widgets.
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -78,68 +79,73 @@ class BarWidget : public QWidget {
  public:
   explicit BarWidget(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
   // Qt shows a busy bar for an empty range; an empty range here is a bar at 0.
-  // A new position repaints the bar only when the bar drawn for it differs.
+  // A new position repaints the bar only when the bar drawn for it differs,
+  // and then only round the filled end when nothing else changed: what
+  // lies farther from the end is drawn as it was.
   void Set(int min, int max, int position) {
     const int shownMax = std::max(max, min + 1);
     if (min == min_ && shownMax == max_ && position == position_) return;
-    const Drawn before = DrawnFor(position_);
     const bool sameRange = min == min_ && shownMax == max_;
+    const bool sameEnds = (position <= min) == (position_ <= min_) && (position >= shownMax) == (position_ >= max_);
+    const QRect inside = Inside();
+    const qint64 before = FilledLength(position_, inside);
     min_ = min;
     max_ = shownMax;
     position_ = position;
-    const Drawn now = DrawnFor(position_);
-    if (!sameRange || now.empty != before.empty || now.full != before.full) {
+    if (!sameRange || !sameEnds) {
       update();
-    } else if (now.length != before.length) {
-      // Only the filled end moved: what lies beyond a few pixels round it
-      // is drawn as it was, so only that strip is painted anew.
-      const int from = now.inside.left() + static_cast<int>(std::min(now.length, before.length)) - kEndMargin;
-      const int to = now.inside.left() + static_cast<int>(std::max(now.length, before.length)) + kEndMargin;
-      update(QRect(from, 0, to - from, height()));
+      return;
     }
+    const qint64 now = FilledLength(position_, inside);
+    if (now == before) return;
+    const int from = inside.left() + static_cast<int>(std::min(now, before)) - kEndMargin;
+    const int to = inside.left() + static_cast<int>(std::max(now, before)) + kEndMargin;
+    update(QRect(from, 0, to - from, height()));
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QStyleOptionProgressBar option = Option(position_);
+    const QStyleOptionProgressBar option = Option();
     QPainter painter(this);
     style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
   }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::StyleChange) insideOf_ = QSize();
+    QWidget::changeEvent(event);
+  }
 
  private:
-  QStyleOptionProgressBar Option(int position) const {
+  QStyleOptionProgressBar Option() const {
     QStyleOptionProgressBar option;
     option.initFrom(this);
     option.minimum = min_;
     option.maximum = max_;
-    option.progress = position;
+    option.progress = position_;
     option.textVisible = false;
     option.state |= QStyle::State_Horizontal;
     return option;
   }
-
-  // What the style draws for a position: the filled length, in the style's
-  // proportion of the bar's inside, and whether the bar is empty or full.
-  struct Drawn {
-    QRect inside;
-    qint64 length = 0;
-    bool empty = true;
-    bool full = false;
-    bool operator!=(const Drawn& other) const {
-      return length != other.length || empty != other.empty || full != other.full;
+  // Where the style fills the bar, kept for the bar's size.
+  QRect Inside() {
+    if (insideOf_ != size()) {
+      const QStyleOptionProgressBar option = Option();
+      inside_ = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
+      insideOf_ = size();
     }
-  };
-  Drawn DrawnFor(int position) const {
-    const QStyleOptionProgressBar option = Option(position);
-    const QRect inside = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
+    return inside_;
+  }
+  // The filled length the style draws for a position, in its proportion.
+  qint64 FilledLength(int position, const QRect& inside) const {
     const qint64 steps = std::max<qint64>(1, qint64(max_) - min_);
     const qint64 done = qint64(std::max(position, min_)) - min_;
-    return Drawn{inside, done * inside.width() / steps, position <= min_, position >= max_};
+    return done * inside.width() / steps;
   }
   // How far round the filled end the style's drawing of it reaches.
   static constexpr int kEndMargin = 6;
 
   int min_ = 0, max_ = 100, position_ = 0;
+  QRect inside_;
+  QSize insideOf_;  // the size inside_ was found for
 };
 
 class ProgressBarPeerQt : public WidgetPeer<ProgressBarPeer> {
