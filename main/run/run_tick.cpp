@@ -20,6 +20,18 @@ const AnsiString kRunOver = " РАБОТА ЗАКОНЧЕНА"_ansi;
 // Why a key was not pressed.
 constexpr const char* kWithheldOwnWindow = "own window";
 
+// The desktop holds the input given while this lives, and sends it at the end.
+class InputHold {
+ public:
+  explicit InputHold(desktop::Desktop& desk) : desk_(desk) { desk_.HoldInput(); }
+  ~InputHold() { desk_.SendHeldInput(); }
+  InputHold(const InputHold&) = delete;
+  InputHold& operator=(const InputHold&) = delete;
+
+ private:
+  desktop::Desktop& desk_;
+};
+
 }  // namespace
 
 void TForm1::Timer1Timer(TObject*) {
@@ -43,8 +55,12 @@ void TForm1::Timer1Timer(TObject*) {
 
   UpdateStatusLine();
   ProgressBar1->SetPosition(ProgressPosition(*this, ProgressBar1->Max()));
-  PressRandomKey();
-  if (MouseOverPad) SweepPointer();
+  {
+    // The key and the pointer step go to the system together.
+    const InputHold hold(*seams_.desktop);
+    PressRandomKey();
+    if (MouseOverPad) SweepPointer();
+  }
 
   if (RunActive) {
     Timer1->SetEnabled(true);

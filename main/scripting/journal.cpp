@@ -5,8 +5,9 @@
 
 namespace {
 
-// How long the syncing thread lets lines gather after a sync.
-constexpr auto kSyncGap = std::chrono::milliseconds(25);
+// How long the syncing thread lets lines gather after a sync: the disk is
+// synced once a second at most, whatever the rate of lines.
+constexpr auto kSyncGap = std::chrono::seconds(1);
 
 // A failure's message, as the text files give theirs.
 AnsiString FailureText(int error) { return EInOutError::MessageFor(io_code::FromErrno(error)); }

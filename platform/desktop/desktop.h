@@ -91,6 +91,11 @@ class Desktop {
   virtual void KeyEvent(std::uint8_t virtualKey, bool keyUp) = 0;
   // Moves the pointer relative to where it is.
   virtual void PointerMove(std::int32_t dx, std::int32_t dy) = 0;
+  // Keys and pointer moves given after HoldInput wait, in their order, and
+  // go to the system together at SendHeldInput; without a hold each goes
+  // at once.
+  virtual void HoldInput() {}
+  virtual void SendHeldInput() {}
 
   // A snapshot of all processes; 0 when the system has none to offer.
   virtual Handle CreateProcessSnapshot() = 0;

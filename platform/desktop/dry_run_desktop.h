@@ -19,6 +19,8 @@ class DryRunDesktop : public ForwardingDesktop {
   void EndLaunch(std::uint32_t) override {}
   void KeyEvent(std::uint8_t, bool) override {}
   void PointerMove(std::int32_t, std::int32_t) override {}
+  void HoldInput() override {}
+  void SendHeldInput() override {}
   // Says whether the process would have been ended: it was opened for it.
   bool TerminateProcess(Handle process, std::uint32_t exitCode) override;
   // A pretended launch started no program: nothing is known of it, and

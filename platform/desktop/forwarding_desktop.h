@@ -18,6 +18,8 @@ class ForwardingDesktop : public Desktop {
   KeyTarget KeysGoTo() override { return inner_.KeysGoTo(); }
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override { inner_.KeyEvent(virtualKey, keyUp); }
   void PointerMove(std::int32_t dx, std::int32_t dy) override { inner_.PointerMove(dx, dy); }
+  void HoldInput() override { inner_.HoldInput(); }
+  void SendHeldInput() override { inner_.SendHeldInput(); }
 
   Handle CreateProcessSnapshot() override { return inner_.CreateProcessSnapshot(); }
   bool ProcessFirst(Handle snapshot, ProcessEntry& entry) override { return inner_.ProcessFirst(snapshot, entry); }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,32 @@ TEST_F(LinuxDesktopTest, PointerMovesRelativeToWhereItIs) {
   ASSERT_EQ(std::sscanf(first.c_str(), "motion %d %d", &x, &y), 2);
   desk.PointerMove(-4, 7);
   EXPECT_TRUE(Logged("motion " + std::to_string(x - 4) + " " + std::to_string(y + 7)));
+}
+
+// Held input stays in the connection until the send, then all of it goes.
+TEST_F(LinuxDesktopTest, HeldKeysAndPointerMovesGoOutTogetherAtTheSend) {
+  StartLogger();
+  ASSERT_TRUE(Logged("ready"));
+  desk.PointerMove(10, 10);
+  ASSERT_TRUE(WaitFor([&] { return !Log().empty() && Log().back().starts_with("motion"); }));
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(Log().back().c_str(), "motion %d %d", &x, &y), 2);
+  const auto logged = Log().size();
+  desk.HoldInput();
+  desk.KeyEvent('Z', false);
+  desk.KeyEvent('Z', true);
+  desk.PointerMove(-4, 7);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Log().size(), logged) << "nothing reached the program before the send";
+  desk.SendHeldInput();
+  EXPECT_TRUE(Logged("motion " + std::to_string(x - 4) + " " + std::to_string(y + 7)));
+  EXPECT_TRUE(WaitFor([&] {
+    const auto lines = Log();
+    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(logged), lines.end(),
+                       [](const std::string& line) { return line.starts_with("key z Z"); });
+  }));
+  desk.PointerMove(1, 1);  // no longer held
+  EXPECT_TRUE(Logged("motion " + std::to_string(x - 3) + " " + std::to_string(y + 8)));
 }
 
 TEST_F(LinuxDesktopTest, CloseRequestIsLoggedAndNoZombieIsLeft) {

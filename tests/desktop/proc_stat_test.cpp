@@ -12,6 +12,7 @@
 
 namespace {
 
+using desktop::linux_impl::IsKernelThread;
 using desktop::linux_impl::ParseProcStat;
 using desktop::linux_impl::ProcStat;
 using desktop::linux_impl::ReadProcStat;
@@ -35,16 +36,22 @@ TEST_P(ProcStatText, Fields) {
   EXPECT_EQ(parsed->group, GetParam().fields->group);
   EXPECT_EQ(parsed->session, GetParam().fields->session);
   EXPECT_EQ(parsed->startTime, GetParam().fields->startTime);
+  EXPECT_EQ(parsed->flags, GetParam().fields->flags);
+  EXPECT_EQ(IsKernelThread(*parsed), IsKernelThread(*GetParam().fields));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProcStatText,
     testing::Values(
         StatCase{"Plain", "1234 (bash) S 1 1234 1234 34816 1234 4194560 1008 0\n",
-                 ProcStat{"bash", 'S', 1, 1234, 1234}},
+                 ProcStat{"bash", 'S', 1, 1234, 1234, 0, 4194560}},
         StatCase{"WithTheStartTime",
                  "1234 (bash) S 1 1234 1234 34816 -1 4194560 1008 0 0 0 3 1 0 0 20 0 1 0 987654 9 9 9\n",
-                 ProcStat{"bash", 'S', 1, 1234, 1234, 987654}},
+                 ProcStat{"bash", 'S', 1, 1234, 1234, 987654, 4194560}},
+        StatCase{"KernelThread",
+                 "25 (kworker/1:0H-events_highpri) I 2 0 0 0 -1 69238880 0 0 0 0 0 0 0 0 0 -20 1 0 120 0 0\n",
+                 ProcStat{"kworker/1:0H-events_highpri", 'I', 2, 0, 0, 120, 69238880}},
+        StatCase{"NoFlags", "1234 (bash) S 1 1234 1234 34816 1234\n", ProcStat{"bash", 'S', 1, 1234, 1234}},
         StatCase{"NameWithBlanksAndParentheses", "77 (a) b (c) R 5 6 7 0 -1\n", ProcStat{"a) b (c", 'R', 5, 6, 7}},
         StatCase{"Zombie", "9 (xlogo-1) Z 3 3 3 0", ProcStat{"xlogo-1", 'Z', 3, 3, 3}},
         StatCase{"EmptyName", "9 () S 1 2 3", ProcStat{"", 'S', 1, 2, 3}},

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +19,8 @@
 #include "platform/vcl/label.h"
 #include "platform/vcl/memo.h"
 #include "platform/vcl/menu.h"
+#include "platform/vcl/panel.h"
+#include "platform/vcl/progress_bar.h"
 #include "platform/vcl/qt/qt_access.h"
 #include "platform/vcl/timer.h"
 
@@ -119,6 +123,90 @@ TEST(Label, FixedSizeKeepsItsSize) {
   TLabel sized(parent);
   sized.SetCaption("a much longer caption than forty pixels");
   EXPECT_GT(sized.Width(), 40);
+}
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// A bar is painted anew when what it shows changes, and only then: each
+// step's picture is compared with the one before.
+TEST(ProgressBar, RepaintsWhenWhatItShowsChangesAndOnlyThen) {
+  TForm form;
+  form.SetBounds(0, 0, 400, 100);
+  TProgressBar bar(form);
+  bar.SetBounds(0, 0, 337, 17);
+  bar.SetMax(1000);
+  form.Show();
+  Settle();
+  QWidget* widget = QtWidget(bar);
+  PaintCount paints(widget);
+  QImage before = widget->grab().toImage();
+  int changes = 0;
+  for (int position = 1; position <= 1000; ++position) {
+    paints.count = 0;
+    bar.SetPosition(position);
+    Settle();
+    const int painted = paints.count;
+    const QImage now = widget->grab().toImage();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QImage shown = widget->screen()->grabWindow(widget->window()->winId(), at.x(), at.y(), 337, 17).toImage();
+    ASSERT_EQ(shown.convertToFormat(now.format()), now) << "shows what a whole repaint draws, at " << position;
+    if (now != before) {
+      ++changes;
+      ASSERT_GT(painted, 0) << "not repainted at " << position;
+    } else {
+      ASSERT_EQ(painted, 0) << "repainted for nothing at " << position;
+    }
+    before = now;
+  }
+  EXPECT_GT(changes, 100);
+  EXPECT_LT(changes, 500);
+  bar.SetMax(2000);  // the same position, half as far along
+  Settle();
+  const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+  const QImage shown = widget->screen()->grabWindow(widget->window()->winId(), at.x(), at.y(), 337, 17).toImage();
+  const QImage whole = widget->grab().toImage();
+  EXPECT_EQ(shown.convertToFormat(whole.format()), whole);
+  EXPECT_NE(whole, before);
+}
+
+// A label's new text and a bar's new position repaint the control alone,
+// not the panel it lies on.
+TEST(Panel, NotRepaintedBeneathALabelOrABar) {
+  TForm form;
+  form.SetBounds(0, 0, 400, 100);
+  TPanel panel(form);
+  panel.SetBounds(0, 0, 400, 100);
+  TLabel label(panel);
+  label.SetAutoSize(false);
+  label.SetBounds(8, 8, 200, 17);
+  TProgressBar bar(panel);
+  bar.SetBounds(8, 40, 337, 17);
+  form.Show();
+  Settle();
+  PaintCount panelPaints(QtWidget(panel));
+  PaintCount labelPaints(QtWidget(label));
+  PaintCount barPaints(QtWidget(bar));
+  label.SetCaption("a new text");
+  bar.SetPosition(50);
+  Settle();
+  EXPECT_GT(labelPaints.count, 0);
+  EXPECT_GT(barPaints.count, 0);
+  EXPECT_EQ(panelPaints.count, 0);
 }
 
 TEST(Button, ClickFromCodeHandsFailuresToTheCaller) {

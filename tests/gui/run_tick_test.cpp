@@ -202,6 +202,17 @@ TEST_F(RunTickTest, PointerOnThePadTurnsAtItsEdge) {
   EXPECT_FALSE(form->MouseOverPad);
 }
 
+TEST_F(RunTickTest, TheKeyAndThePointerStepGoToTheSystemTogether) {
+  form->KeyPool = "QWE";
+  random.numbers = {1};
+  form->Panel4MouseMove(form->Panel4.get(), {}, 40, 40);
+  form->MouseDX = 4;
+  form->MouseDY = -4;
+  Tick();
+  EXPECT_EQ(desk.heldInput, (std::vector<Calls>{{"key 0x57 down", "key 0x57 up", "pointer 4 -4"}}));
+  EXPECT_FALSE(desk.holding) << "sent before the tick ends";
+}
+
 TEST_F(RunTickTest, NoMoveOverThePadNoSweep) {
   form->MouseOverPad = false;
   Tick();

@@ -62,11 +62,22 @@ void FakeDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {
   if (!recording) return;
   char line[32];
   std::snprintf(line, sizeof line, "key 0x%02X %s", virtualKey, keyUp ? "up" : "down");
-  Record(line);
+  RecordInput(line);
 }
 
 void FakeDesktop::PointerMove(std::int32_t dx, std::int32_t dy) {
-  Record("pointer " + std::to_string(dx) + " " + std::to_string(dy));
+  RecordInput("pointer " + std::to_string(dx) + " " + std::to_string(dy));
+}
+
+void FakeDesktop::HoldInput() {
+  if (!recording) return;
+  holding = true;
+  heldInput.emplace_back();
+}
+
+void FakeDesktop::RecordInput(std::string line) {
+  if (holding) heldInput.back().push_back(line);
+  Record(std::move(line));
 }
 
 Handle FakeDesktop::CreateProcessSnapshot() {

@@ -39,6 +39,11 @@ class FakeDesktop : public Desktop {
   KeyTarget keyTarget;
   // Whether each call is recorded; a benchmark switches recording off.
   bool recording = true;
+  // The keys and pointer moves given between each HoldInput and the
+  // SendHeldInput after it, as their lines in calls; and whether input is
+  // held now.
+  std::vector<std::vector<std::string>> heldInput;
+  bool holding = false;
 
   std::uint32_t Launch(const std::string& file) override;
   // Not recorded: a question that changes nothing.
@@ -51,6 +56,9 @@ class FakeDesktop : public Desktop {
   KeyTarget KeysGoTo() override { return keyTarget; }
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
+  // Not recorded in calls: noted in heldInput.
+  void HoldInput() override;
+  void SendHeldInput() override { holding = false; }
   Handle CreateProcessSnapshot() override;
   bool ProcessFirst(Handle snapshot, ProcessEntry& entry) override;
   bool ProcessNext(Handle snapshot, ProcessEntry& entry) override;
@@ -77,6 +85,7 @@ class FakeDesktop : public Desktop {
 
  private:
   void Record(std::string line);
+  void RecordInput(std::string line);
   Handle nextHandle_ = 1;
   SnapshotStore snapshots_;
   std::map<Handle, std::uint32_t> openProcesses_;

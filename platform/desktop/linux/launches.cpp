@@ -136,6 +136,13 @@ void Launches::EndSession(std::uint32_t launch) {
   const pid_t session = record.info.pid;
   // A killed process may still be seen alive for a moment; it is killed once.
   std::set<pid_t> killed;
+  // The program itself is killed through its pidfd before the session is
+  // looked at: what it started before then is in /proc by then, and a
+  // session with nothing else in it is looked at once.
+  if (!record.info.ended) {
+    const auto owner = OwnerOf(session);
+    if (owner && *owner == geteuid() && Kill(record.pidfd)) killed.insert(session);
+  }
   for (int pass = 0; pass < kEndPasses; ++pass) {
     bool killedAny = false;
     for (pid_t pid : LiveSessionMembers(session)) {

@@ -119,6 +119,10 @@ void LinuxDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) { x11_.Key(virt
 
 void LinuxDesktop::PointerMove(std::int32_t dx, std::int32_t dy) { x11_.MovePointer(dx, dy); }
 
+void LinuxDesktop::HoldInput() { x11_.Hold(); }
+
+void LinuxDesktop::SendHeldInput() { x11_.Send(); }
+
 Handle LinuxDesktop::CreateProcessSnapshot() { return snapshots_.Add(linux_impl::ListProcesses(), nextHandle_); }
 
 bool LinuxDesktop::ProcessFirst(Handle snapshot, ProcessEntry& entry) { return snapshots_.First(snapshot, entry); }

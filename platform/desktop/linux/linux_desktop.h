@@ -41,6 +41,8 @@ class LinuxDesktop : public Desktop {
   KeyTarget KeysGoTo() override;
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
+  void HoldInput() override;
+  void SendHeldInput() override;
   Handle CreateProcessSnapshot() override;
   bool ProcessFirst(Handle snapshot, ProcessEntry& entry) override;
   bool ProcessNext(Handle snapshot, ProcessEntry& entry) override;

@@ -25,6 +25,7 @@ bool NextNumber(std::string_view& text, Number& value) {
 // group, the flags, four fault counts, four times, the priority, the nice
 // value, the thread count and the obsolete interval timer.
 constexpr int kFieldsBeforeStart = 15;
+constexpr int kFlagsField = 2;
 
 }  // namespace
 
@@ -43,6 +44,7 @@ std::optional<ProcStat> ParseProcStat(std::string_view text) {
   long long skipped = 0;
   for (int i = 0; i < kFieldsBeforeStart; ++i) {
     if (!NextNumber(rest, skipped)) return stat;
+    if (i == kFlagsField) stat.flags = static_cast<unsigned long long>(skipped);
   }
   if (!NextNumber(rest, stat.startTime)) stat.startTime = 0;
   return stat;

@@ -18,6 +18,8 @@ struct ProcStat {
   // When the process started, in clock ticks since the system booted; 0
   // when the text does not reach that far.
   unsigned long long startTime = 0;
+  // The kernel's flags for the process; 0 when the text does not reach that far.
+  unsigned long long flags = 0;
 };
 
 // The fields of a stat file's text; nothing when the text is not one. The
@@ -32,5 +34,11 @@ std::optional<ProcStat> ReadProcStat(const char* pidDir);
 
 // Neither a zombie nor dead.
 inline bool IsLive(const ProcStat& stat) { return stat.state != 'Z' && stat.state != 'X'; }
+
+// A thread of the kernel's own, which runs no program.
+inline bool IsKernelThread(const ProcStat& stat) {
+  constexpr unsigned long long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+  return (stat.flags & kKernelThreadFlag) != 0;
+}
 
 }  // namespace desktop::linux_impl

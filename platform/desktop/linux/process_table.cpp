@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,13 +89,17 @@ std::vector<ProcessEntry> ListProcesses() {
     const ssize_t n = readlink(link, target, sizeof target);
     if (n > 0 && static_cast<std::size_t>(n) < sizeof target) {
       SetName(entry, BaseName(std::string_view(target, static_cast<std::size_t>(n))), true);
+    } else if (n < 0 && errno == ENOENT) {
+      // No executable to one who may look: a kernel thread, a zombie, or a
+      // process whose end has begun. None is a live program.
+      continue;
     } else {
-      // A zombie, a kernel thread or a process whose executable may not be
-      // read: the kernel's short name stands in, and zombies are left out.
-      // A short name of the greatest length may have been cut: the command
-      // line tells the whole name, or the name stays uncertain.
+      // A process whose executable may not be read: the kernel's short name
+      // stands in, and zombies and kernel threads are left out. A short
+      // name of the greatest length may have been cut: the command line
+      // tells the whole name, or the name stays uncertain.
       const auto stat = ReadProcStat(d->d_name);
-      if (!stat || !IsLive(*stat)) continue;
+      if (!stat || !IsLive(*stat) || IsKernelThread(*stat)) continue;
       if (stat->name.size() < kShortNameMax) {
         SetName(entry, stat->name, true);
       } else if (const auto whole = NameFromCommandLine(d->d_name, stat->name)) {

@@ -10,8 +10,9 @@
 
 namespace desktop::linux_impl {
 
-// Every live process in /proc order, with its executable's file name in
-// code page 1251. A zombie is no live process.
+// Every live process of a program in /proc order, with its executable's
+// file name in code page 1251. A zombie is no live process, and a kernel
+// thread runs no program.
 std::vector<ProcessEntry> ListProcesses();
 
 // The owner of a live process; nothing when it is gone or a zombie.

@@ -67,7 +67,11 @@ bool X11Session::StillConnected() {
 }
 
 Display* X11Session::Connection() {
-  if (display_ && !dead_ && StillConnected()) return display_;
+  if (display_ && !dead_ && (checkedInHold_ || StillConnected())) {
+    checkedInHold_ = holding_;
+    return display_;
+  }
+  checkedInHold_ = false;
   // A dead connection is left as it is: closing it would touch the server again.
   display_ = nullptr;
   spares_.clear();
@@ -94,9 +98,9 @@ void X11Session::Key(std::uint8_t virtualKey, bool keyUp) {
   // Flushed, not synchronised: the server handles one client's requests in
   // order, so keys arrive in order without a round trip each. Only a new
   // binding of a spare keycode waits for the server (Bind). A press goes
-  // out with its release, in one write.
+  // out with its release, in one write, or with all that Send flushes.
   XTestFakeKeyEvent(d, code, keyUp ? False : True, CurrentTime);
-  if (keyUp) XFlush(d);
+  if (keyUp && !holding_) XFlush(d);
 }
 
 // A keysym missing from the keyboard map is bound to a spare keycode. The
@@ -124,7 +128,15 @@ void X11Session::MovePointer(int dx, int dy) {
   Display* d = Connection();
   if (!d || !xtest_) return;
   XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
-  XFlush(d);
+  if (!holding_) XFlush(d);
+}
+
+void X11Session::Hold() { holding_ = true; }
+
+void X11Session::Send() {
+  holding_ = false;
+  checkedInHold_ = false;
+  if (display_ && !dead_) XFlush(display_);
 }
 
 // The registry watches the server that this session's connection reached.

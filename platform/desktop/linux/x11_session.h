@@ -28,6 +28,10 @@ class X11Session {
   void Key(std::uint8_t virtualKey, bool keyUp);
   // Moves the pointer relative to where it is.
   void MovePointer(int dx, int dy);
+  // Keys and pointer moves made after Hold are flushed together by Send,
+  // in one write; the connection is looked at once between the two.
+  void Hold();
+  void Send();
   // Sends WM_DELETE_WINDOW to each top-level window of the processes that
   // understands it.
   void CloseWindowsOf(const std::vector<pid_t>& processes);
@@ -49,6 +53,8 @@ class X11Session {
   Display* display_ = nullptr;
   bool dead_ = false;  // the server went away from display_
   bool xtest_ = false;
+  bool holding_ = false;
+  bool checkedInHold_ = false;  // the connection was found whole since Hold
   std::unique_ptr<linux_impl::TopLevelWindows> windows_;
   std::vector<std::pair<unsigned long, unsigned char>> spares_;  // keysym, keycode
 };

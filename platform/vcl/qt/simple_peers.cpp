@@ -1,10 +1,12 @@
 // Labels, buttons, the track bar and the progress bar: Qt's own widgets.
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyleOptionProgressBar>
 #include <algorithm>
+#include <optional>
 
 #include "platform/vcl/button.h"
 #include "platform/vcl/qt/qt_peer.h"
@@ -16,17 +18,25 @@ namespace {
 
 class LabelPeerQt : public WidgetPeer<LabelPeer> {
  public:
+  // Painted opaque, in its parent's colour: a new text repaints the label
+  // alone, never what lies beneath it.
   explicit LabelPeerQt(QWidget* parent) : WidgetPeer(new QLabel(parent)) {
     label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label()->setTextFormat(Qt::PlainText);
+    label()->setAutoFillBackground(true);
   }
+  // The same text again changes nothing, and is not converted.
   void SetCaption(const AnsiString& caption, bool autoSize) override {
-    label()->setText(ToScreen(caption));
+    if (!shown_ || *shown_ != caption) {
+      label()->setText(ToScreen(caption));
+      shown_ = caption;
+    }
     if (autoSize) label()->adjustSize();
   }
 
  private:
   QLabel* label() const { return static_cast<QLabel*>(Widget()); }
+  std::optional<AnsiString> shown_;
 };
 
 class ButtonPeerQt : public WidgetPeer<ButtonPeer> {
@@ -63,21 +73,49 @@ class TrackBarPeerQt : public WidgetPeer<TrackBarPeer> {
 };
 
 // The bar drawn by the style, as the platform's own progress bar looks.
+// It is painted opaque, in its parent's colour, so that its repaint leaves
+// the panel beneath alone.
 class BarWidget : public QWidget {
  public:
-  explicit BarWidget(QWidget* parent) : QWidget(parent) {}
+  explicit BarWidget(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
   // Qt shows a busy bar for an empty range; an empty range here is a bar at 0.
+  // A new position repaints the bar only when the bar drawn for it differs,
+  // and then only round the filled end when nothing else changed: what
+  // lies farther from the end is drawn as it was.
   void Set(int min, int max, int position) {
     const int shownMax = std::max(max, min + 1);
     if (min == min_ && shownMax == max_ && position == position_) return;
+    const bool sameRange = min == min_ && shownMax == max_;
+    const bool sameEnds = (position <= min) == (position_ <= min_) && (position >= shownMax) == (position_ >= max_);
+    const QRect inside = Inside();
+    const qint64 before = FilledLength(position_, inside);
     min_ = min;
     max_ = shownMax;
     position_ = position;
-    update();
+    if (!sameRange || !sameEnds) {
+      update();
+      return;
+    }
+    const qint64 now = FilledLength(position_, inside);
+    if (now == before) return;
+    const int from = inside.left() + static_cast<int>(std::min(now, before)) - kEndMargin;
+    const int to = inside.left() + static_cast<int>(std::max(now, before)) + kEndMargin;
+    update(QRect(from, 0, to - from, height()));
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    const QStyleOptionProgressBar option = Option();
+    QPainter painter(this);
+    style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
+  }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::StyleChange) insideOf_ = QSize();
+    QWidget::changeEvent(event);
+  }
+
+ private:
+  QStyleOptionProgressBar Option() const {
     QStyleOptionProgressBar option;
     option.initFrom(this);
     option.minimum = min_;
@@ -85,12 +123,29 @@ class BarWidget : public QWidget {
     option.progress = position_;
     option.textVisible = false;
     option.state |= QStyle::State_Horizontal;
-    QPainter painter(this);
-    style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
+    return option;
   }
+  // Where the style fills the bar, kept for the bar's size.
+  QRect Inside() {
+    if (insideOf_ != size()) {
+      const QStyleOptionProgressBar option = Option();
+      inside_ = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
+      insideOf_ = size();
+    }
+    return inside_;
+  }
+  // The filled length the style draws for a position, in its proportion.
+  qint64 FilledLength(int position, const QRect& inside) const {
+    const qint64 steps = std::max<qint64>(1, qint64(max_) - min_);
+    const qint64 done = qint64(std::max(position, min_)) - min_;
+    return done * inside.width() / steps;
+  }
+  // How far round the filled end the style's drawing of it reaches.
+  static constexpr int kEndMargin = 6;
 
- private:
   int min_ = 0, max_ = 100, position_ = 0;
+  QRect inside_;
+  QSize insideOf_;  // the size inside_ was found for
 };
 
 class ProgressBarPeerQt : public WidgetPeer<ProgressBarPeer> {
