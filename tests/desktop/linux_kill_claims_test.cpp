@@ -128,7 +128,14 @@ TEST_P(KillClaims, ReachOnlyTheRunsProcesses) {
   }
   ASSERT_TRUE(WaitFor([&] { return Started(pids); }));
 
-  for (int i = 0; i < c.kills; ++i) TerminateByImageName(desk, name, c.launchGiven ? launchOf[*c.launchGiven] : 0);
+  // A killed process is gone only once the system has ended it; each call
+  // waits for that (or for a moment when nothing was killed), so that a
+  // later call does not find the one before it still there.
+  for (int i = 0; i < c.kills; ++i) {
+    const std::size_t before = LiveProcessesNamed(name).size();
+    TerminateByImageName(desk, name, c.launchGiven ? launchOf[*c.launchGiven] : 0);
+    WaitFor([&] { return LiveProcessesNamed(name).size() < before; }, 1000);
+  }
 
   for (const auto& [origin, pid] : pids) {
     if (c.killed.count(origin) != 0) {
