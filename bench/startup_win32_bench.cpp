@@ -47,9 +47,12 @@ Sample RunOnce(const std::wstring& commandLine) {
   }
   const DWORD processId = GetProcessId(process);
   Sample sample;
+  // Polled each millisecond, not in a busy loop: every look at the windows
+  // is a request to Wine's one server thread, and a busy loop would queue
+  // them before the requests of the program that is starting.
   while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
     if (sample.shown == 0 && WindowShown(processId)) sample.shown = Seconds(SteadyClock::now() - start);
-    Sleep(sample.shown == 0 ? 0 : 5);
+    Sleep(sample.shown == 0 ? 1 : 5);
   }
   sample.ended = Seconds(SteadyClock::now() - start);
   DWORD code = 1;
@@ -82,6 +85,9 @@ int main(int argc, char** argv) {
     baseShown.push_back(base.shown);
     appEnded.push_back(app.ended);
     baseEnded.push_back(base.ended);
+    // Each run on stderr, for a trend that medians hide.
+    std::fprintf(stderr, "run %d: tessarin.exe shown %.1f ended %.1f, minimal shown %.1f ended %.1f ms\n", i + 1,
+                 app.shown * 1000, app.ended * 1000, base.shown * 1000, base.ended * 1000);
   }
   std::printf("window shown: tessarin.exe %.1f ms, minimal Win32 window %.1f ms; ended: %.1f ms and %.1f ms "
               "(medians of %d)\n",

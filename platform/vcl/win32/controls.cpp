@@ -6,12 +6,18 @@ namespace vcl::win32 {
 
 namespace {
 
-constexpr wchar_t kPeerProperty[] = L"Tessarin.Peer";
 constexpr wchar_t kFormProperty[] = L"Tessarin.FocusOrder";
 
 }  // namespace
 
-ChildWindow* ChildOf(HWND hwnd) { return static_cast<ChildWindow*>(GetPropW(hwnd, kPeerProperty)); }
+// The peer rides in the window's user data, which the window procedures
+// read on every message: a window property would cost a trip to the system
+// each time (under Wine, one to its server). Only child windows hold a
+// control's; the form keeps its own peer in its user data.
+ChildWindow* ChildOf(HWND hwnd) {
+  if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) == 0) return nullptr;
+  return reinterpret_cast<ChildWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
 
 bool PassCommandOn(WPARAM wParam, LPARAM lParam) {
   const auto control = reinterpret_cast<HWND>(lParam);
@@ -27,7 +33,7 @@ HWND CreateControl(const wchar_t* windowClass, DWORD style, DWORD exStyle, const
   HWND hwnd = CreateWindowExW(exStyle, windowClass, L"", style | WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent.Hwnd(),
                               nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!hwnd) return nullptr;
-  SetPropW(hwnd, kPeerProperty, peer);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
   if (subclass) SetWindowSubclass(hwnd, subclass, 0, reinterpret_cast<DWORD_PTR>(peer));
   if (parent.Fonts().normal) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parent.Fonts().normal), FALSE);
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -37,7 +43,7 @@ HWND CreateControl(const wchar_t* windowClass, DWORD style, DWORD exStyle, const
 void DestroyControl(HWND hwnd, SUBCLASSPROC subclass) {
   if (!hwnd || !IsWindow(hwnd)) return;
   if (subclass) RemoveWindowSubclass(hwnd, subclass, 0);
-  RemovePropW(hwnd, kPeerProperty);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   DestroyWindow(hwnd);
 }
 

@@ -12,8 +12,6 @@ namespace vcl::win32 {
 
 namespace {
 
-constexpr wchar_t kFormPeer[] = L"Tessarin.Form";
-
 // The face of the system's dialogs and message boxes.
 std::wstring DialogFace() {
   NONCLIENTMETRICSW metrics{};
@@ -40,7 +38,8 @@ FormPeerWin32::FormPeerWin32(TForm& owner) : owner_(owner), client_(nullptr, &fo
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) throw WindowSystemError(SystemMessage(GetLastError()));
-  SetPropW(hwnd_, kFormPeer, this);
+  // In the window's user data, as the controls keep theirs.
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetFocusOrder(hwnd_, this);
   client_.SetHwnd(hwnd_);
   if (HICON icon = DefaultIcon()) {
@@ -50,7 +49,7 @@ FormPeerWin32::FormPeerWin32(TForm& owner) : owner_(owner), client_(nullptr, &fo
 }
 
 FormPeerWin32::~FormPeerWin32() {
-  RemovePropW(hwnd_, kFormPeer);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   SetFocusOrder(hwnd_, nullptr);
   DestroyWindow(hwnd_);
   if (fonts_.normal) DeleteObject(fonts_.normal);
@@ -149,7 +148,7 @@ UINT FormPeerWin32::AddCommand(TMenuItem& item) {
 }
 
 LRESULT CALLBACK FormPeerWin32::Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-  auto* peer = static_cast<FormPeerWin32*>(GetPropW(hwnd, kFormPeer));
+  auto* peer = reinterpret_cast<FormPeerWin32*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!peer) return DefWindowProcW(hwnd, message, w, l);
   return Guard([&] { return peer->Handle(message, w, l); });
 }
