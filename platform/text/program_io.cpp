@@ -4,28 +4,14 @@
 #include <windows.h>
 #include <io.h>
 #include <shellapi.h>
+
+#include "platform/text/windows_text.h"
 #endif
 
 #ifdef _WIN32
 
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& wide, UINT codePage) {
-  const int size =
-      WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), size, nullptr, nullptr);
-  return narrow;
-}
-
-}  // namespace
+using windows_text::Narrow;
+using windows_text::Wide;
 
 std::vector<std::string> ProgramArguments(int, char*[]) {
   std::vector<std::string> arguments;

@@ -15,11 +15,11 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::optional<std::uint32_t> ColourOf(std::string_view spec) {
+std::optional<std::uint32_t> ColourOf(std::string_view colourLine) {
   // "c #RRGGBB" or "c None", after the pixel's characters.
-  const auto key = spec.find(" c ");
+  const auto key = colourLine.find(" c ");
   if (key == std::string_view::npos) return std::nullopt;
-  std::string_view value = spec.substr(key + 3);
+  std::string_view value = colourLine.substr(key + 3);
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   if (value.starts_with("None") || value.starts_with("none")) return 0u;
   if (value.size() < 7 || value[0] != '#') return std::nullopt;

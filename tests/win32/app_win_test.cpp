@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/text/windows_text.h"
 #include "platform/vcl/xpm_image.h"
 #include "tessarin.xpm"
 #include "wait_for.h"
@@ -26,20 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring Wide(const std::string& utf8, UINT codePage = CP_UTF8) {
-  const int size = MultiByteToWideChar(codePage, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(codePage, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& wide, UINT codePage) {
-  const int size =
-      WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), size, nullptr, nullptr);
-  return narrow;
-}
+using windows_text::Narrow;
+using windows_text::Wide;
 
 // A text as the program writes it to a file or a pipe: the ANSI code page,
 // each line ended by CR LF.
@@ -113,6 +102,18 @@ class Program {
   bool started_ = false;
   PROCESS_INFORMATION process_{};
 };
+
+// Waits for a process started here and closes its handles: its exit
+// status, or -1 when it still ran after the wait (it is ended then).
+long ExitOf(PROCESS_INFORMATION& process, DWORD milliseconds) {
+  DWORD code = 0;
+  const bool ended = WaitForSingleObject(process.hProcess, milliseconds) == WAIT_OBJECT_0;
+  if (ended) GetExitCodeProcess(process.hProcess, &code);
+  else TerminateProcess(process.hProcess, 99);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return ended ? static_cast<long>(code) : -1;
+}
 
 // The visible top-level window of a process, of the form's class.
 HWND FormOf(DWORD processId) {
@@ -223,12 +224,7 @@ TEST_F(TessarinExe, HelpGoesDownAPipe) {
   DWORD read = 0;
   while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) got.append(buffer, read);
   CloseHandle(readEnd);
-  ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-  DWORD code = 99;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  EXPECT_EQ(code, 0u);
+  ASSERT_EQ(ExitOf(process, 30000), 0);
   EXPECT_EQ(got, AsWritten(HelpText(name)));
 }
 
@@ -251,12 +247,7 @@ TEST_F(TessarinExe, WithoutStreamsOfItsOwnItAnswersInTheConsoleThatStartedIt) {
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, work.c_str(),
                                &startup, &process));
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-    DWORD code = 99;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ExitOf(process, 30000), 0);
   }
   CONSOLE_SCREEN_BUFFER_INFO info{};
   ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info));

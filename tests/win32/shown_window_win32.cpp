@@ -3,20 +3,13 @@
 
 #include "main/window/form1.h"
 #include "platform/text/cp1251.h"
+#include "platform/text/windows_text.h"
 #include "platform/vcl/win32/win32_access.h"
 #include "shown_window.h"
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  std::string out(static_cast<std::size_t>(
-                      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                          nullptr, nullptr)),
-                  '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(),
-                      static_cast<int>(out.size()), nullptr, nullptr);
-  return out;
-}
+std::string Utf8(const std::wstring& text) { return windows_text::Narrow(text); }
 
 std::vector<std::string> Texts(HMENU menu) {
   std::vector<std::string> out;

@@ -80,11 +80,11 @@ pid_t ClientPids::Of(unsigned long window) const {
 
 pid_t ProcessOfWindow(Display* d, unsigned long window, unsigned long clientMask, unsigned long pidAtom) {
   if (clientMask != 0) {
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec client{window, XRES_CLIENT_ID_PID_MASK};
     long ids = 0;
     XResClientIdValue* values = nullptr;
     pid_t pid = 0;
-    if (XResQueryClientIds(d, 1, &spec, &ids, &values) == Success) {
+    if (XResQueryClientIds(d, 1, &client, &ids, &values) == Success) {
       for (long i = 0; i < ids && pid <= 0; ++i) pid = XResGetClientPid(&values[i]);
       XResClientIdsDestroy(ids, values);
     }

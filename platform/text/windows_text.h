@@ -1,0 +1,26 @@
+#pragma once
+// Texts between the system's wide calls and a code page (UTF-8 unless
+// another is named), for Windows code only.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace windows_text {
+
+inline std::wstring Wide(std::string_view text, UINT codePage = CP_UTF8) {
+  const int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+inline std::string Narrow(std::wstring_view wide, UINT codePage = CP_UTF8) {
+  const int size =
+      WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), size, nullptr, nullptr);
+  return narrow;
+}
+
+}  // namespace windows_text
