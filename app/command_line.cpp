@@ -47,6 +47,11 @@ const OwnOption kOwnOptions[] = {
        int seconds = 0;
        Take(line, "delay", DelayProblem(v, seconds), line.run.delay, seconds);
      }},
+    {{"close-wait"}, "MS", "ждать до MS миллисекунд, пока закрываемая программа закроется сама, прежде чем снять её",
+     [](CommandLine& line, const std::string& v) {
+       std::uint32_t milliseconds = 0;
+       Take(line, "close-wait", CloseWaitProblem(v, milliseconds), line.run.closeWaitMs, milliseconds);
+     }},
     {{"start"}, nullptr, "быстрый запуск, как только окно показано",
      [](CommandLine& line, const std::string&) { line.run.start = true; }},
     {{"report"}, "ФАЙЛ", "сохранить отчет в ФАЙЛ, когда работа закончена или остановлена",

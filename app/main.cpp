@@ -35,6 +35,9 @@ int ProgramMain(const std::vector<std::string>& arguments) {
   const CommandLine line = ParseCommandLine(arguments);
   if (const auto status = AnswerBeforeWindow(line, programPath)) return *status;
   desktop::UseDisplay(line.display);
+  // Before any thread: nothing the runs launch outlives the program. A
+  // window that only shows itself launches nothing.
+  const auto guardian = line.quitWhenShown ? nullptr : desktop::StartGuardian();
 
   // A window system that will not give the program its window: one line
   // and a plain exit.
@@ -50,7 +53,8 @@ int ProgramMain(const std::vector<std::string>& arguments) {
 
     auto desk = desktop::CreateSystemDesktop();
     ClockSeededRandom random(line.run.seed);
-    ScriptedSession session(line.run, *desk, random, programName, vcl::PostToWindowThread);
+    ScriptedSession session(line.run, *desk, random, programName, vcl::PostToWindowThread, [&] { loop->Quit(); });
+    vcl::OnWindowSystemLost([&](const std::string& display) { return session.DisplayLost(display); });
     TForm1 form(FormSeams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
                           session.ProgramList(), &session.Hooks(), SuppliedFilesDir()});
     session.Attach(form);
@@ -58,7 +62,9 @@ int ProgramMain(const std::vector<std::string>& arguments) {
     // Launches are owned by the main window, now that it exists.
     desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Handle()));
     if (line.quitWhenShown) loop->Quit();
-    return session.Finish(loop->Run());
+    const int status = session.Finish(loop->Run());
+    vcl::OnWindowSystemLost(nullptr);
+    return status;
   } catch (const vcl::WindowSystemError& e) {
     noWindow(e.what());
     return kExitNoDisplay;

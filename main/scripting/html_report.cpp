@@ -15,7 +15,7 @@ constexpr std::size_t kFailuresPrinted = 4;
 
 constexpr const char* kStyle = R"css(
 :root { --ink: #1d2430; --muted: #5d6778; --line: #dde2ea; --ground: #f4f6f9; --card: #fff;
-  --crash: #d7263d; --closed: #3b7fc4; --killed: #7d8da1; --exited: #2e9e6b; --open: #9cc3e6;
+  --crash: #d7263d; --closed: #3b7fc4; --asked: #a9c6e8; --killed: #7d8da1; --exited: #2e9e6b; --open: #9cc3e6;
   --unknown: #bcc3cd; --pause: #e5b53a; --withheld: #8e5cc4; --failed: #ee8a00; }
 * { box-sizing: border-box; }
 body { margin: 0; background: var(--ground); color: var(--ink);
@@ -47,7 +47,7 @@ svg.timeline { display: block; width: 100%; height: auto; font-size: 12px; }
 .axis line { stroke: #e3e7ee; stroke-width: 1; } .axis text { fill: var(--muted); font-size: 11px; text-anchor: middle; }
 .label { fill: var(--ink); } .label .slot { fill: var(--muted); font-weight: 700; }
 .life { stroke: rgba(0,0,0,.18); stroke-width: .6; }
-.life.closed { fill: var(--closed); } .life.killed { fill: var(--killed); } .life.exited { fill: var(--exited); }
+.life.closed { fill: var(--closed); } .life.asked { fill: var(--asked); } .life.killed { fill: var(--killed); } .life.exited { fill: var(--exited); }
 .life.crashed { fill: #eba3ac; } .life.open { fill: var(--open); } .life.unknown { fill: var(--unknown); }
 .crash { fill: var(--crash); stroke: #fff; stroke-width: 1.5; }
 .failed { fill: var(--failed); stroke: #fff; stroke-width: 1.2; }
@@ -135,6 +135,8 @@ std::string EndedText(const std::string& by) {
   if (by == "stop key") return "остановлен клавишей остановки";
   if (by == "start") return "остановлен новым стартом";
   if (by == "window") return "окно закрыто";
+  if (by == "signal") return "остановлен сигналом";
+  if (by == "display lost") return "потеряна связь с дисплеем";
   if (by.empty()) return "журнал обрывается";
   return by;
 }
@@ -185,8 +187,9 @@ std::string Legend() {
   auto swatch = [](const char* color, const char* text) {
     return std::string("<span><i style=\"background:var(") + color + ")\"></i>" + text + "</span>";
   };
-  return "<figcaption class=\"legend\">" + swatch("--closed", "закрыта по запросу") +
-         swatch("--killed", "снята по имени") + swatch("--exited", "вышла сама, код 0") +
+  return "<figcaption class=\"legend\">" + swatch("--closed", "закрылась по запросу") +
+         swatch("--asked", "закрытие запрошено") + swatch("--killed", "снята по имени или с концом запуска") +
+         swatch("--exited", "вышла сама, код 0") +
          "<span><i style=\"background:#eba3ac\"></i>до сбоя</span>" + swatch("--open", "шла до конца журнала") +
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M8 0l7 8l-7 8l-7-8z\" fill=\"#d7263d\"/></svg>сбой</span>"
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 3h12l-6 12z\" fill=\"#ee8a00\"/></svg>запуск не удался</span>" +
@@ -212,7 +215,7 @@ std::string CrashTable(const RunRecord& run) {
     out += std::string("<tr") + (i >= kCrashesPrinted ? " class=\"extra\"" : "") + ">" +
            Num(static_cast<std::int64_t>(i + 1)) + Cell(ClockTextMs(c.ms), "num") + Num(c.tick) +
            Cell(c.slot > 0 ? std::to_string(c.slot) : "—", "num") + Cell(c.command, "cmd") +
-           Cell(ExitText(c.cause), "why") + Cell(c.pid > 0 ? std::to_string(c.pid) : "—", "num") +
+           Cell(CrashCauseText(c), "why") + Cell(c.pid > 0 ? std::to_string(c.pid) : "—", "num") +
            Cell(KeysText(c.lastKeys)) + "</tr>\n";
   }
   return out + "</tbody></table>\n" + LeftOut(run.crashes.size(), kCrashesPrinted) + "</section>\n";

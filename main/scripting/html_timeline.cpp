@@ -42,12 +42,16 @@ const char* EndClass(LifeEnd end) {
     case LifeEnd::Open:
       return "life open";
     case LifeEnd::CloseRequest:
+      return "life asked";
+    case LifeEnd::Closed:
       return "life closed";
     case LifeEnd::Kill:
+    case LifeEnd::LaunchEnded:
       return "life killed";
     case LifeEnd::Exit:
       return "life exited";
     case LifeEnd::Crash:
+    case LifeEnd::CrashClosing:
       return "life crashed";
     case LifeEnd::Unknown:
       break;
@@ -60,13 +64,19 @@ const char* EndText(LifeEnd end) {
     case LifeEnd::Open:
       return "шла, когда журнал кончился";
     case LifeEnd::CloseRequest:
-      return "закрыта по запросу прогона";
+      return "закрытие запрошено, чем кончилась — не записано";
+    case LifeEnd::Closed:
+      return "закрылась по запросу прогона";
     case LifeEnd::Kill:
       return "снята по имени";
+    case LifeEnd::LaunchEnded:
+      return "снята с концом запуска";
     case LifeEnd::Exit:
       return "завершилась сама, код 0";
     case LifeEnd::Crash:
       return "сбой";
+    case LifeEnd::CrashClosing:
+      return "сбой при закрытии";
     case LifeEnd::Unknown:
       break;
   }
@@ -167,7 +177,7 @@ class Drawing {
       if (crash.slot != slot) continue;
       const double x = X(crash.ms);
       out += "<path class=\"crash\" d=\"M" + Number(x) + " " + Number(mid - 8) + "l7 8l-7 8l-7-8z\">" +
-             Title("Сбой: " + (crash.command.empty() ? command : crash.command) + "\n" + ExitText(crash.cause) +
+             Title("Сбой: " + (crash.command.empty() ? command : crash.command) + "\n" + CrashCauseText(crash) +
                    "\nвремя " + ClockTextMs(crash.ms) + ", такт " + std::to_string(crash.tick) +
                    (crash.pid > 0 ? ", pid " + std::to_string(crash.pid) : "") +
                    "\nпоследние клавиши: " + KeysText(crash.lastKeys)) +

@@ -79,7 +79,7 @@ std::string TestCase(const Case& c) {
     std::string text = Where(crash->ms, crash->tick);
     if (crash->pid > 0) text += ", pid " + std::to_string(crash->pid);
     text += "\nпоследние клавиши: " + KeysText(crash->lastKeys);
-    out += "      <failure" + Attribute("message", ExitText(crash->cause)) + Attribute("type", "crash") + ">" +
+    out += "      <failure" + Attribute("message", CrashCauseText(*crash)) + Attribute("type", "crash") + ">" +
            EscapedText(text) + "</failure>\n";
   }
   for (const FailedLaunch* launch : c.failures) {

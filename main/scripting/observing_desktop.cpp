@@ -10,6 +10,7 @@ void ObservingDesktop::Pause(std::uint32_t milliseconds) {
 void ObservingDesktop::CloseRequest(std::uint32_t launched) {
   observer_.CloseRequested(launched);
   ForwardingDesktop::CloseRequest(launched);
+  observer_.CloseRequestSent(launched);
 }
 
 void ObservingDesktop::EndLaunch(std::uint32_t launched) {

@@ -15,6 +15,8 @@ class DesktopObserver {
  public:
   virtual ~DesktopObserver() = default;
   virtual void CloseRequested(std::uint32_t launched) = 0;
+  // After the call: the close request went out.
+  virtual void CloseRequestSent(std::uint32_t /*launched*/) {}
   virtual void LaunchEnding(std::uint32_t launched) = 0;
   // A key pressed, and where the tick was told it goes.
   virtual void KeyPressed(std::uint8_t virtualKey, const desktop::KeyTarget& target) = 0;

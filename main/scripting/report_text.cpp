@@ -152,6 +152,10 @@ std::string ExitText(const ExitCause& cause) {
   return text;
 }
 
+std::string CrashCauseText(const Crash& crash) {
+  return ExitText(crash.cause) + (crash.whileClosing ? " при закрытии" : "");
+}
+
 std::string LaunchFailureText(const FailedLaunch& launch) {
   std::string text = "запуск не удался, код " + std::to_string(launch.code);
   if (!launch.error.empty()) text += ": " + launch.error;

@@ -28,6 +28,10 @@ std::string SecondsText(std::int64_t ms);
 // "сигнал 11 (SIGSEGV)", "код выхода 2", "код выхода 3221225477 (0xC0000005)".
 std::string ExitText(const ExitCause& cause);
 
+// What ended a crashed program, and when it was asked to close first, that:
+// "сигнал 6 (SIGABRT) при закрытии".
+std::string CrashCauseText(const Crash& crash);
+
 // "запуск не удался, код 2: <the system's message>".
 std::string LaunchFailureText(const FailedLaunch& launch);
 

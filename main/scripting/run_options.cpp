@@ -44,3 +44,14 @@ std::string SeedProblem(const std::string& text, std::uint32_t& seed) {
 }
 
 std::string FileNameProblem(const std::string& text) { return text.empty() ? "пустое имя файла" : std::string(); }
+
+std::string CloseWaitProblem(const std::string& text, std::uint32_t& milliseconds) {
+  bool digits = !text.empty() && text.size() <= 5;
+  for (const char c : text) digits = digits && c >= '0' && c <= '9';
+  const unsigned long value = digits ? std::stoul(text) : 0;
+  if (!digits || value > kLongestCloseWaitMs) {
+    return "'" + text + "' не число миллисекунд от 0 до " + std::to_string(kLongestCloseWaitMs);
+  }
+  milliseconds = static_cast<std::uint32_t>(value);
+  return {};
+}

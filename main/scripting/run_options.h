@@ -19,6 +19,7 @@ struct RunOptions {
   bool dryRun = false;                 // a desktop that touches nothing
   std::string junit;                   // the JUnit XML report, written as the report is
   std::string html;                    // the HTML run report, written as the report is
+  std::optional<std::uint32_t> closeWaitMs;  // how long a closing program may take before its kill
 };
 
 // What is wrong with a value, in one line; empty when it is good.
@@ -26,3 +27,6 @@ std::string MinutesProblem(const std::string& text);
 std::string DelayProblem(const std::string& text, int& seconds);
 std::string SeedProblem(const std::string& text, std::uint32_t& seed);
 std::string FileNameProblem(const std::string& text);
+// The longest wait for a closing program, in milliseconds.
+inline constexpr std::uint32_t kLongestCloseWaitMs = 60000;
+std::string CloseWaitProblem(const std::string& text, std::uint32_t& milliseconds);

@@ -110,7 +110,12 @@ void RunRecordBuilder::Add(const JournalEvent& event) {
     if (const auto* pids = event.Integers("pids")) {
       for (const std::int64_t pid : *pids) {
         ++totals.killedProcesses;
-        if (auto it = pids_.find(pid); it != pids_.end()) EndLife(it->second, LifeEnd::Kill, ms, tick);
+        if (auto it = pids_.find(pid); it != pids_.end()) {
+          EndLife(it->second, LifeEnd::Kill, ms, tick);
+        } else if (auto stopped = stoppedPids_.find(pid); stopped != stoppedPids_.end()) {
+          // Asked to close first, and still there for the kill to find.
+          if (auto life = stopped_.find(stopped->second); life != stopped_.end()) LifeOf(life->second).end = LifeEnd::Kill;
+        }
       }
     }
   } else if (name == "exit") {
@@ -147,7 +152,9 @@ void RunRecordBuilder::Start(const JournalEvent& event) {
   run_ = &record_.runs.back();
   over_ = false;
   open_.clear();
+  stopped_.clear();
   pids_.clear();
+  stoppedPids_.clear();
   lastLaunched_ = 0;
   lastMs_ = Bounded(event.Integer("ms").value_or(0), kMaxMs);
   lastTick_ = Bounded(event.Integer("tick").value_or(0), kMaxTick);
@@ -218,6 +225,7 @@ void RunRecordBuilder::Launch(const JournalEvent& event, std::int64_t ms, std::i
   lastLaunched_ = result;
 }
 
+// A life the run stopped is kept until the journal tells how it ended.
 void RunRecordBuilder::EndLife(std::int64_t handle, LifeEnd end, std::int64_t ms, std::int64_t tick) {
   const auto it = open_.find(handle);
   if (it == open_.end()) return;
@@ -227,7 +235,61 @@ void RunRecordBuilder::EndLife(std::int64_t handle, LifeEnd end, std::int64_t ms
   life.endTick = tick;
   if (auto pid = pids_.find(life.pid); pid != pids_.end() && pid->second == handle) pids_.erase(pid);
   if (lastLaunched_ == handle) lastLaunched_ = 0;
+  if (end == LifeEnd::CloseRequest || end == LifeEnd::Kill) {
+    if (stopped_.size() >= kStoppedKept) {
+      for (auto pid = stoppedPids_.begin(); pid != stoppedPids_.end();) {
+        pid = pid->second == stopped_.begin()->first ? stoppedPids_.erase(pid) : std::next(pid);
+      }
+      stopped_.erase(stopped_.begin());
+    }
+    stopped_[handle] = std::move(it->second);
+    if (life.pid > 0) stoppedPids_[life.pid] = handle;
+  }
   open_.erase(it);
+}
+
+bool RunRecordBuilder::EndStoppedLife(std::int64_t handle, const std::string& after, bool crash,
+                                      const ExitCause& cause, const JournalEvent& event) {
+  OpenLife life;
+  if (const auto it = stopped_.find(handle); it != stopped_.end()) {
+    life = std::move(it->second);
+    stopped_.erase(it);
+    std::erase_if(stoppedPids_, [&](const auto& entry) { return entry.second == handle; });
+  } else if (const auto open = open_.find(handle); open != open_.end()) {
+    life = open->second;
+    EndLife(handle, LifeEnd::Unknown, run_->durationMs, run_->lastTick);
+    stopped_.erase(handle);
+  } else {
+    return false;
+  }
+  Life& ended = LifeOf(life);
+  ProgramRecord* program = Program(life.slot, nullptr);
+  if (after == "close") {
+    ended.end = crash ? LifeEnd::CrashClosing : LifeEnd::Closed;
+  } else if (after == "kill") {
+    ended.end = LifeEnd::Kill;
+  } else if (after == "session") {
+    ended.end = LifeEnd::LaunchEnded;
+  }
+  if (!crash) return true;
+  Crash c;
+  c.slot = life.slot;
+  c.command = program ? program->command : "";
+  c.ms = run_->durationMs;
+  c.tick = run_->lastTick;
+  c.pid = event.Integer("pid").value_or(ended.pid);
+  c.cause = cause;
+  c.whileClosing = after == "close";
+  if (const auto* keys = event.Integers("keys")) {
+    const std::size_t first = keys->size() > kKeysKept ? keys->size() - kKeysKept : 0;
+    for (std::size_t i = first; i < keys->size(); ++i) c.lastKeys.push_back(KeyNameForReport((*keys)[i]));
+  } else {
+    c.lastKeys = life.keys;
+  }
+  run_->crashes.push_back(std::move(c));
+  ++run_->totals.crashes;
+  if (program) ++program->crashes;
+  return true;
 }
 
 void RunRecordBuilder::Exit(const JournalEvent& event, std::int64_t ms, std::int64_t tick) {
@@ -239,6 +301,11 @@ void RunRecordBuilder::Exit(const JournalEvent& event, std::int64_t ms, std::int
     cause.code = event.Integer("code").value_or(0);
   }
   const bool crash = event.Flag("crash").value_or(cause.signaled || cause.code != 0);
+  // The end of a life the run stopped.
+  if (const std::string* after = event.Text("after")) {
+    EndStoppedLife(handle, *after, crash, cause, event);
+    return;
+  }
 
   const auto open = open_.find(handle);
   const int slot = open != open_.end() ? open->second.slot : SlotOf(event);
@@ -295,7 +362,9 @@ void RunRecordBuilder::Key(const JournalEvent& event, std::int64_t ms, std::int6
   ++totals.keys;
   std::int64_t target = 0;
   const auto pid = event.Integer("pid");
-  if (auto it = pid ? pids_.find(*pid) : pids_.end(); it != pids_.end()) {
+  if (const auto handle = event.Integer("handle"); handle && open_.count(*handle) != 0) {
+    target = *handle;
+  } else if (auto it = pid ? pids_.find(*pid) : pids_.end(); it != pids_.end()) {
     target = it->second;
   } else if (event.Flag("last").value_or(!pid && !event.Find("pid"))) {
     target = lastLaunched_;

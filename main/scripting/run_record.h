@@ -15,14 +15,19 @@
 
 #include "main/scripting/journal_reader.h"
 
-// How a life of a program ended.
+// How a life of a program ended. The run's stop is a close request, a
+// kill, or both; where the journal tells what then ended the program, the
+// life says that, else only what the run asked.
 enum class LifeEnd {
   Open,          // it still ran where the journal ends
-  CloseRequest,  // the run asked it to close
-  Kill,          // the run killed it by its executable's name
+  CloseRequest,  // the run asked it to close; what ended it is not told
+  Kill,          // the run's kill by its executable's name ended it
   Exit,          // it ended by itself with exit code 0
   Crash,         // it ended by itself with a signal or another code
   Unknown,       // its slot was launched anew without a word of its end
+  Closed,        // it closed after the run's request, before any kill
+  CrashClosing,  // it ended with a signal or another code after the request, before any kill
+  LaunchEnded,   // the end of its launch killed it, after the kill by name missed it
 };
 
 struct Life {
@@ -44,6 +49,7 @@ struct Crash {
   std::string command;
   std::int64_t ms = 0, tick = 0, pid = 0;
   ExitCause cause;
+  bool whileClosing = false;  // after the run asked it to close
   std::vector<std::string> lastKeys;  // the names of the last keys sent to it, oldest first
 };
 
@@ -142,6 +148,10 @@ class RunRecordBuilder {
   void Key(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
   void PauseEnded(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
   void EndLife(std::int64_t handle, LifeEnd end, std::int64_t ms, std::int64_t tick);
+  // How a life the run stopped ended, as its exit tells; false when no
+  // such life is known.
+  bool EndStoppedLife(std::int64_t handle, const std::string& after, bool crash, const ExitCause& cause,
+                      const JournalEvent& event);
   ProgramRecord* Program(int slot, const std::string* command);
   Life& LifeOf(const OpenLife& open);
 
@@ -150,6 +160,12 @@ class RunRecordBuilder {
   bool over_ = false;                          // it ended or was stopped
   std::int64_t lastMs_ = 0, lastTick_ = 0;     // the last event's, within the run
   std::map<std::int64_t, OpenLife> open_;      // by handle
+  // Lives the run stopped, by handle, until the journal tells how they ended.
+  std::map<std::int64_t, OpenLife> stopped_;
+  std::map<std::int64_t, std::int64_t> stoppedPids_;  // their processes' handles
+  // Stopped lives kept at most: a journal that never tells their ends
+  // keeps no more than this many.
+  static constexpr std::size_t kStoppedKept = 64;
   std::map<std::int64_t, std::int64_t> pids_;  // the handles of open lives' processes
   std::int64_t lastLaunched_ = 0;              // the handle of the life launched last, while open
   std::int64_t lineNumber_ = 0;                // the lines given to AddLine

@@ -1,6 +1,7 @@
 #include "main/scripting/scripted_run.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "main/scripting/observing_desktop.h"
 #include "platform/desktop/launch_failure.h"
@@ -10,9 +11,21 @@
 
 namespace {
 
-constexpr std::size_t kKeysKept = 64;     // the last keys remembered
-constexpr std::size_t kKeysPerExit = 16;  // the most keys an unexpected exit names
+constexpr std::size_t kKeysPerExit = 16;     // the most keys an exit names
+constexpr std::size_t kLaunchesKeyed = 64;   // launches whose last keys are kept at most
 constexpr const char* kBySignal = "signal";
+constexpr const char* kByDisplay = "display lost";
+// How a life the run stopped ended: it ended after the close request and
+// before any kill reached it; its kill by name ended it; the end of its
+// launch did.
+constexpr const char* kAfterClose = "close";
+constexpr const char* kAfterKill = "kill";
+constexpr const char* kAfterSession = "session";
+// How long a new start waits for the programs of the run before it to end,
+// so that their ends are journaled with that run.
+constexpr auto kEarlierEndsPatience = std::chrono::seconds(1);
+// How often a wait for a program's end looks.
+constexpr auto kEndPoll = std::chrono::milliseconds(10);
 
 // Takes one of the value from what is owed; false when none is.
 template <class Value>
@@ -42,9 +55,14 @@ void ScriptedRun::StartBegins() {
   starting_ = true;
   drawnBeforeStart_ = random_.Draws();
   startLines_.clear();
+  std::lock_guard lock(logMutex_);
+  runLines_.clear();
 }
 
 void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem::path& list) {
+  // The lives the start's own stop ended belong to the run before.
+  SettleEnds(kEarlierEndsPatience);
+  stopping_.clear();
   starting_ = false;
   running_ = true;
   tick_ = 0;
@@ -52,9 +70,8 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   if (signal_ == 0) system_.CutPausesShort(false);
   journal_.RunBegins();
   judged_.clear();
-  launchTicks_.clear();
   killedByRun_.clear();
-  keys_.clear();
+  keysOf_.clear();
   killsOwed_.clear();
   closesOwed_.clear();
 
@@ -106,8 +123,10 @@ void ScriptedRun::TickEnded() {
 // Each line the report gets is in the journal as it is made; the start's
 // own, made before its run began, follows the start line.
 void ScriptedRun::ReportLine(const AnsiString& line) {
+  std::lock_guard lock(logMutex_);
+  runLines_.push_back(line);
   if (running_) {
-    Log("line", JsonFields().Text("text", line));
+    LogHeld("line", JsonFields().Text("text", line));
   } else {
     startLines_.push_back(line);
   }
@@ -135,7 +154,6 @@ void ScriptedRun::ProgramLaunched(int slot) {
   } else {
     launch.Null("pid");
   }
-  if (result > desktop::kLaunchFailureLimit) launchTicks_[result] = tick_;
   Log("launch", launch);
 }
 
@@ -217,6 +235,22 @@ void ScriptedRun::StopBySignal(const std::function<void()>& stop) {
   if (signal_ != 0) StopAs(kBySignal, stop);
 }
 
+void ScriptedRun::StopByDisplayLoss(const std::function<void()>& stop) { StopAs(kByDisplay, stop); }
+
+bool ScriptedRun::WhileJournalHeld(std::chrono::milliseconds patience, const std::function<void()>& work) {
+  std::unique_lock lock(logMutex_, std::defer_lock);
+  if (!lock.try_lock_for(patience)) return false;
+  work();
+  return true;
+}
+
+void ScriptedRun::JournalStopWithoutWindow() {
+  if (!running_.exchange(false)) return;
+  JsonFields stop;
+  stop.Utf8("by", kBySignal).Number("signal", signal_).Flag("window_blocked", true);
+  LogHeld("stop", stop);
+}
+
 void ScriptedRun::StopAs(const char* by, const std::function<void()>& stop) {
   if (!running_) return;
   stopBy_ = by;
@@ -235,27 +269,62 @@ void ScriptedRun::CheckAllSlots() {
   if (!state_) return;
   const int count = std::min(state_->ProgramCount, kSlotCount);
   for (int i = 1; i <= count; ++i) CheckLaunch(state_->SlotHandles[i], i);
+  std::vector<std::pair<std::uint32_t, int>> stopping;
+  for (const auto& [launched, stop] : stopping_) stopping.emplace_back(launched, stop.slot);
+  for (const auto& [launched, slot] : stopping) CheckLaunch(launched, slot);
 }
 
-// A launch is judged once, when its program has ended: by itself, or by the
-// run's close request, its kill by name or the end of its launch.
+void ScriptedRun::SettleEnds(std::chrono::milliseconds patience) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    std::vector<std::pair<std::uint32_t, int>> stopping;
+    for (const auto& [launched, stop] : stopping_) stopping.emplace_back(launched, stop.slot);
+    for (const auto& [launched, slot] : stopping) CheckLaunch(launched, slot);
+    if (stopping_.empty() || std::chrono::steady_clock::now() >= until) return;
+    std::this_thread::sleep_for(kEndPoll);
+  }
+}
+
+void ScriptedRun::NoteStopping(std::uint32_t launched, int slot) {
+  if (launched <= desktop::kLaunchFailureLimit || judged_.count(launched) != 0) return;
+  stopping_[launched] = Stopping{slot};
+}
+
+const char* ScriptedRun::EndByRun(const desktop::LaunchFacts& facts) const {
+  using KilledBy = desktop::LaunchFacts::KilledBy;
+  if (facts.killedBy == KilledBy::Name) return kAfterKill;
+  if (facts.killedBy == KilledBy::Launch) return kAfterSession;
+  if (facts.closeAsked) return kAfterClose;
+  // A desktop that cannot tell whether its kill ended the program.
+  if (killedByRun_.count(facts.processId) != 0) return kAfterKill;
+  if (facts.stoppedByRun) return kAfterSession;
+  return nullptr;
+}
+
+// A launch is judged once, when its program has ended: by itself, with its
+// exit code or signal, or by the run, with how the run's stop ended it. A
+// program that ends badly after the run asked it to close, and before any
+// kill reached it, crashed as it closed.
 void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
   if (launched <= desktop::kLaunchFailureLimit || judged_.count(launched) != 0) return;
   const auto facts = system_.FactsOf(launched);
-  if (!facts || !facts->ended) return;
-  judged_.insert(launched);
-  const auto since = launchTicks_.find(launched);
-  const std::int64_t launchTick = since == launchTicks_.end() ? 0 : since->second;
-  if (since != launchTicks_.end()) launchTicks_.erase(since);
-  if (facts->stoppedByRun || killedByRun_.count(facts->processId) != 0) return;
-
-  const bool crash = facts->signaled || facts->code != 0;
-  crashed_ = crashed_ || crash;
-  std::vector<std::int64_t> keys;
-  for (const KeyPress& press : keys_) {
-    if (press.tick >= launchTick) keys.push_back(press.key);
+  if (!facts) {
+    stopping_.erase(launched);  // nothing more will be known of it
+    return;
   }
-  if (keys.size() > kKeysPerExit) keys.erase(keys.begin(), keys.end() - kKeysPerExit);
+  if (!facts->ended) return;
+  judged_.insert(launched);
+  stopping_.erase(launched);
+  std::vector<std::int64_t> keys;
+  if (const auto it = keysOf_.find(launched); it != keysOf_.end()) {
+    keys.assign(it->second.begin(), it->second.end());
+    keysOf_.erase(it);
+  }
+
+  const char* after = EndByRun(*facts);
+  const bool bad = facts->signaled || facts->code != 0;
+  const bool crash = bad && (after == nullptr || after == kAfterClose);
+  crashed_ = crashed_ || crash;
 
   JsonFields exit;
   if (slot > 0 && state_) {
@@ -269,6 +338,7 @@ void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
   } else {
     exit.Number("code", facts->code);
   }
+  if (after) exit.Utf8("after", after);
   exit.Flag("crash", crash).Numbers("keys", keys);
   Log("exit", exit);
 }
@@ -287,11 +357,9 @@ int ScriptedRun::SlotOf(std::uint32_t launched) const {
 // its cause.
 void ScriptedRun::CloseRequested(std::uint32_t launched) {
   const int slot = SlotOf(launched);
-  if (running_) {
-    CheckLaunch(launched, slot);
-  } else if (!Settle(closesOwed_, launched)) {
-    return;  // asked once the run was over, and journaled then
-  }
+  if (running_) CheckLaunch(launched, slot);
+  NoteStopping(launched, slot);
+  if (!running_ && !Settle(closesOwed_, launched)) return;  // asked once the run was over, and journaled then
   JsonFields fields;
   if (slot > 0) {
     fields.Number("slot", slot);
@@ -301,15 +369,40 @@ void ScriptedRun::CloseRequested(std::uint32_t launched) {
   Log("close", fields.Number("handle", launched));
 }
 
-void ScriptedRun::LaunchEnding(std::uint32_t launched) {
-  if (running_) CheckLaunch(launched, SlotOf(launched));
+// The tick's stop lets the program end in its own time before the kill.
+void ScriptedRun::CloseRequestSent(std::uint32_t launched) {
+  if (running_ && settings_.closeWaitMs > 0) AwaitEnd(launched, settings_.closeWaitMs);
 }
 
-// A key pressed names the process whose window it went to, and whether that
-// is the program launched last; a key withheld names why.
+void ScriptedRun::AwaitEnd(std::uint32_t launched, std::uint32_t milliseconds) {
+  if (launched <= desktop::kLaunchFailureLimit || judged_.count(launched) != 0) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!StopAsked()) {
+    const auto facts = system_.FactsOf(launched);
+    if (!facts || facts->ended) return;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    system_.Pause(static_cast<std::uint32_t>(std::min(left, std::chrono::milliseconds(kEndPoll)).count()));
+  }
+}
+
+void ScriptedRun::LaunchEnding(std::uint32_t launched) {
+  const int slot = SlotOf(launched);
+  if (running_) CheckLaunch(launched, slot);
+  NoteStopping(launched, slot);
+}
+
+// A key pressed names the process whose window it went to, the launch that
+// process belongs to, and whether that is the program launched last; a key
+// withheld names why. The keys a launch's windows took are kept for its end.
 void ScriptedRun::KeyPressed(std::uint8_t key, const desktop::KeyTarget& target) {
-  keys_.push_back(KeyPress{tick_, key});
-  if (keys_.size() > kKeysKept) keys_.pop_front();
+  if (target.launch != 0) {
+    if (keysOf_.count(target.launch) == 0 && keysOf_.size() >= kLaunchesKeyed) keysOf_.erase(keysOf_.begin());
+    auto& keys = keysOf_[target.launch];
+    keys.push_back(key);
+    if (keys.size() > kKeysPerExit) keys.pop_front();
+  }
   JsonFields fields;
   fields.Number("vk", key).Utf8("name", KeyNameOf(key));
   if (target.processId != 0) {
@@ -317,6 +410,7 @@ void ScriptedRun::KeyPressed(std::uint8_t key, const desktop::KeyTarget& target)
   } else {
     fields.Null("pid");
   }
+  if (target.launch != 0) fields.Number("handle", target.launch);
   Log("key", fields.Flag("last", target.lastLaunch));
 }
 
@@ -364,6 +458,11 @@ void ScriptedRun::SaveReport() {
 }
 
 void ScriptedRun::Log(std::string_view event, const JsonFields& fields) {
+  std::lock_guard lock(logMutex_);
+  LogHeld(event, fields);
+}
+
+void ScriptedRun::LogHeld(std::string_view event, const JsonFields& fields) {
   const bool failedBefore = !journal_.Failure().empty();
   journal_.Write(event, fields);
   if (failedBefore || journal_.Failure().empty()) return;

@@ -16,11 +16,13 @@
 //  - the report saved and the window closed when the run ends, and the
 //    journal's lines handed on, to the run's other reports.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,6 +40,9 @@ struct ScriptedRunSettings {
   std::filesystem::path journal;  // empty: no journal
   AnsiString journalShown;        // the journal's name in messages
   bool dryRun = false;            // the desktop only pretends
+  // How long a program the tick asks to close may take to end before its
+  // kill; 0: the kill follows at once.
+  std::uint32_t closeWaitMs = 0;
   Journal::LineSink journalLine;  // takes each line of the journal, with a file or without
   Clock wallClock = SystemClock();  // the run's start time in the journal
 };
@@ -50,7 +55,7 @@ struct ScriptedRunActions {
   std::function<void()> quit;
   // The run is over, however it ended: its last exits are journaled and its
   // report saved. The kills of a stop or of the window's close follow in
-  // the handler under way.
+  // the handler under way, and then how the last lives ended (SettleEnds).
   std::function<void()> runOver;
   // Takes the stop key for the program; false, with the reason, when it cannot.
   std::function<bool(std::string& why)> grabStopKey;
@@ -84,6 +89,27 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   // On the window's thread, after SignalReceived: performs the stop given,
   // as the signal's, when a run goes on.
   void StopBySignal(const std::function<void()>& stop);
+  // On the window's thread: the window system went away; performs the stop
+  // given, as the display's, when a run goes on.
+  void StopByDisplayLoss(const std::function<void()>& stop);
+
+  // Journals how each life that the run stopped ended, once its program is
+  // gone, waiting up to the time given for those still on their way out.
+  void SettleEnds(std::chrono::milliseconds patience);
+
+  // Does the work given while no event is being journaled, so that it may
+  // read what the journal's lines fed (the run's reports) from any thread;
+  // false when the journal is not had within the time given.
+  bool WhileJournalHeld(std::chrono::milliseconds patience, const std::function<void()>& work);
+  // From a thread other than the window's, when the window's thread cannot
+  // perform a stop asked for by a signal: journals the stop as the signal's,
+  // once, if a run goes on, with the window named as blocked. Call within
+  // WhileJournalHeld.
+  void JournalStopWithoutWindow();
+  // The lines the report got since the run's start began, in code page
+  // 1251, as the report saved would end: for a report written without the
+  // window. Call within WhileJournalHeld.
+  const std::vector<AnsiString>& RunsReportLines() const { return runLines_; }
 
   // Whether a launched program crashed; whether the journal or the report
   // could not be written.
@@ -93,6 +119,9 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   bool WriteFailed() const { return writeFailed_; }
   // Whether a run goes on.
   bool Running() const { return running_; }
+  // Whether the program of a launch ended, by itself or by the run, and
+  // how that was journaled.
+  bool Judged(std::uint32_t launched) const { return judged_.count(launched) != 0; }
 
   // The run hooks.
   void StartBegins() override;
@@ -109,12 +138,13 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void KillEnded() override;
 
  private:
-  struct KeyPress {
-    std::int64_t tick;
-    std::uint8_t key;
+  // A life the run is stopping, whose end is still to be journaled.
+  struct Stopping {
+    int slot = 0;
   };
 
   void Log(std::string_view event, const JsonFields& fields = {});
+  void LogHeld(std::string_view event, const JsonFields& fields);
   // Performs a stop asked for from outside the window, named so in the journal.
   void StopAs(const char* by, const std::function<void()>& stop);
   // Once the run is over, the stop's kill loop and the window's walk the
@@ -126,11 +156,18 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void RunOver(const char* event, const JsonFields& fields);
   void CheckAllSlots();
   void CheckLaunch(std::uint32_t launched, int slot);
+  // How the run's stop ended a program; nothing when the program ended by
+  // itself before the run touched it.
+  const char* EndByRun(const desktop::LaunchFacts& facts) const;
+  void NoteStopping(std::uint32_t launched, int slot);
+  // Blocks until the launch's program has ended or the time is over.
+  void AwaitEnd(std::uint32_t launched, std::uint32_t milliseconds);
   int SlotOf(std::uint32_t launched) const;
   void SaveReport();
 
   // What the desktop tells.
   void CloseRequested(std::uint32_t launched) override;
+  void CloseRequestSent(std::uint32_t launched) override;
   void LaunchEnding(std::uint32_t launched) override;
   void KeyPressed(std::uint8_t virtualKey, const desktop::KeyTarget& target) override;
   void PointerMoved(std::int32_t dx, std::int32_t dy) override;
@@ -146,7 +183,7 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   ObservingDesktop desktop_;
   const RunState* state_ = nullptr;
 
-  bool running_ = false;
+  std::atomic<bool> running_{false};
   bool starting_ = false;  // a start is under way: its stop is the start's own
   const char* stopBy_ = nullptr;  // who asked for the stop under way, when not the menu
   std::atomic<bool> stopKeyPressed_{false};
@@ -155,11 +192,15 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   std::int64_t tick_ = 0;
   std::int64_t pauseBegan_ = 0;  // the journal's milliseconds when the pause under way began
 
-  // Launches already judged, when each was made, and the processes the run killed.
+  // Launches already judged, and the processes the run killed.
   std::set<std::uint32_t> judged_;
-  std::map<std::uint32_t, std::int64_t> launchTicks_;
   std::set<std::uint32_t> killedByRun_;
-  std::deque<KeyPress> keys_;  // the last keys pressed
+  // The last keys that each launch's windows took, by launch.
+  std::map<std::uint32_t, std::deque<std::uint8_t>> keysOf_;
+  // Launches the run stopped and whose end is not yet journaled.
+  std::map<std::uint32_t, Stopping> stopping_;
+  std::timed_mutex logMutex_;  // held while an event is journaled
+  std::vector<AnsiString> runLines_;  // the report's lines since the start began
   std::vector<AnsiString> startLines_;  // the report's lines of a start, before its run began
 
   // The kill by name under way.

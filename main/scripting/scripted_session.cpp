@@ -1,18 +1,39 @@
 #include "main/scripting/scripted_session.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "main/lists/program_list.h"
 #include "main/scripting/exit_status.h"
+#include "main/scripting/report_file.h"
 #include "main/window/form1.h"
 #include "platform/errors/exceptions.h"
 #include "platform/files/file_names.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/program_io.h"
 
+namespace {
+
+// How long a signal's stop waits for the window's thread to take it.
+constexpr auto kWindowPatience = std::chrono::seconds(5);
+// How long the stop without the window waits for the journal, and how long
+// the last lives of a run may take to end before the reports are written.
+constexpr auto kJournalPatience = std::chrono::seconds(1);
+constexpr auto kLastEndsPatience = std::chrono::seconds(1);
+
+// The report's text, as the window's report would save it.
+AnsiString ReportText(const std::vector<AnsiString>& lines) {
+  AnsiString text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? "" : "\r\n") + lines[i];
+  return text;
+}
+
+}  // namespace
+
 ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& system, const RandomSource& random,
-                                 std::string programName, Post post)
-    : options_(options), programName_(std::move(programName)), post_(std::move(post)) {
+                                 std::string programName, Post post, std::function<void()> quit)
+    : options_(options), programName_(std::move(programName)), post_(std::move(post)), quit_(std::move(quit)) {
   desktop::Desktop* desk = &system;
   if (options_.dryRun) {
     dryRun_ = std::make_unique<desktop::DryRunDesktop>(system);
@@ -24,6 +45,7 @@ ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& sy
     settings.journalShown = cp1251::FromUtf8(options_.journal);
   }
   settings.dryRun = options_.dryRun;
+  settings.closeWaitMs = options_.closeWaitMs.value_or(0);
   if (const ReportFiles files{options_.junit, options_.html}; files.Any()) {
     reports_ = std::make_unique<RunReports>(files);
     settings.journalLine = [this](std::string_view line) { reports_->AddLine(line); };
@@ -42,17 +64,16 @@ ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& sy
       post_([this] { form_->Close(); });
     };
   }
-  // The reports follow the handler that ended the run, and so its kills,
-  // unless the window is to close: then its close writes them, once.
-  if (reports_) {
-    actions.runOver = [this] {
-      post_([this] {
-        Guarded([this] {
-          if (!quitting_ && reports_->Pending()) WriteReports();
-        });
+  // How the last lives ended, and the reports, follow the handler that
+  // ended the run, and so its kills, unless the window is to close: then
+  // its close does it, once.
+  actions.runOver = [this] {
+    post_([this] {
+      Guarded([this] {
+        if (!quitting_) SettleAndWriteReports();
       });
-    };
-  }
+    });
+  };
   // The stop key's connection is made at the first run, not before.
   actions.grabStopKey = [this](std::string& why) {
     if (!stopKey_) stopKey_ = desktop::CreateStopKey([this] { StopKeyPressed(); });
@@ -69,6 +90,14 @@ ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& sy
 ScriptedSession::~ScriptedSession() {
   stopSignals_.reset();
   stopKey_.reset();
+  if (windowWatch_.joinable()) {
+    {
+      std::lock_guard lock(takerMutex_);
+      stopTaker_ = kWindow;
+    }
+    taken_.notify_all();
+    windowWatch_.join();
+  }
 }
 
 std::filesystem::path ScriptedSession::ProgramList() const {
@@ -81,7 +110,8 @@ void ScriptedSession::Attach(TForm1& form) {
   if (options_.minutes) form.SetRunMinutes(cp1251::FromUtf8(*options_.minutes));
   if (options_.delay) form.SetSwitchDelay(*options_.delay);
   if (options_.start) post_([this] { Start(); });
-  stopSignals_ = desktop::CatchStopSignals([this](const desktop::StopSignal& signal) { SignalReceived(signal); });
+  stopSignals_ = desktop::CatchStopSignals([this](const desktop::StopSignal& signal) { SignalReceived(signal); },
+                                           [this](const desktop::StopSignal& signal) { SignalAgain(signal); });
 }
 
 // The quick start, as "Быстрый запуск". A start that fails, or that finds
@@ -119,17 +149,67 @@ void ScriptedSession::StopKeyPressed() {
   post_([this] { Guarded([this] { run_->StopByKey([this] { form_->StopRun(); }); }); });
 }
 
-// On the signals' thread: pauses end at once and the tick under way
-// launches no more; then, on the window's thread, the run is stopped as
-// "Остановка" stops it (its report saved) and the window closes, killing
-// the run's programs as ever.
+// On the signals' thread: pauses end at once, the tick under way launches
+// no more, and the run's programs end now. Then, on the window's thread,
+// the run is stopped as "Остановка" stops it (its report saved) and the
+// window closes; a box open meanwhile closes with it.
 void ScriptedSession::SignalReceived(const desktop::StopSignal& signal) {
   stopSignal_ = signal.number;
   run_->SignalReceived(signal.number);
-  post_([this] {
-    Guarded([this] { run_->StopBySignal([this] { form_->StopRun(); }); });
-    form_->Close();
+  run_->Desktop().EndLeftovers();
+  post_([this] { StopForSignal(); });
+  windowWatch_ = std::thread([this, number = signal.number] { AwaitWindowsStop(number); });
+}
+
+void ScriptedSession::StopForSignal() {
+  {
+    std::lock_guard lock(takerMutex_);
+    int nobody = kNobody;
+    if (!stopTaker_.compare_exchange_strong(nobody, kWindow)) return;  // done without the window
+  }
+  taken_.notify_all();
+  Guarded([this] { run_->StopBySignal([this] { form_->StopRun(); }); });
+  form_->Close();
+  if (quit_) quit_();
+}
+
+void ScriptedSession::AwaitWindowsStop(int signal) {
+  std::unique_lock lock(takerMutex_);
+  if (taken_.wait_for(lock, kWindowPatience, [this] { return stopTaker_ != kNobody; })) return;
+  int nobody = kNobody;
+  if (!stopTaker_.compare_exchange_strong(nobody, kWithoutWindow)) return;
+  lock.unlock();
+  Complain("окно не ответило на сигнал за " + std::to_string(kWindowPatience.count()) +
+           " с: работа остановлена без него");
+  EndWithoutWindow(signal);
+}
+
+// A second signal does not wait for the window: what the window's thread
+// has not taken on is done without it.
+void ScriptedSession::SignalAgain(const desktop::StopSignal& signal) {
+  run_->Desktop().EndLeftovers();
+  int nobody = kNobody;
+  if (stopTaker_.compare_exchange_strong(nobody, kWithoutWindow)) EndWithoutWindow(signal.number);
+  std::_Exit(kExitBySignal + signal.number);
+}
+
+// The journal is had only between two of its lines; the report is the
+// run's own lines, the window's report being out of reach.
+void ScriptedSession::EndWithoutWindow(int signal) {
+  run_->Desktop().EndLeftovers();
+  run_->WhileJournalHeld(kJournalPatience, [&] {
+    run_->JournalStopWithoutWindow();
+    if (!options_.report.empty()) {
+      try {
+        WriteReportFile(PathFromUtf8(options_.report), ReportText(run_->RunsReportLines()),
+                        cp1251::FromUtf8(options_.report));
+      } catch (const Exception& e) {
+        Complain("отчет не сохранен: " + cp1251::ToUtf8(e.Message()));
+      }
+    }
+    if (reports_) WriteReports();
   });
+  std::_Exit(kExitBySignal + signal);
 }
 
 std::string ScriptedSession::ListName() const { return options_.list.empty() ? kProgramListName : options_.list; }
@@ -143,9 +223,33 @@ void ScriptedSession::WriteReports() {
   }
 }
 
+// The reports are fed by the journal's lines, which a signal's stop
+// without the window may be making.
+void ScriptedSession::SettleAndWriteReports() {
+  run_->SettleEnds(kLastEndsPatience);
+  if (!reports_) return;
+  run_->WhileJournalHeld(kJournalPatience, [this] {
+    if (reports_->Pending()) WriteReports();
+  });
+}
+
 int ScriptedSession::Finish(int loopStatus) {
-  if (reports_ && reports_->Pending()) WriteReports();
+  SettleAndWriteReports();
   return ExitStatus(loopStatus);
+}
+
+int ScriptedSession::DisplayLost(const std::string& display) {
+  run_->Desktop().EndLeftovers();
+  if (form_) {
+    try {
+      run_->StopByDisplayLoss([this] { form_->StopRun(); });
+    } catch (const Exception& e) {
+      Complain(cp1251::ToUtf8(e.Message()));
+    }
+  }
+  SettleAndWriteReports();
+  Complain("связь с дисплеем «" + display + "» потеряна");
+  return kExitNoDisplay;
 }
 
 int ScriptedSession::ExitStatus(int loopStatus) const {

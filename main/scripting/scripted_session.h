@@ -2,13 +2,23 @@
 // The window's run as the command line asks for it: the list, the
 // parameters, the quick start, the journal, the dry run, the report, the
 // JUnit and HTML reports and the quit at the end, the stop key, the signals
-// that end the program with a stop, and the exit status that tells a
-// script how the run went.
+// that end the program with a stop, the loss of the display, and the exit
+// status that tells a script how the run went.
+//
+// A signal ends the run's programs at once, on its own thread, whatever the
+// window's thread is doing; the stop and the reports follow on the window's
+// thread. When that thread does not take the stop in time (it waits on a
+// window manager that holds the server, say), or a second signal comes
+// first, the stop is journaled and the reports are written without it, and
+// the program ends with 128 + N.
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "main/scripting/run_options.h"
 #include "main/scripting/run_reports.h"
@@ -27,8 +37,9 @@ class ScriptedSession {
   using Post = std::function<void(std::function<void()> work)>;
 
   // The program's name heads each line on the standard error stream.
+  // Quit ends the message loop, and every loop of a box open within it.
   ScriptedSession(const RunOptions& options, desktop::Desktop& system, const RandomSource& random,
-                  std::string programName, Post post);
+                  std::string programName, Post post, std::function<void()> quit = nullptr);
   ~ScriptedSession();
   ScriptedSession(const ScriptedSession&) = delete;
   ScriptedSession& operator=(const ScriptedSession&) = delete;
@@ -50,6 +61,11 @@ class ScriptedSession {
   // message loop's.
   int Finish(int loopStatus);
 
+  // On the window's thread, when the window system went away under the
+  // message loop: the run is stopped without it, its programs ended, its
+  // reports written, and one line says so. Returns the program's status.
+  int DisplayLost(const std::string& display);
+
  private:
   void Start();
   void StartFailed(const std::string& why);
@@ -60,16 +76,33 @@ class ScriptedSession {
   void WriteReports();
   int ExitStatus(int loopStatus) const;
   void SignalReceived(const desktop::StopSignal& signal);
-
+  void SignalAgain(const desktop::StopSignal& signal);
+  // On the window's thread: the stop a signal asked for.
+  void StopForSignal();
+  // Off the window's thread: the stop, its report and the other reports
+  // without the window, then the program's end with the signal's status.
+  [[noreturn]] void EndWithoutWindow(int signal);
+  void AwaitWindowsStop(int signal);
+  // The ends of the last lives, then the reports when lines came since
+  // they last were written.
+  void SettleAndWriteReports();
   RunOptions options_;
   std::string programName_;
   Post post_;
+  std::function<void()> quit_;
   std::unique_ptr<desktop::DryRunDesktop> dryRun_;
   std::unique_ptr<ScriptedRun> run_;
   std::unique_ptr<desktop::StopKey> stopKey_;
   std::unique_ptr<RunReports> reports_;  // when --junit or --html asks for them
   std::unique_ptr<desktop::StopSignals> stopSignals_;
   std::atomic<int> stopSignal_{0};
+  // Who performs a signal's stop: nobody yet, the window's thread, or
+  // another thread without the window.
+  enum StopTaker { kNobody, kWindow, kWithoutWindow };
+  std::atomic<int> stopTaker_{kNobody};
+  std::mutex takerMutex_;
+  std::condition_variable taken_;
+  std::thread windowWatch_;  // waits for the window's thread to take a signal's stop
   TForm1* form_ = nullptr;
   bool startFailed_ = false;
   bool quitting_ = false;        // the window is to close, and its close writes the reports

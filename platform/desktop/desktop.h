@@ -47,6 +47,11 @@ struct LaunchFacts {
   bool signaled = false;        // ended by a signal
   int code = 0;                 // its exit code, or the number of the signal
   bool stoppedByRun = false;    // the run asked it to close or ended its launch
+  bool closeAsked = false;      // the run asked it to close
+  // What ended it, when the run's own kill did: the kill by name, or the
+  // end of its launch. None when it ended before the kill reached it.
+  enum class KilledBy { None, Name, Launch };
+  KilledBy killedBy = KilledBy::None;
 };
 
 // Where a key pressed now would go.
@@ -54,6 +59,7 @@ struct KeyTarget {
   bool ownWindow = false;       // a window of the simulator's own has the keyboard
   std::uint32_t processId = 0;  // the process of the window that has it; 0 when not known
   bool lastLaunch = false;      // that process belongs to the program launched last
+  std::uint32_t launch = 0;     // the launch that process belongs to; 0 when none or not known
 };
 
 class Desktop {
@@ -80,6 +86,11 @@ class Desktop {
   // Spares the simulator and other users' processes; does nothing once the
   // launch is over.
   virtual void EndLaunch(std::uint32_t launched) = 0;
+  // Ends whatever the runs' launches left running: what is still in their
+  // sessions, and what left them (a helper that started a session of its
+  // own) where the system can tell. Spares the simulator and other users'
+  // processes. May be called from any thread.
+  virtual void EndLeftovers() {}
   // Where a key pressed now would go: asked before each key, so it costs no
   // round trip to the system. The launched program's window is brought
   // forward once, when it is first shown; a desktop that finds that window
@@ -131,5 +142,18 @@ class Desktop {
 
 // The desktop of the system the program runs on.
 std::unique_ptr<Desktop> CreateSystemDesktop();
+
+// Keeps what the program's desktops launched from outliving the program,
+// however the program ends, a kill that it cannot see coming included:
+// once the program is gone, whatever bears the mark of one of its desktops
+// is ended (LinuxDesktop::ClaimedByRun tells of the mark). Made once, before
+// the program starts a thread of its own or of its window system; as the
+// object goes, the program waits a moment for that last sweep. Nothing
+// where the system has no such keeper.
+class Guardian {
+ public:
+  virtual ~Guardian() = default;
+};
+std::unique_ptr<Guardian> StartGuardian();
 
 }  // namespace desktop

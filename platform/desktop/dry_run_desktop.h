@@ -17,6 +17,7 @@ class DryRunDesktop : public ForwardingDesktop {
   std::uint32_t Launch(const std::string& file) override;
   void CloseRequest(std::uint32_t) override {}
   void EndLaunch(std::uint32_t) override {}
+  void EndLeftovers() override {}
   void KeyEvent(std::uint8_t, bool) override {}
   void PointerMove(std::int32_t, std::int32_t) override {}
   void HoldInput() override {}

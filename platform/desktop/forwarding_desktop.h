@@ -15,6 +15,7 @@ class ForwardingDesktop : public Desktop {
   void CutPausesShort(bool cut) override { inner_.CutPausesShort(cut); }
   void CloseRequest(std::uint32_t launched) override { inner_.CloseRequest(launched); }
   void EndLaunch(std::uint32_t launched) override { inner_.EndLaunch(launched); }
+  void EndLeftovers() override { inner_.EndLeftovers(); }
   KeyTarget KeysGoTo() override { return inner_.KeysGoTo(); }
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override { inner_.KeyEvent(virtualKey, keyUp); }
   void PointerMove(std::int32_t dx, std::int32_t dy) override { inner_.PointerMove(dx, dy); }

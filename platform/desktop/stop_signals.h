@@ -26,7 +26,10 @@ class StopSignals {
 };
 
 // Catches the requests for as long as the object lives; the system's own
-// handling of them comes back after.
-std::unique_ptr<StopSignals> CatchStopSignals(StopSignals::Received received);
+// handling of them comes back after. A request after the first goes to
+// again, on the same thread, which is to end the program; without it, the
+// program ends at once with 128 + N.
+std::unique_ptr<StopSignals> CatchStopSignals(StopSignals::Received received,
+                                              StopSignals::Received again = nullptr);
 
 }  // namespace desktop

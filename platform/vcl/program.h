@@ -45,6 +45,14 @@ using CannotStart = std::function<void(const std::string& why)>;
 std::unique_ptr<MessageLoop> StartMessageLoop(const std::vector<std::string>& arguments,
                                               const CannotStart& cannotStart);
 
+// Told once, on the window's thread, when the window system goes away while
+// the loop runs (its server died): the display's name. It returns the
+// program's exit status, and the program ends with it at once, without
+// anything of the window system's being touched again. Without it, the
+// window system ends the program in its own way.
+using WindowSystemLost = std::function<int(const std::string& display)>;
+void OnWindowSystemLost(WindowSystemLost lost);
+
 // Work for the window's thread, done once the handler under way is done,
 // also while a message box or a menu is open; may be called from any
 // thread while the loop exists.

@@ -93,7 +93,8 @@ TEST_F(ScriptedApp, TheCiCommandRunsAMinuteAndLeavesTheReportAndEveryLaunchAndKi
   }
   EXPECT_GE(killed, stopLines) << "each stop killed its program";
   EXPECT_EQ(Only(journal, "end").size(), 1u);
-  EXPECT_TRUE(Only(journal, "exit").empty()) << "programs closed by the run are no crashes";
+  EXPECT_TRUE(OwnExits(journal).empty()) << "every program was ended by the run";
+  EXPECT_TRUE(Crashes(journal).empty()) << "programs closed by the run are no crashes";
   EXPECT_GT(Only(journal, "key").size(), 250u);
 }
 
@@ -102,18 +103,17 @@ TEST_F(ScriptedApp, AProgramThatCrashesIsJournaledWithItsSignalAndTheStatusIsThr
   setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
   WriteList({crasher, other}, "QW");
   auto app = Start({"--list", "L", "--minutes", "1", "--delay", "0", "--start", "--journal", "J", "--quit-at-end"});
-  ASSERT_TRUE(WaitFor([&] { return !Only(ReadJournal(work / "J"), "exit").empty(); }, 15000)) << Err();
+  ASSERT_TRUE(WaitFor([&] { return !Crashes(ReadJournal(work / "J")).empty(); }, 15000)) << Err();
   Keys("ctrl+shift+Pause");
   EXPECT_EQ(app->WaitExit(15000), 3) << Err();
 
   const auto journal = ReadJournal(work / "J");
-  const auto exits = Only(journal, "exit");
+  const auto exits = Crashes(journal);
   ASSERT_EQ(exits.size(), 1u) << "the other program's end at the stop is the run's doing";
   EXPECT_EQ(exits[0]["slot"], 1);
   EXPECT_EQ(exits[0]["signal"], SIGSEGV);
-  EXPECT_EQ(exits[0]["crash"], true);
-  EXPECT_GT(exits[0]["keys"].toArray().size(), 0);
-  for (const auto& key : exits[0]["keys"].toArray()) EXPECT_TRUE(key.toInt() == 'Q' || key.toInt() == 'W');
+  EXPECT_FALSE(exits[0].contains("after"));
+  EXPECT_TRUE(exits[0]["keys"].toArray().empty()) << "it has no window: the keys went to the other program";
   EXPECT_EQ(Only(journal, "stop").at(0)["by"], "stop key");
 }
 
@@ -131,7 +131,7 @@ TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersR
   WriteBytes(work / "L", cp1251::FromUtf8(list));
   auto app = Start({"--list", "L", "--minutes", "1", "--delay", "1", "--start", "--seed", "3", "--journal", "J",
                     "--report", "R", "--junit", "run.xml", "--html", "run.html", "--quit-at-end"});
-  ASSERT_TRUE(WaitFor([&] { return !Only(ReadJournal(work / "J"), "exit").empty(); }, 15000)) << Err();
+  ASSERT_TRUE(WaitFor([&] { return !Crashes(ReadJournal(work / "J")).empty(); }, 15000)) << Err();
   std::this_thread::sleep_for(std::chrono::seconds(3));
   Keys("ctrl+shift+Pause");
   EXPECT_EQ(app->WaitExit(15000), 3) << Err();
@@ -152,7 +152,7 @@ TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersR
   fs::create_directories(artifacts);
   fs::copy_file(work / "run.xml", artifacts / "real-run-junit.xml", fs::copy_options::overwrite_existing);
   fs::copy_file(work / "run.html", artifacts / "real-run-report.html", fs::copy_options::overwrite_existing);
-  const std::size_t crashes = Only(ReadJournal(work / "J"), "exit").size();
+  const std::size_t crashes = Crashes(ReadJournal(work / "J")).size();
 
   const auto junit = rc::JunitAsRead(artifacts / "real-run-junit.xml");
   ASSERT_FALSE(junit.contains("error")) << junit["error"];
@@ -305,7 +305,7 @@ TEST_F(ScriptedApp, TwoInstancesAndAProgramRunningBeforeThemNeverKillOneAnothers
 
   Keys("ctrl+shift+Pause");
   EXPECT_EQ(b->WaitExit(15000), 0) << "no crash of its program was seen: " << Err();
-  EXPECT_TRUE(Only(ReadJournal(work / "JB"), "exit").empty());
+  EXPECT_TRUE(OwnExits(ReadJournal(work / "JB")).empty()) << "the other instance never ended its program";
   EXPECT_TRUE(WaitFor([&] { return StateOf(theirs) == 0; })) << "the first instance's stop ended it";
   EXPECT_NE(StateOf(before), 0) << "the operator's program outlives both runs";
 }

@@ -71,7 +71,8 @@ TEST_F(ScriptedSignals, ASignalStopsTheRunEndsItsProgramsWritesItsReportAndJourn
     EXPECT_EQ(Only(journal, "report")[0]["saved"], true);
     EXPECT_EQ(Only(journal, "kill").size(), 2u) << "each slot's kill once";
     EXPECT_EQ(Only(journal, "close").size(), 2u) << "each slot's close request once";
-    EXPECT_TRUE(Only(journal, "exit").empty()) << "programs ended by the run are no crashes";
+    EXPECT_TRUE(OwnExits(journal).empty()) << "every program was ended by the run";
+    EXPECT_TRUE(Crashes(journal).empty()) << "programs ended by the run are no crashes";
     const auto report = ReportLines(work / "R");
     ASSERT_FALSE(report.empty());
     EXPECT_TRUE(report.front().starts_with("Старт "));

@@ -148,7 +148,12 @@ TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
   EXPECT_EQ(moves[0]["tick"], 102);
   EXPECT_EQ(rig.Events("stop").size(), 1u);
   EXPECT_EQ(rig.Events("stop")[0]["by"], "menu");
-  EXPECT_TRUE(rig.Events("exit").empty()) << "every program ended by the run's own hand";
+  const auto exits = rig.Events("exit");
+  EXPECT_EQ(exits.size(), 3u) << "each life's end, once its program is gone";
+  for (const auto& exit : exits) {
+    EXPECT_TRUE(exit.contains("after")) << "every program ended by the run's own hand";
+    EXPECT_EQ(exit["crash"], false);
+  }
   EXPECT_EQ(rig.ExitStatus(), 0);
   for (const auto& e : journal) EXPECT_TRUE(e.contains("ms") && e.contains("tick")) << e["event"].toString().toStdString();
 
@@ -214,7 +219,12 @@ TEST(ScriptedJournal, AProgramThatEndsByItselfIsAnUnexpectedExitAndACrashWithASi
   ScriptedRig rig(random);
   rig.WriteList({{"crashy", "K", "", "crashy"}, {"quitter", "Q", "", "quitter"}, {"failing", "F", "", "failing"}});
   rig.Start("2", 0);
-  for (int i = 0; i < 6; ++i) rig.Tick();
+  // The keys go to the first program's window for three ticks, then to
+  // the one launched last.
+  rig.desk.keyTarget = {false, 1001, false, 1001};
+  for (int i = 0; i < 3; ++i) rig.Tick();
+  rig.desk.keyTarget = {false, 1003, true, 1003};
+  for (int i = 0; i < 3; ++i) rig.Tick();
   rig.desk.SimulateExit(1001, true, 11);
   rig.desk.SimulateExit(1002, false, 0);
   rig.Tick();
@@ -231,14 +241,15 @@ TEST(ScriptedJournal, AProgramThatEndsByItselfIsAnUnexpectedExitAndACrashWithASi
   EXPECT_EQ(exits[0]["signal"], 11);
   EXPECT_EQ(exits[0]["crash"], true);
   EXPECT_EQ(exits[0]["tick"], 7);
-  EXPECT_EQ(Numbers(exits[0]["keys"]), std::vector<std::int64_t>(6, 'F')) << "the keys pressed since its launch";
+  EXPECT_EQ(Numbers(exits[0]["keys"]), std::vector<std::int64_t>(3, 'F')) << "the keys its own window took";
+  EXPECT_FALSE(exits[0].contains("after")) << "it ended by itself";
   EXPECT_EQ(exits[1]["slot"], 2);
   EXPECT_EQ(exits[1]["code"], 0);
   EXPECT_FALSE(exits[1].contains("signal"));
   EXPECT_EQ(exits[1]["crash"], false) << "an exit of its own with code 0 is no crash";
   EXPECT_EQ(exits[2]["code"], 2);
   EXPECT_EQ(exits[2]["crash"], true);
-  EXPECT_EQ(Numbers(exits[2]["keys"]).size(), 7u);
+  EXPECT_EQ(Numbers(exits[2]["keys"]), std::vector<std::int64_t>(4, 'F')) << "not those another window took";
   EXPECT_TRUE(rig.run->Crashed());
   EXPECT_EQ(rig.ExitStatus(), 3);
 }
@@ -257,7 +268,10 @@ TEST(ScriptedJournal, ExitsTheRunCausedAreNotCounted) {
   EXPECT_EQ(Numbers(kills[0]["pids"]), std::vector<std::int64_t>{1002}) << "the second program, killed by the first's name";
   rig.Stop();
   for (int i = 0; i < 3; ++i) rig.Tick();
-  EXPECT_TRUE(rig.Events("exit").empty());
+  for (const auto& exit : rig.Events("exit")) {
+    EXPECT_TRUE(exit.contains("after")) << "ended by the run";
+    EXPECT_EQ(exit["crash"], false);
+  }
   EXPECT_FALSE(rig.run->Crashed());
   EXPECT_EQ(rig.ExitStatus(), 0);
 }

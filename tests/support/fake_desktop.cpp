@@ -29,7 +29,10 @@ void FakeDesktop::Pause(std::uint32_t milliseconds) { Record("pause " + std::to_
 
 void FakeDesktop::CloseRequest(std::uint32_t launched) {
   Record("close " + std::to_string(launched));
-  if (auto it = launches_.find(launched); it != launches_.end()) it->second.stoppedByRun = true;
+  if (auto it = launches_.find(launched); it != launches_.end()) {
+    it->second.stoppedByRun = true;
+    it->second.closeAsked = true;
+  }
 }
 
 void FakeDesktop::EndLaunch(std::uint32_t launched) {
@@ -37,7 +40,19 @@ void FakeDesktop::EndLaunch(std::uint32_t launched) {
   if (launched <= kLaunchFailureLimit) return;
   if (auto it = launches_.find(launched); it != launches_.end()) it->second.stoppedByRun = true;
   if (std::any_of(processes.begin(), processes.end(), [&](const ProcessEntry& p) { return p.processId == launched; }))
-    Ended(launched, true, 9);
+    Ended(launched, true, 9, LaunchFacts::KilledBy::Launch);
+}
+
+void FakeDesktop::EndLeftovers() {
+  ++leftoversEnded;
+  for (auto& [launched, facts] : launches_) {
+    const bool alive = std::any_of(processes.begin(), processes.end(),
+                                   [&](const ProcessEntry& p) { return p.processId == launched; });
+    if (alive) {
+      facts.stoppedByRun = true;
+      Ended(launched, true, 9, LaunchFacts::KilledBy::Launch);
+    }
+  }
 }
 
 std::optional<LaunchFacts> FakeDesktop::FactsOf(std::uint32_t launched) {
@@ -49,12 +64,13 @@ std::optional<LaunchFacts> FakeDesktop::FactsOf(std::uint32_t launched) {
 void FakeDesktop::SimulateExit(std::uint32_t launched, bool signaled, int code) { Ended(launched, signaled, code); }
 
 // The process is gone; a launched program's facts keep how it ended.
-void FakeDesktop::Ended(std::uint32_t processId, bool signaled, int code) {
+void FakeDesktop::Ended(std::uint32_t processId, bool signaled, int code, LaunchFacts::KilledBy by) {
   std::erase_if(processes, [&](const ProcessEntry& p) { return p.processId == processId; });
   if (auto it = launches_.find(processId); it != launches_.end() && !it->second.ended) {
     it->second.ended = true;
     it->second.signaled = signaled;
     it->second.code = code;
+    it->second.killedBy = by;
   }
 }
 
@@ -119,7 +135,7 @@ bool FakeDesktop::TerminateProcess(Handle process, std::uint32_t exitCode) {
   Record("terminate " + (it == openProcesses_.end() ? std::string("none") : std::to_string(it->second)) + " " +
          std::to_string(exitCode));
   if (it == openProcesses_.end()) return false;
-  Ended(it->second, true, 9);
+  Ended(it->second, true, 9, LaunchFacts::KilledBy::Name);
   return true;
 }
 

@@ -27,8 +27,9 @@ class FakeDesktop : public Desktop {
   // Processes that are none of the runs' (another instance's, or started
   // before the first run): the kill passes over them.
   std::set<std::uint32_t> unclaimedProcesses;
-  // How many times a run began.
+  // How many times a run began, and how many times leftovers were ended.
   int runsBegun = 0;
+  int leftoversEnded = 0;
   // The identifier that the next launch gives its process; also its result.
   std::uint32_t nextProcessId = 1001;
   // When set, launches fail with this code and start nothing.
@@ -52,6 +53,8 @@ class FakeDesktop : public Desktop {
   void CloseRequest(std::uint32_t launched) override;
   // Ends the process that the launch started, if it still runs.
   void EndLaunch(std::uint32_t launched) override;
+  // Not recorded: counted. Ends every launch whose program still runs.
+  void EndLeftovers() override;
   // Not recorded: a question that changes nothing.
   KeyTarget KeysGoTo() override { return keyTarget; }
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
@@ -90,7 +93,8 @@ class FakeDesktop : public Desktop {
   SnapshotStore snapshots_;
   std::map<Handle, std::uint32_t> openProcesses_;
   std::map<std::uint32_t, LaunchFacts> launches_;
-  void Ended(std::uint32_t processId, bool signaled, int code);
+  void Ended(std::uint32_t processId, bool signaled, int code,
+             LaunchFacts::KilledBy by = LaunchFacts::KilledBy::None);
 };
 
 }  // namespace desktop

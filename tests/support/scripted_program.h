@@ -99,6 +99,24 @@ inline std::vector<QJsonObject> Only(const std::vector<QJsonObject>& events, con
   return out;
 }
 
+// The exits of programs that crashed: by themselves, or as they closed.
+inline std::vector<QJsonObject> Crashes(const std::vector<QJsonObject>& events) {
+  std::vector<QJsonObject> out;
+  for (const auto& e : Only(events, "exit")) {
+    if (e["crash"].toBool()) out.push_back(e);
+  }
+  return out;
+}
+
+// The exits of programs that ended by themselves, before the run touched them.
+inline std::vector<QJsonObject> OwnExits(const std::vector<QJsonObject>& events) {
+  std::vector<QJsonObject> out;
+  for (const auto& e : Only(events, "exit")) {
+    if (!e.contains("after")) out.push_back(e);
+  }
+  return out;
+}
+
 // The report's lines, from code page 1251 turned into UTF-8 by iconv.
 inline std::vector<std::string> ReportLines(const std::filesystem::path& path) {
   return CrLfLines(CommandOutput("iconv -f CP1251 -t UTF-8 '" + path.string() + "'"));

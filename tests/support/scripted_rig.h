@@ -76,7 +76,12 @@ struct ScriptedRig {
     outcome.launchFailed = run->LaunchFailed();
     return ::ExitStatus(outcome, 0);
   }
-  void Stop() { Fire(form->N15->OnClick, form->N15.get()); }
+  // "Остановка", and then, as the session does once the handler is done,
+  // how the lives it stopped ended.
+  void Stop() {
+    Fire(form->N15->OnClick, form->N15.get());
+    run->SettleEnds(std::chrono::milliseconds(0));
+  }
 
   // The journal's events, each line parsed as JSON; a line that is no JSON
   // object fails the test.

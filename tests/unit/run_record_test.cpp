@@ -111,7 +111,7 @@ TEST(RunRecord, AWholeRunWithEveryKindOfEvent) {
   const ProgramRecord& b = run.programs[1];
   EXPECT_EQ(b.command, "b <&>");
   ASSERT_EQ(b.lives.size(), 2u);
-  EXPECT_EQ(b.lives[0].end, LifeEnd::CloseRequest) << "asked to close before the kill";
+  EXPECT_EQ(b.lives[0].end, LifeEnd::Kill) << "asked to close, and still there for the kill, which ended it";
   EXPECT_EQ(b.lives[0].endMs, 6000);
   EXPECT_EQ(b.lives[0].endTick, 20);
   EXPECT_EQ(b.lives[1].end, LifeEnd::Kill);

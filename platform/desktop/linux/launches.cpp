@@ -99,6 +99,11 @@ std::uint32_t Launches::Add(pid_t pid) {
   return launch;
 }
 
+std::uint32_t Launches::NextNumber() const {
+  std::lock_guard lock(mutex_);
+  return nextLaunch_;
+}
+
 std::optional<LaunchInfo> Launches::Find(std::uint32_t launch) const {
   std::lock_guard lock(mutex_);
   auto it = records_.find(launch);
@@ -121,17 +126,47 @@ bool Launches::InSession(std::uint32_t launch, pid_t pid) const {
   return status && status->session == it->second.info.pid;
 }
 
+std::uint32_t Launches::LaunchWith(pid_t pid) const {
+  const auto status = StatusOf(pid);
+  if (!status) return 0;
+  std::lock_guard lock(mutex_);
+  for (const auto& [launch, record] : records_) {
+    if (!record.info.over && record.info.pid == status->session) return launch;
+  }
+  return 0;
+}
+
 void Launches::NoteStop(std::uint32_t launch) {
   std::lock_guard lock(mutex_);
   auto it = records_.find(launch);
-  if (it != records_.end()) it->second.info.stoppedByRun = true;
+  if (it == records_.end()) return;
+  it->second.info.stoppedByRun = true;
+  it->second.info.closeAsked = true;
+}
+
+void Launches::NoteKilled(pid_t pid) {
+  std::lock_guard lock(mutex_);
+  for (auto& [launch, record] : records_) {
+    if (record.info.pid == pid && !record.info.over) {
+      record.info.stoppedByRun = true;
+      record.info.killedByName = true;
+    }
+  }
 }
 
 void Launches::EndSession(std::uint32_t launch) {
   std::lock_guard lock(mutex_);
   auto it = records_.find(launch);
-  if (it == records_.end() || it->second.info.over) return;
-  Record& record = it->second;
+  if (it != records_.end()) EndSessionOf(it->second);
+}
+
+void Launches::EndEverySession() {
+  std::lock_guard lock(mutex_);
+  for (auto& [launch, record] : records_) EndSessionOf(record);
+}
+
+void Launches::EndSessionOf(Record& record) {
+  if (record.info.over) return;
   record.info.stoppedByRun = true;
   const pid_t session = record.info.pid;
   // A killed process may still be seen alive for a moment; it is killed once.
@@ -141,7 +176,10 @@ void Launches::EndSession(std::uint32_t launch) {
   // session with nothing else in it is looked at once.
   if (!record.info.ended) {
     const auto owner = OwnerOf(session);
-    if (owner && *owner == geteuid() && Kill(record.pidfd)) killed.insert(session);
+    if (owner && *owner == geteuid() && Kill(record.pidfd)) {
+      killed.insert(session);
+      record.info.killedWithLaunch = true;
+    }
   }
   for (int pass = 0; pass < kEndPasses; ++pass) {
     bool killedAny = false;

@@ -32,6 +32,9 @@ struct LaunchInfo {
   bool ended = false;          // the program itself has ended
   ExitStatus status;           // how it ended, once it has
   bool stoppedByRun = false;   // a close request or the session's end came from the run
+  bool closeAsked = false;     // the run asked the program to close
+  bool killedByName = false;   // the run's kill by name signalled the program
+  bool killedWithLaunch = false;  // the launch's end signalled the program
   bool over = false;           // the program and every process of its session are gone
 };
 
@@ -46,6 +49,8 @@ class Launches {
   // its launch number, above kLaunchFailureLimit and never given twice; 0
   // when the program cannot be watched (it is killed then).
   std::uint32_t Add(pid_t pid);
+  // The number the next Add will give, so that the program can carry it.
+  std::uint32_t NextNumber() const;
 
   // What is known of a launch; nothing for a number this desktop never gave
   // or whose record was dropped long after the launch was over.
@@ -58,15 +63,22 @@ class Launches {
   // Whether the process is in the launch's session: the program itself or
   // what it started. False once the launch is over.
   bool InSession(std::uint32_t launch, pid_t pid) const;
+  // The launch not yet over in whose session the process is; 0 for none.
+  std::uint32_t LaunchWith(pid_t pid) const;
 
-  // Notes that the run is stopping the launch: its program's end is then
+  // Notes that the run asked the launch's program to close: its end is then
   // none of its own doing.
   void NoteStop(std::uint32_t launch);
+  // Notes that the run's kill by name signalled a process: when it is a
+  // launch's program, the kill ended it unless it had ended before.
+  void NoteKilled(pid_t pid);
 
   // Kills every process still in the launch's session, sparing the
   // simulator itself and other users' processes. Does nothing once the
   // launch is over.
   void EndSession(std::uint32_t launch);
+  // The same for every launch not yet over; from any thread.
+  void EndEverySession();
 
   // Launches not yet over.
   std::size_t Running() const;
@@ -78,6 +90,7 @@ class Launches {
     std::map<pid_t, UniqueFd> members;  // processes left in the session after the program ended
   };
 
+  void EndSessionOf(Record& record);
   void StartWatching();
   void Watch();
   void ProgramEnded(Record& record);

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/linux/instance_mark.h"
 #include "platform/desktop/linux/launch.h"
+#include "platform/desktop/linux/marked_processes.h"
 #include "platform/desktop/linux/pidfd.h"
 #include "platform/desktop/linux/proc_stat.h"
 #include "platform/desktop/linux/process_table.h"
@@ -21,14 +23,6 @@ extern char** environ;
 
 namespace desktop {
 namespace {
-
-// The process's number and start, and a count of the desktops it made.
-std::string NewMark() {
-  static std::atomic<unsigned> made{0};
-  const auto self = linux_impl::ReadProcStat(getpid());
-  return std::to_string(getpid()) + "-" + std::to_string(self ? self->startTime : 0) + "-" +
-         std::to_string(made++);
-}
 
 // Clock ticks since the system booted, as /proc counts a process's start.
 unsigned long long BootTicksNow() {
@@ -41,18 +35,23 @@ unsigned long long BootTicksNow() {
 
 }  // namespace
 
-LinuxDesktop::LinuxDesktop() : self_(getpid()), mark_(NewMark()) {}
+LinuxDesktop::LinuxDesktop() : self_(getpid()), mark_(linux_impl::NewMark()) {}
 
 // The file system holds names in UTF-8.
 std::uint32_t LinuxDesktop::Launch(const std::string& file) {
-  // The environment as it is now, with this desktop's mark in place of any.
-  const std::string prefix = std::string(kMarkVariable) + "=";
+  // The environment as it is now, with this desktop's mark and the launch's
+  // number in place of any.
+  const std::string markPrefix = std::string(kMarkVariable) + "=";
+  const std::string launchPrefix = std::string(linux_impl::kLaunchVariable) + "=";
   std::vector<char*> environment;
   for (char** variable = environ; *variable; ++variable) {
-    if (!std::string_view(*variable).starts_with(prefix)) environment.push_back(*variable);
+    const std::string_view v(*variable);
+    if (!v.starts_with(markPrefix) && !v.starts_with(launchPrefix)) environment.push_back(*variable);
   }
-  std::string mark = prefix + mark_;
+  std::string mark = markPrefix + mark_;
+  std::string number = launchPrefix + std::to_string(launches_.NextNumber());
   environment.push_back(mark.data());
+  environment.push_back(number.data());
   environment.push_back(nullptr);
   const auto opened = linux_impl::OpenFile(cp1251::ToUtf8(file), environment.data());
   if (opened.pid <= 0) return opened.failure;
@@ -93,7 +92,20 @@ void LinuxDesktop::CloseRequest(std::uint32_t launched) {
   if (!processes.empty()) x11_.CloseWindowsOf(processes);
 }
 
-void LinuxDesktop::EndLaunch(std::uint32_t launched) { launches_.EndSession(launched); }
+// What left the session still carries the launch's number.
+void LinuxDesktop::EndLaunch(std::uint32_t launched) {
+  if (launched <= kLaunchFailureLimit) return;
+  launches_.EndSession(launched);
+  const std::string number = std::to_string(launched);
+  linux_impl::EndMarkedProcesses([&](std::string_view mark, std::optional<std::string_view> launch) {
+    return mark == mark_ && launch == number;
+  });
+}
+
+void LinuxDesktop::EndLeftovers() {
+  launches_.EndEverySession();
+  linux_impl::EndMarkedProcesses([&](std::string_view mark, std::optional<std::string_view>) { return mark == mark_; });
+}
 
 KeyTarget LinuxDesktop::KeysGoTo() {
   const linux_impl::FocusedWindow focused = x11_.KeyFocus();
@@ -102,6 +114,7 @@ KeyTarget LinuxDesktop::KeysGoTo() {
   target.processId = static_cast<std::uint32_t>(focused.pid);
   target.ownWindow = focused.pid == self_;
   target.lastLaunch = OfLastLaunch(focused.pid);
+  target.launch = target.lastLaunch ? lastLaunch_ : LaunchWith(focused.pid);
   return target;
 }
 
@@ -113,6 +126,15 @@ bool LinuxDesktop::OfLastLaunch(pid_t pid) {
     lastAnswer_.last = launches_.InSession(lastLaunch_, pid);
   }
   return lastAnswer_.last;
+}
+
+std::uint32_t LinuxDesktop::LaunchWith(pid_t pid) {
+  if (knownLaunch_.pid != pid || knownLaunch_.launches != lastLaunch_) {
+    knownLaunch_.pid = pid;
+    knownLaunch_.launches = lastLaunch_;
+    knownLaunch_.launch = launches_.LaunchWith(pid);
+  }
+  return knownLaunch_.launch;
 }
 
 void LinuxDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) { x11_.Key(virtualKey, keyUp); }
@@ -140,7 +162,7 @@ Handle LinuxDesktop::OpenProcess(std::uint32_t access, bool, std::uint32_t proce
   linux_impl::UniqueFd fd(pidfd_open(pid, 0));
   if (!fd.Valid()) return 0;
   const Handle handle = nextHandle_++;
-  processes_[handle] = std::move(fd);
+  processes_[handle] = OpenedProcess{pid, std::move(fd)};
   return handle;
 }
 
@@ -150,7 +172,9 @@ bool LinuxDesktop::GetExitCodeProcess(Handle, std::uint32_t&) { return false; }
 bool LinuxDesktop::TerminateProcess(Handle process, std::uint32_t) {
   auto it = processes_.find(process);
   if (it == processes_.end()) return false;
-  return pidfd_send_signal(it->second.Get(), SIGKILL, nullptr, 0) == 0;
+  if (pidfd_send_signal(it->second.fd.Get(), SIGKILL, nullptr, 0) != 0) return false;
+  launches_.NoteKilled(it->second.pid);
+  return true;
 }
 
 bool LinuxDesktop::CloseHandle(Handle handle) {
@@ -166,8 +190,16 @@ std::uint32_t LinuxDesktop::PlatformId() { return kPlatformWin32NT; }
 std::optional<LaunchFacts> LinuxDesktop::FactsOf(std::uint32_t launched) {
   const auto info = launches_.Find(launched);
   if (!info) return std::nullopt;
-  return LaunchFacts{static_cast<std::uint32_t>(info->pid), info->ended, info->status.signaled, info->status.code,
+  LaunchFacts facts{static_cast<std::uint32_t>(info->pid), info->ended, info->status.signaled, info->status.code,
                      info->stoppedByRun};
+  facts.closeAsked = info->closeAsked;
+  // The run's kill ended the program only when the kill's signal did.
+  if (info->ended && info->status.signaled && info->status.code == SIGKILL) {
+    facts.killedBy = info->killedByName       ? LaunchFacts::KilledBy::Name
+                     : info->killedWithLaunch ? LaunchFacts::KilledBy::Launch
+                                              : LaunchFacts::KilledBy::None;
+  }
+  return facts;
 }
 
 void LinuxDesktop::RunBegins() {

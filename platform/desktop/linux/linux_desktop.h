@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/linux/instance_mark.h"
 #include "platform/desktop/linux/launches.h"
 #include "platform/desktop/linux/unique_fd.h"
 #include "platform/desktop/linux/x11_session.h"
@@ -35,7 +36,9 @@ class LinuxDesktop : public Desktop {
   // Reaches every top-level window of the launch's processes: the program
   // and whatever else is in its session.
   void CloseRequest(std::uint32_t launched) override;
+  // Also ends what left the launch's session but carries its number.
   void EndLaunch(std::uint32_t launched) override;
+  void EndLeftovers() override;
   // The window that keys go to, as the window registry follows it; the
   // first window of each launch gets the keyboard focus when it is shown.
   KeyTarget KeysGoTo() override;
@@ -63,7 +66,7 @@ class LinuxDesktop : public Desktop {
 
   // The environment variable of the mark, and this desktop's mark: unique
   // to it among all desktops of this system since it booted.
-  static constexpr const char* kMarkVariable = "TESSARIN_INSTANCE";
+  static constexpr const char* kMarkVariable = linux_impl::kMarkVariable;
   const std::string& Mark() const { return mark_; }
 
   // What is known of a launch: its program's identifier, whether and how it
@@ -75,10 +78,17 @@ class LinuxDesktop : public Desktop {
  private:
   Handle nextHandle_ = 1;
   SnapshotStore snapshots_;
-  std::map<Handle, linux_impl::UniqueFd> processes_;  // handle to pidfd
+  struct OpenedProcess {
+    pid_t pid = 0;
+    linux_impl::UniqueFd fd;
+  };
+  std::map<Handle, OpenedProcess> processes_;  // handle to pidfd
   // Whether the process belongs to the launch made last, remembered for the
   // process last asked about.
   bool OfLastLaunch(pid_t pid);
+  // The launch whose session the process is in, remembered for the process
+  // last asked about until the next launch.
+  std::uint32_t LaunchWith(pid_t pid);
 
   X11Session x11_;
   linux_impl::Launches launches_;
@@ -89,6 +99,11 @@ class LinuxDesktop : public Desktop {
     std::uint32_t launch = 0;
     bool last = false;
   } lastAnswer_;
+  struct {
+    pid_t pid = 0;
+    std::uint32_t launches = 0;  // the launch made last when it was asked
+    std::uint32_t launch = 0;
+  } knownLaunch_;
   std::mutex pauseMutex_;
   std::condition_variable pauseCut_;
   bool pausesCut_ = false;

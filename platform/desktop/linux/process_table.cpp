@@ -75,34 +75,40 @@ bool IsPidName(const char* name) {
 
 }  // namespace
 
+void ForEachProcessNumber(const std::function<void(pid_t pid, const char* dir)>& visit) {
+  DIR* proc = opendir("/proc");
+  if (!proc) return;
+  while (dirent* d = readdir(proc)) {
+    if (IsPidName(d->d_name)) visit(static_cast<pid_t>(std::strtol(d->d_name, nullptr, 10)), d->d_name);
+  }
+  closedir(proc);
+}
+
 std::vector<ProcessEntry> ListProcesses() {
   std::vector<ProcessEntry> entries;
-  DIR* proc = opendir("/proc");
-  if (!proc) return entries;
   char link[300];
   char target[4096];
-  while (dirent* d = readdir(proc)) {
-    if (!IsPidName(d->d_name)) continue;
+  ForEachProcessNumber([&](pid_t pid, const char* dir) {
     ProcessEntry entry;
-    entry.processId = static_cast<std::uint32_t>(std::strtoul(d->d_name, nullptr, 10));
-    std::snprintf(link, sizeof link, "/proc/%s/exe", d->d_name);
+    entry.processId = static_cast<std::uint32_t>(pid);
+    std::snprintf(link, sizeof link, "/proc/%s/exe", dir);
     const ssize_t n = readlink(link, target, sizeof target);
     if (n > 0 && static_cast<std::size_t>(n) < sizeof target) {
       SetName(entry, BaseName(std::string_view(target, static_cast<std::size_t>(n))), true);
     } else if (n < 0 && errno == ENOENT) {
       // No executable to one who may look: a kernel thread, a zombie, or a
       // process whose end has begun. None is a live program.
-      continue;
+      return;
     } else {
       // A process whose executable may not be read: the kernel's short name
       // stands in, and zombies and kernel threads are left out. A short
       // name of the greatest length may have been cut: the command line
       // tells the whole name, or the name stays uncertain.
-      const auto stat = ReadProcStat(d->d_name);
-      if (!stat || !IsLive(*stat) || IsKernelThread(*stat)) continue;
+      const auto stat = ReadProcStat(dir);
+      if (!stat || !IsLive(*stat) || IsKernelThread(*stat)) return;
       if (stat->name.size() < kShortNameMax) {
         SetName(entry, stat->name, true);
-      } else if (const auto whole = NameFromCommandLine(d->d_name, stat->name)) {
+      } else if (const auto whole = NameFromCommandLine(dir, stat->name)) {
         SetName(entry, *whole, true);
       } else {
         SetName(entry, stat->name, false);
@@ -113,8 +119,7 @@ std::vector<ProcessEntry> ListProcesses() {
       entry.exactName = false;
     }
     entries.push_back(std::move(entry));
-  }
-  closedir(proc);
+  });
   return entries;
 }
 
@@ -147,37 +152,39 @@ std::optional<ProcessStatus> StatusOf(pid_t pid) {
 // the members' stat files are read, for their state.
 std::vector<pid_t> LiveSessionMembers(pid_t session) {
   std::vector<pid_t> members;
-  DIR* proc = opendir("/proc");
-  if (!proc) return members;
-  while (dirent* d = readdir(proc)) {
-    if (!IsPidName(d->d_name)) continue;
-    const auto pid = static_cast<pid_t>(std::strtol(d->d_name, nullptr, 10));
-    if (getsid(pid) != session) continue;
+  ForEachProcessNumber([&](pid_t pid, const char*) {
+    if (getsid(pid) != session) return;
     const auto status = StatusOf(pid);
     if (status && status->session == session) members.push_back(pid);
-  }
-  closedir(proc);
+  });
   return members;
+}
+
+std::optional<std::string> EnvironmentOf(pid_t pid) {
+  return ReadProcFile(("/proc/" + std::to_string(pid) + "/environ").c_str());
+}
+
+std::optional<std::string_view> VariableIn(std::string_view environment, std::string_view name) {
+  for (std::size_t start = 0; start < environment.size();) {
+    std::size_t end = environment.find('\0', start);
+    if (end == std::string_view::npos) end = environment.size();
+    const std::string_view variable = environment.substr(start, end - start);
+    if (variable.size() > name.size() && variable.starts_with(name) && variable[name.size()] == '=') {
+      return variable.substr(name.size() + 1);
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 EnvironmentValue EnvironmentVariableOf(pid_t pid, std::string_view name) {
   EnvironmentValue result;
-  const auto environment = ReadProcFile(("/proc/" + std::to_string(pid) + "/environ").c_str());
+  const auto environment = EnvironmentOf(pid);
   // An empty one tells nothing: a program has none for a moment while it is
   // being started.
   if (!environment || environment->empty()) return result;
   result.readable = true;
-  // NAME=value, each ended by a zero byte.
-  for (std::size_t start = 0; start < environment->size();) {
-    std::size_t end = environment->find('\0', start);
-    if (end == std::string::npos) end = environment->size();
-    const std::string_view variable(environment->data() + start, end - start);
-    if (variable.size() > name.size() && variable.starts_with(name) && variable[name.size()] == '=') {
-      result.value = std::string(variable.substr(name.size() + 1));
-      break;
-    }
-    start = end + 1;
-  }
+  if (const auto value = VariableIn(*environment, name)) result.value = std::string(*value);
   return result;
 }
 

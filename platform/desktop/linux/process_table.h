@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@
 #include "platform/desktop/desktop.h"
 
 namespace desktop::linux_impl {
+
+// Calls visit with the number of every process in /proc, in its order.
+void ForEachProcessNumber(const std::function<void(pid_t pid, const char* dir)>& visit);
 
 // Every live process of a program in /proc order, with its executable's
 // file name in code page 1251. A zombie is no live process, and a kernel
@@ -38,5 +42,11 @@ struct EnvironmentValue {
 // Reading another's environment is allowed only where inspecting the
 // process is: never for another user's, nor for one that forbids it.
 EnvironmentValue EnvironmentVariableOf(pid_t pid, std::string_view name);
+
+// The environment a process was started with, NAME=value each ended by a
+// zero byte; nothing when it cannot be read. A zombie's is empty.
+std::optional<std::string> EnvironmentOf(pid_t pid);
+// A variable's value in such an environment; nothing when it is not there.
+std::optional<std::string_view> VariableIn(std::string_view environment, std::string_view name);
 
 }  // namespace desktop::linux_impl

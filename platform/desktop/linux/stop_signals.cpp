@@ -37,7 +37,8 @@ const char* NameOf(int number) {
 
 class PipedStopSignals : public StopSignals {
  public:
-  explicit PipedStopSignals(Received received) : received_(std::move(received)) {
+  PipedStopSignals(Received received, Received again)
+      : received_(std::move(received)), again_(std::move(again)) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return;
     readEnd_.Reset(ends[0]);
@@ -80,13 +81,18 @@ class PipedStopSignals : public StopSignals {
       const ssize_t n = read(readEnd_.Get(), &byte, 1);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0 || byte == kQuit) return;
-      if (told) _exit(128 + byte);  // a second request: the program is not waited for
+      if (told) {
+        // A second request: the program is not waited for.
+        if (again_) again_(StopSignal{byte, NameOf(byte)});
+        _exit(128 + byte);
+      }
       told = true;
       received_(StopSignal{byte, NameOf(byte)});
     }
   }
 
   Received received_;
+  Received again_;
   linux_impl::UniqueFd readEnd_, writeEnd_;
   struct sigaction previous_[kCount] {};
   struct sigaction previousPipe_ {};
@@ -95,8 +101,8 @@ class PipedStopSignals : public StopSignals {
 
 }  // namespace
 
-std::unique_ptr<StopSignals> CatchStopSignals(StopSignals::Received received) {
-  return std::make_unique<PipedStopSignals>(std::move(received));
+std::unique_ptr<StopSignals> CatchStopSignals(StopSignals::Received received, StopSignals::Received again) {
+  return std::make_unique<PipedStopSignals>(std::move(received), std::move(again));
 }
 
 }  // namespace desktop

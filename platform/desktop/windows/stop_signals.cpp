@@ -16,6 +16,7 @@ namespace {
 
 std::mutex g_mutex;
 StopSignals::Received g_received;  // while the requests are caught
+StopSignals::Received g_again;
 std::atomic<bool> g_told{false};
 
 }  // namespace
@@ -35,13 +36,17 @@ bool ProgramEndsAfter(unsigned long event) {
 
 bool HandOn(unsigned long event) {
   const StopSignal signal = SignalOfConsoleEvent(event);
-  StopSignals::Received received;
+  StopSignals::Received received, again;
   {
     std::lock_guard lock(g_mutex);
     received = g_received;
+    again = g_again;
   }
   if (!received) return false;
-  if (g_told.exchange(true)) ExitProcess(128 + signal.number);  // a second request
+  if (g_told.exchange(true)) {  // a second request
+    if (again) again(signal);
+    ExitProcess(128 + signal.number);
+  }
   received(signal);
   return true;
 }
@@ -56,10 +61,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 class ConsoleStopSignals : public StopSignals {
  public:
-  explicit ConsoleStopSignals(Received received) {
+  ConsoleStopSignals(Received received, Received again) {
     {
       std::lock_guard lock(g_mutex);
       g_received = std::move(received);
+      g_again = std::move(again);
     }
     g_told = false;
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
@@ -68,6 +74,7 @@ class ConsoleStopSignals : public StopSignals {
     SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
     std::lock_guard lock(g_mutex);
     g_received = nullptr;
+    g_again = nullptr;
   }
   ConsoleStopSignals(const ConsoleStopSignals&) = delete;
   ConsoleStopSignals& operator=(const ConsoleStopSignals&) = delete;
@@ -76,8 +83,8 @@ class ConsoleStopSignals : public StopSignals {
 }  // namespace
 }  // namespace windows_impl
 
-std::unique_ptr<StopSignals> CatchStopSignals(StopSignals::Received received) {
-  return std::make_unique<windows_impl::ConsoleStopSignals>(std::move(received));
+std::unique_ptr<StopSignals> CatchStopSignals(StopSignals::Received received, StopSignals::Received again) {
+  return std::make_unique<windows_impl::ConsoleStopSignals>(std::move(received), std::move(again));
 }
 
 }  // namespace desktop

@@ -148,6 +148,7 @@ KeyTarget WindowsDesktop::KeysGoTo() {
   target.processId = process;
   target.ownWindow = process == GetCurrentProcessId();
   target.lastLaunch = process == lastLaunch_;
+  if (launched_.count(process) != 0) target.launch = process;
   return target;
 }
 
@@ -213,5 +214,9 @@ bool WindowsDesktop::ClaimedByRun(std::uint32_t processId) {
 }
 
 std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<WindowsDesktop>(); }
+
+// A launched program is no child of the program's on Windows, and nothing
+// is kept past the program's end.
+std::unique_ptr<Guardian> StartGuardian() { return nullptr; }
 
 }  // namespace desktop

@@ -4,8 +4,16 @@
 // started. Its pixels are the screen's, without the environment the
 // launched programs get being changed for that.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
+#ifdef __linux__
+#include <xcb/xcb.h>
+#endif
+
+#include <atomic>
+#include <cstdlib>
 
 #include "platform/vcl/application.h"
 #include "platform/vcl/program.h"
@@ -21,6 +29,29 @@ struct HeldMessage {
 std::vector<HeldMessage> held;
 QtMessageHandler previousHandler = nullptr;
 vcl::CannotStart cannotStartNow;
+vcl::WindowSystemLost lostNow;
+std::atomic<bool> running{false};  // the loop runs
+QtMessageHandler beforeLost = nullptr;
+
+// Qt ends the program with exit(1) when its connection to the X server
+// breaks, from within the loop on the window's thread: the program is told
+// then, from exit's own handlers, before anything is torn down.
+void AtExit() {
+#ifdef __linux__
+  if (!running || !lostNow || !qApp || QThread::currentThread() != qApp->thread()) return;
+  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection() || xcb_connection_has_error(x11->connection()) == 0) return;
+  running = false;
+  // The program's display is the one the environment names.
+  std::_Exit(lostNow(qgetenv("DISPLAY").toStdString()));
+#endif
+}
+
+// Qt's own words on the broken connection give way to the program's.
+void DropLostConnection(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (lostNow && text.startsWith("The X11 connection broke")) return;
+  if (beforeLost) beforeLost(type, context, text);
+}
 
 // Qt looks in the user's runtime directory as it starts, and says so when
 // the environment names none: no news to the operator of a run.
@@ -67,7 +98,12 @@ class QtMessageLoop : public vcl::MessageLoop {
     app_ = std::make_unique<QApplication>(argc_, argv_.data());
   }
 
-  int Run() override { return QApplication::exec(); }
+  int Run() override {
+    running = true;
+    const int status = QApplication::exec();
+    running = false;
+    return status;
+  }
   void Quit() override { QTimer::singleShot(0, app_.get(), &QApplication::quit); }
 
  private:
@@ -93,6 +129,15 @@ std::unique_ptr<vcl::MessageLoop> vcl::StartMessageLoop(const std::vector<std::s
   held.clear();
   QApplication::setApplicationName(ToScreen(Application().Title()));
   return loop;
+}
+
+void vcl::OnWindowSystemLost(WindowSystemLost lost) {
+  static bool registered = false;
+  lostNow = std::move(lost);
+  if (registered) return;
+  registered = true;
+  beforeLost = qInstallMessageHandler(DropLostConnection);
+  std::atexit(AtExit);
 }
 
 void vcl::PostToWindowThread(std::function<void()> work) {

@@ -70,6 +70,9 @@ std::unique_ptr<vcl::MessageLoop> vcl::StartMessageLoop(const std::vector<std::s
   return std::make_unique<win32::Win32MessageLoop>();
 }
 
+// The window system of Windows does not go away under its programs.
+void vcl::OnWindowSystemLost(WindowSystemLost) {}
+
 void vcl::PostToWindowThread(std::function<void()> work) {
   HWND window = win32::g_postWindow;
   if (!window) return;
