@@ -297,7 +297,7 @@ const char* ScriptedRun::EndByRun(const desktop::LaunchFacts& facts) const {
   if (facts.closeAsked) return kAfterClose;
   // A desktop that cannot tell whether its kill ended the program.
   if (killedByRun_.count(facts.processId) != 0) return kAfterKill;
-  if (facts.stoppedByRun) return kAfterSession;
+  // Neither a close request nor a kill of the run's: it ended by itself.
   return nullptr;
 }
 
