@@ -2,7 +2,7 @@
 # one is missing.
 required_packages=(
   cmake ninja-build g++ clang libgtest-dev libbenchmark-dev
-  libutfcpp-dev qt6-base-dev libxtst-dev libx11-dev libxres-dev libxcb1-dev
+  libutfcpp-dev qt6-base-dev libxtst-dev libx11-dev libxres-dev libxcb1-dev libxcb-xinput-dev
   xvfb xdotool x11-apps xterm imagemagick xdg-utils
   fonts-liberation2 twm openbox
   nlohmann-json3-dev python3-junitparser chromium

@@ -1,7 +1,7 @@
 // The real program run by a script under an X server of the test's own:
 // the command line a CI job would give, a program that crashes and the
 // reports made from its journal, the dry run, and the stop key pressed
-// while another client has the focus.
+// while another client has the focus or grabs the keyboard.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -334,6 +334,33 @@ TEST_F(ScriptedApp, TheStopKeyPressedInAnotherClientEndsTheRunAndCutsItsPauseSho
   EXPECT_EQ(pauses[0]["asked_ms"], 25000);
   EXPECT_LT(pauses[0]["lasted_ms"].toInt(), 10000);
   EXPECT_EQ(pauses[0]["cut_short"], true);
+}
+
+// The run's program grabs the whole keyboard, as an open menu, a game or a
+// VM viewer does, while the run types into it: the chord's keys go to the
+// program, and the stop key ends the run all the same.
+TEST_F(ScriptedApp, TheStopKeyEndsTheRunWhileItsProgramGrabsTheKeyboard) {
+  const std::string program = Copy(XKEYLOG_EXE, "xkl-grab");
+  setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
+  setenv("XKEYLOG_GRAB", "1", 1);
+  WriteList({program});
+  auto app = Start({"--list", "L", "--minutes", "5", "--delay", "0", "--start", "--journal", "J", "--quit-at-end"});
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return ReadBytes(work / "keys.log").find("grabbed") != std::string::npos &&
+               Only(ReadJournal(work / "J"), "key").size() >= 5;
+      },
+      15000))
+      << Err() << ReadBytes(work / "keys.log");
+  Keys("ctrl+shift+Pause");
+  EXPECT_EQ(app->WaitExit(10000), 0) << Err();
+
+  EXPECT_NE(ReadBytes(work / "keys.log").find("key Pause"), std::string::npos) << "the grabbing program got Pause";
+  EXPECT_TRUE(LiveProcessesNamed(program).empty());
+  const auto journal = ReadJournal(work / "J");
+  ASSERT_EQ(Only(journal, "stop").size(), 1u);
+  EXPECT_EQ(Only(journal, "stop")[0]["by"], "stop key");
+  EXPECT_TRUE(Only(journal, "stop_key").empty()) << "the chord was had";
 }
 
 TEST_F(ScriptedApp, AStopKeyThatAnotherClientHoldsIsReportedAndTheRunStillGoes) {

@@ -1,6 +1,7 @@
 // The stop key on an X server of the test's own: the chord reaches the
-// program while another client has the focus, whichever lock keys are on,
-// and only while it is held; a chord that another client holds is refused.
+// program while another client has the focus or grabs the keyboard,
+// whichever lock keys are on, once a press, and only while it is held; a
+// chord that another client holds is refused.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -31,7 +32,10 @@ class StopKeyTest : public testing::Test {
     fs::copy_file(XKEYLOG_DIR "/xkeylog", logger);
     setenv("XKEYLOG_FILE", (dir / "keys.log").c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    unsetenv("XKEYLOG_GRAB");
+    fs::remove_all(dir);
+  }
 
   std::string Log() {
     std::ifstream in(dir / "keys.log");
@@ -92,6 +96,7 @@ TEST_F(StopKeyTest, AChordThatAnotherClientHoldsIsRefusedUntilItIsLetGo) {
   std::string why;
   EXPECT_FALSE(key->Grab(why));
   EXPECT_NE(why.find("другая программа"), std::string::npos) << why;
+  EXPECT_FALSE(Stopped()) << "a refused stop key reads no raw key events either";
   // The other client holds the chord without lock keys; with Num Lock on,
   // it would reach a grab of ours that was kept.
   Press("Num_Lock");
@@ -104,6 +109,60 @@ TEST_F(StopKeyTest, AChordThatAnotherClientHoldsIsRefusedUntilItIsLetGo) {
   EXPECT_TRUE(Stopped());
   XCloseDisplay(other);
 }
+
+// The focused program grabs the keyboard, as an open menu, a game or a VM
+// viewer does, or it does not. Either way each press of the chord is told
+// once: without another grab both the raw key event and the grab's own key
+// press come, and they are one press. The program that grabs gets Pause;
+// one that does not, never.
+struct FocusedProgram {
+  const char* name;
+  bool grabsTheKeyboard;
+  friend void PrintTo(const FocusedProgram& c, std::ostream* os) { *os << c.name; }
+};
+
+class StopKeyBesideAProgram : public StopKeyTest, public testing::WithParamInterface<FocusedProgram> {};
+
+TEST_P(StopKeyBesideAProgram, TellsEachPressOfTheChordOnce) {
+  const bool grabs = GetParam().grabsTheKeyboard;
+  if (grabs) setenv("XKEYLOG_GRAB", "1", 1);
+  ChildProcess program(logger.string(), {}, dir);
+  ASSERT_TRUE(WaitFor([&] { return Log().find(grabs ? "grabbed" : "ready") != std::string::npos; })) << Log();
+
+  std::string why;
+  ASSERT_TRUE(key->Grab(why)) << why;
+  for (int press = 1; press <= 3; ++press) {
+    Press("ctrl+shift+Pause");
+    EXPECT_TRUE(WaitFor([&] { return pressed >= press; }, 3000)) << "press " << press;
+  }
+  EXPECT_FALSE(WaitFor([&] { return pressed > 3; }, 500)) << "told " << pressed << " times for 3 presses";
+
+  // Control and Shift were down before the chord was taken: the chord is
+  // pressed all the same once Pause comes.
+  key->Release();
+  CommandOutput("xdotool keydown ctrl+shift");
+  ASSERT_TRUE(key->Grab(why)) << why;
+  Press("Pause");
+  CommandOutput("xdotool keyup ctrl+shift");
+  EXPECT_TRUE(WaitFor([&] { return pressed == 4; }, 3000)) << "told " << pressed << " times for 4 presses";
+
+  const auto pauses = [&] {
+    const std::string log = Log();
+    std::size_t count = 0;
+    for (auto at = log.find("key Pause"); at != std::string::npos; at = log.find("key Pause", at + 1)) ++count;
+    return count;
+  };
+  if (grabs) {
+    EXPECT_TRUE(WaitFor([&] { return pauses() == 4; })) << "the grabbing program gets every Pause:\n" << Log();
+  } else {
+    EXPECT_EQ(pauses(), 0u) << "the focused program never saw the chord:\n" << Log();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StopKeyBesideAProgram,
+                         testing::Values(FocusedProgram{"ThatHasTheFocus", false},
+                                         FocusedProgram{"ThatGrabsTheKeyboard", true}),
+                         [](const testing::TestParamInfo<FocusedProgram>& info) { return info.param.name; });
 
 TEST(StopKeyWithoutDisplay, GrabFailsWithAReason) {
   const char* old = std::getenv("DISPLAY");

@@ -26,7 +26,10 @@ class ScriptedAppTest : public testing::Test {
     std::filesystem::copy_file(TESSARIN_EXE, exe);
     setenv("XKEYLOG_SIZE", "300x200", 1);
   }
-  void TearDown() override { std::filesystem::remove_all(work); }
+  void TearDown() override {
+    unsetenv("XKEYLOG_GRAB");  // a keyboard grab asked of the fixtures is one test's alone
+    std::filesystem::remove_all(work);
+  }
 
   // A copy of a fixture under a name of this test run's own.
   std::string Copy(const char* fixture, const std::string& stem) {

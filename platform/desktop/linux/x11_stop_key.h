@@ -3,10 +3,22 @@
 // combination of the lock modifiers, on a connection and a thread of its
 // own. The thread alone uses the connection: it takes the grabs and lets
 // them go when asked, and reads the key presses they bring.
+//
+// A grab of the keyboard by another client (an open menu, a game, a VM
+// viewer) takes the chord's key presses from the grab; so while the grabs
+// are held, the raw key events of XInput 2.1 and later, which reach the
+// root window whoever grabs the keyboard, tell of the chord instead (with
+// the key events of the grab itself while it is active, when the server
+// sends this client no raw ones). The grabs stay: they keep Pause from the
+// focused program where no other grab is active, and they are what one run
+// on a display holds and the others are refused. A server without raw key
+// events has the grabs alone.
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/linux/raw_chord.h"
 #include "platform/desktop/linux/wake_up.h"
 #include "platform/desktop/stop_key.h"
 #include "platform/desktop/thread_handshake.h"
@@ -47,6 +59,9 @@ class X11StopKey : public StopKey {
 
   std::vector<Chord> held_;            // used by the thread alone
   std::vector<std::uint8_t> pauseKeys_;  // the keycodes of Pause
+  std::optional<std::uint8_t> rawOpcode_;  // XInput's, or 0 without raw keys; once asked
+  bool rawKeys_ = false;                   // raw key events are selected, with the grabs
+  RawChord chord_;
   std::thread thread_;
 };
 
