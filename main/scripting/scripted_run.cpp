@@ -442,10 +442,17 @@ void ScriptedRun::ProcessTerminated(std::uint32_t processId) {
 
 void ScriptedRun::SaveReport() {
   if (!actions_.saveReport) return;
+  std::lock_guard lock(logMutex_);
+  SaveReportHeld(actions_.saveReport);
+}
+
+void ScriptedRun::SaveReportWithoutWindow(const std::function<void()>& save) { SaveReportHeld(save); }
+
+void ScriptedRun::SaveReportHeld(const std::function<void()>& save) {
   std::string failure;
   try {
-    actions_.saveReport();
-    Log("report", JsonFields().Flag("saved", true));
+    save();
+    LogHeld("report", JsonFields().Flag("saved", true));
     return;
   } catch (const Exception& e) {
     failure = cp1251::ToUtf8(e.Message());
@@ -453,7 +460,7 @@ void ScriptedRun::SaveReport() {
     failure = e.what();
   }
   writeFailed_ = true;
-  Log("report", JsonFields().Flag("saved", false).Utf8("error", failure));
+  LogHeld("report", JsonFields().Flag("saved", false).Utf8("error", failure));
   Complain("отчет не сохранен: " + failure);
 }
 

@@ -110,6 +110,9 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   // 1251, as the report saved would end: for a report written without the
   // window. Call within WhileJournalHeld.
   const std::vector<AnsiString>& RunsReportLines() const { return runLines_; }
+  // Saves the report with the action given, as the run's end does, and
+  // journals whether it was saved. Call within WhileJournalHeld.
+  void SaveReportWithoutWindow(const std::function<void()>& save);
 
   // Whether a launched program crashed; whether the journal or the report
   // could not be written.
@@ -164,6 +167,8 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void AwaitEnd(std::uint32_t launched, std::uint32_t milliseconds);
   int SlotOf(std::uint32_t launched) const;
   void SaveReport();
+  // Saves the report and journals how that went, with the journal held.
+  void SaveReportHeld(const std::function<void()>& save);
 
   // What the desktop tells.
   void CloseRequested(std::uint32_t launched) override;

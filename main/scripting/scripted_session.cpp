@@ -200,12 +200,10 @@ void ScriptedSession::EndWithoutWindow(int signal) {
   run_->WhileJournalHeld(kJournalPatience, [&] {
     run_->JournalStopWithoutWindow();
     if (!options_.report.empty()) {
-      try {
+      run_->SaveReportWithoutWindow([this] {
         WriteReportFile(PathFromUtf8(options_.report), ReportText(run_->RunsReportLines()),
                         cp1251::FromUtf8(options_.report));
-      } catch (const Exception& e) {
-        Complain("отчет не сохранен: " + cp1251::ToUtf8(e.Message()));
-      }
+      });
     }
     if (reports_) WriteReports();
   });

@@ -53,6 +53,7 @@ TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
   EXPECT_EQ(got.dryRun, want.dryRun);
   EXPECT_EQ(got.junit, want.junit);
   EXPECT_EQ(got.html, want.html);
+  EXPECT_EQ(got.closeWaitMs, want.closeWaitMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,6 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"SeedNegative", {"--seed", "-1"}, {}, "«--seed»"},
         OptionCase{"SeedWithLetters", {"--seed", "7x"}, {}, "«--seed»"},
         OptionCase{"SeedMissing", {"--seed"}, {}, "«--seed» нет значения"},
+        // The wait for a closing program, in milliseconds, up to a minute.
+        OptionCase{"CloseWaitNone", {"--close-wait", "0"}, With([](RunOptions& o) { o.closeWaitMs = 0u; })},
+        OptionCase{"CloseWaitLongest", {"--close-wait", "60000"}, With([](RunOptions& o) { o.closeWaitMs = 60000u; })},
+        OptionCase{"CloseWaitTooLong", {"--close-wait", "60001"}, {},
+                   "«--close-wait»: '60001' не число миллисекунд от 0 до 60000"},
+        OptionCase{"CloseWaitInSeconds", {"--close-wait", "2s"}, {}, "«--close-wait»"},
+        OptionCase{"CloseWaitNegative", {"--close-wait", "-5"}, {}, "«--close-wait»"},
+        OptionCase{"FromJournalWithCloseWait", {"--from-journal", "J", "--junit", "X", "--close-wait", "5"}, {},
+                   "«--close-wait» не сочетается"},
         OptionCase{"EmptyJournal", {"--journal="}, {}, "«--journal»: пустое имя файла"},
         OptionCase{"EmptyReport", {"--report", ""}, {}, "«--report»: пустое имя файла"},
         OptionCase{"EmptyList", {"--list="}, {}, "«--list»"},
@@ -129,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunOptionHelp, EveryOptionIsListedWithItsValue) {
   const std::string help = HelpText("tessarin");
   for (const char* option : {"--list ФАЙЛ", "--minutes N", "--delay S", "--start", "--report ФАЙЛ", "--quit-at-end",
-                             "--seed N", "--journal ФАЙЛ", "--dry-run", "--junit ФАЙЛ", "--html ФАЙЛ",
+                             "--seed N", "--journal ФАЙЛ", "--dry-run", "--junit ФАЙЛ", "--html ФАЙЛ", "--close-wait MS",
                              "--from-journal ФАЙЛ", "--quit-when-shown", "--help", "--version"}) {
     EXPECT_TRUE(Contains(help, option)) << option;
   }

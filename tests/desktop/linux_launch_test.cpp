@@ -22,6 +22,7 @@
 #include "file_bytes.h"
 #include "main/desktop/terminate_by_image_name.h"
 #include "platform/desktop/linux/linux_desktop.h"
+#include "platform/desktop/linux/process_table.h"
 #include "platform/text/cp1251.h"
 #include "proc_scan.h"
 #include "wait_for.h"
@@ -403,6 +404,45 @@ TEST_F(LinuxLaunchTest, EndOfALaunchReachesScriptsAndForksAndSparesOtherSessions
 
   desk.EndLaunch(a);  // over: nothing left to reach
   EXPECT_TRUE(Alive(spared[0]));
+}
+
+// A helper that a program starts in a session of its own (a daemon) leaves
+// the launch's session, but not its mark: the launch's end reaches it, the
+// end of the leftovers reaches every launch's, and neither reaches a
+// process that bears another desktop's mark or none.
+TEST_F(LinuxLaunchTest, WhatLeftItsSessionEndsWithItsLaunchAndEveryLaunchsWithTheLeftovers) {
+  const std::string daemon = "tdkid" + kRun;
+  const std::string starter = "tdaemon" + kRun;
+  fs::copy_file("/bin/sleep", dir / daemon);
+  WriteScript(dir / starter, "setsid '" + (dir / daemon).string() + "' 300 &\nexit 0\n");
+  spared.push_back(StartInOwnSession((dir / daemon).string(), {"300"}));
+  setenv(LinuxDesktop::kMarkVariable, "another-desktop", 1);
+  spared.push_back(StartInOwnSession((dir / daemon).string(), {"300"}));
+  unsetenv(LinuxDesktop::kMarkVariable);
+
+  const auto a = Launch((dir / starter).string());
+  const auto b = Launch((dir / starter).string());
+  ASSERT_TRUE(WaitFor([&] { return LiveProcessesNamed(daemon).size() == 4; }));
+  auto launchOf = [&](pid_t pid) {
+    const auto number = desktop::linux_impl::EnvironmentVariableOf(pid, desktop::linux_impl::kLaunchVariable);
+    return number.value.value_or("");
+  };
+  pid_t ofA = 0, ofB = 0;
+  for (pid_t pid : LiveProcessesNamed(daemon)) {
+    if (launchOf(pid) == std::to_string(a)) ofA = pid;
+    if (launchOf(pid) == std::to_string(b)) ofB = pid;
+  }
+  ASSERT_NE(ofA, 0) << "each launch's helper carries its number";
+  ASSERT_NE(ofB, 0);
+  ASSERT_NE(getsid(ofA), Pid(a)) << "the helper left the launch's session";
+
+  desk.EndLaunch(a);
+  EXPECT_TRUE(WaitFor([&] { return !Alive(ofA); })) << "its launch's end reached it";
+  EXPECT_TRUE(Alive(ofB)) << "another launch's helper is none of this launch's";
+  desk.EndLeftovers();
+  EXPECT_TRUE(WaitFor([&] { return !Alive(ofB); })) << "the leftovers' end reached every launch's";
+  EXPECT_TRUE(Alive(spared[0])) << "a process bearing no mark";
+  EXPECT_TRUE(Alive(spared[1])) << "a process bearing another desktop's mark";
 }
 
 TEST_F(LinuxLaunchTest, NumberOfALaunchThatEndedReachesNoOtherProcess) {

@@ -8,6 +8,7 @@
 #include "failing_file_calls.h"
 #include "file_bytes.h"
 #include "form_fixture.h"
+#include "json_numbers.h"
 #include "main/scripting/run_options.h"
 #include "scripted_random.h"
 #include "scripted_rig.h"
@@ -15,12 +16,6 @@
 namespace {
 
 using Program = ScriptedRig::Program;
-
-std::vector<std::int64_t> Numbers(const QJsonValue& value) {
-  std::vector<std::int64_t> out;
-  for (const auto& v : value.toArray()) out.push_back(v.toInteger());
-  return out;
-}
 
 // ---- Replays ---------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "journal_lines.h"
+#include "main/scripting/report_text.h"
 
 namespace {
 
@@ -226,6 +227,65 @@ TEST(RunRecord, ExitsWithACodeAndExitsTheJournalPlacesInNoLife) {
   EXPECT_EQ(run.totals.exits, 1);
   EXPECT_EQ(run.endedBy, "") << "the journal ends before the run";
 }
+
+// A life the run stopped ends as its program's exit, journaled after the
+// close request and the kill, says: closed, killed by name, killed with its
+// launch, or crashed as it closed, which is a crash with the keys its own
+// window took. Without such an exit, only what the run asked is known.
+struct StoppedLifeCase {
+  const char* name;
+  const char* after;  // nullptr: no exit journaled
+  bool signaled;
+  int code;
+  bool crash;
+  LifeEnd end;
+};
+
+class StoppedLives : public testing::TestWithParam<StoppedLifeCase> {};
+
+TEST_P(StoppedLives, EndAsTheirExitSays) {
+  const StoppedLifeCase& c = GetParam();
+  Lines j;
+  j.Add(0, 0, "start", Start({"a"}));
+  j.Add(200, 1, "launch", Launch(1, "a", 33, 100));
+  j.Add(400, 2, "key", JsonFields().Number("vk", 'Q').Utf8("name", "Q").Number("pid", 101).Number("handle", 33));
+  j.Add(600, 3, "key", JsonFields().Number("vk", 'W').Utf8("name", "W").Number("pid", 555).Flag("last", true));
+  j.Add(6000, 30, "close", JsonFields().Number("slot", 1).Number("handle", 33));
+  j.Add(6001, 30, "kill", JsonFields().Utf8("image", "a").Numbers("pids", {}));
+  j.Add(6002, 30, "launch", Launch(1, "a", 34, 110));
+  if (c.after) {
+    JsonFields exit = JsonFields().Number("slot", 1).Number("handle", 33).Number("pid", 100);
+    if (c.signaled) {
+      exit.Number("signal", c.code);
+    } else {
+      exit.Number("code", c.code);
+    }
+    j.Add(6200, 31, "exit", exit.Utf8("after", c.after).Flag("crash", c.crash).Numbers("keys", {'Q'}));
+  }
+  const JournalRecord record = Read(j.text);
+  const RunRecord& run = record.runs.at(0);
+  const Life& life = run.programs.at(0).lives.at(0);
+  EXPECT_EQ(life.end, c.end);
+  EXPECT_EQ(life.endMs, 6000) << "the life ends at the run's request";
+  EXPECT_EQ(run.programs[0].lives.at(1).end, LifeEnd::Open) << "the life after it goes on";
+  EXPECT_EQ(run.programs[0].keysSent, 2) << "the key its window took, by the launch; the last one's, as before";
+  ASSERT_EQ(run.crashes.size(), c.crash ? 1u : 0u);
+  EXPECT_EQ(run.totals.crashes, c.crash ? 1 : 0);
+  if (c.crash) {
+    EXPECT_TRUE(run.crashes[0].whileClosing);
+    EXPECT_EQ(run.crashes[0].lastKeys, std::vector<std::string>{"Q"});
+    EXPECT_EQ(CrashCauseText(run.crashes[0]), "сигнал 6 (SIGABRT) при закрытии");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoppedLives,
+    testing::Values(StoppedLifeCase{"Closed", "close", false, 0, false, LifeEnd::Closed},
+                    StoppedLifeCase{"CrashedAsItClosed", "close", true, 6, true, LifeEnd::CrashClosing},
+                    StoppedLifeCase{"KilledByName", "kill", true, 9, false, LifeEnd::Kill},
+                    StoppedLifeCase{"KilledWithItsLaunch", "session", true, 9, false, LifeEnd::LaunchEnded},
+                    StoppedLifeCase{"NotToldOfAnEarlierVersion", nullptr, false, 0, false, LifeEnd::CloseRequest}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunRecord, AJournalOfAnEarlierVersionWithoutCommandsPausesOrLines) {
   Lines j;
