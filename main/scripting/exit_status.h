@@ -2,11 +2,12 @@
 // The program's exit status, which tells a script how the run went, and
 // the rule that chooses it.
 //   0  the run ended normally (the message loop's own status)
-//   1  a start failed, with the reason on stderr, or there is no display,
-//      or the journal that --from-journal names cannot be read
+//   1  a start failed, with the reason on stderr, or there is no display
+//      or it was lost mid-run, or the journal that --from-journal names
+//      cannot be read
 //   2  a bad option, or options that name one file twice
-//   3  a launched program of a run started by --start crashed, or a launch
-//      failed (in a dry run: would fail)
+//   3  a launched program of a run started by --start crashed (by itself
+//      or as it closed), or a launch failed (in a dry run: would fail)
 //   4  the report, the journal, or the JUnit or HTML report could not be written
 //   128 + N  signal N asked the program to end (SIGTERM 143, SIGINT 130,
 //      SIGHUP 129), and the run was stopped as "Остановка" stops it
