@@ -4,7 +4,10 @@
 // process's executable link. Targets: at most 0.15 x pgrep and at most
 // 1.5 x the bare loop. Beside them, the look at one launch's session that a
 // stop makes (every process's stat read for its session): at most 2 x the
-// bare loop.
+// bare loop. And the look for processes that bear a run's mark, which a
+// stop makes once for each slot and once for the whole run: every
+// process's environment is read from its memory, at most 2.5 x the bare
+// loop.
 #include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +21,7 @@
 
 #include "main/desktop/terminate_by_image_name.h"
 #include "platform/desktop/linux/linux_desktop.h"
+#include "platform/desktop/linux/marked_processes.h"
 #include "platform/desktop/linux/process_table.h"
 #include "ratio_reporter.h"
 
@@ -48,6 +52,16 @@ void BM_SessionScan(benchmark::State& state) {
   waitpid(leader, nullptr, 0);
 }
 BENCHMARK(BM_SessionScan)->Unit(benchmark::kMillisecond);
+
+// The end of a run's leftovers, when nothing bears its mark: every
+// process's environment read for the mark, as each stop does.
+void BM_MarkedSweep(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(desktop::linux_impl::EndMarkedProcesses(
+        [](std::string_view mark, std::optional<std::string_view>) { return mark == "no-such-run"; }));
+  }
+}
+BENCHMARK(BM_MarkedSweep)->Unit(benchmark::kMillisecond);
 
 void BM_BareExeLinkLoop(benchmark::State& state) {
   char link[300], target[4096];
@@ -97,7 +111,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter({{"snapshot walk / pgrep -x", "BM_SnapshotWalk", "BM_Pgrep", 0.15},
                           {"snapshot walk / bare exe-link loop", "BM_SnapshotWalk", "BM_BareExeLinkLoop", 1.5},
-                          {"session scan / bare exe-link loop", "BM_SessionScan", "BM_BareExeLinkLoop", 0.75}});
+                          {"session scan / bare exe-link loop", "BM_SessionScan", "BM_BareExeLinkLoop", 0.75},
+                          {"marked sweep / bare exe-link loop", "BM_MarkedSweep", "BM_BareExeLinkLoop", 2.5}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   for (pid_t pid : sleepers) kill(pid, SIGKILL);
