@@ -292,13 +292,15 @@ void ScriptedRun::NoteStopping(std::uint32_t launched, int slot) {
 
 const char* ScriptedRun::EndByRun(const desktop::LaunchFacts& facts) const {
   using KilledBy = desktop::LaunchFacts::KilledBy;
-  if (facts.killedBy == KilledBy::Name) return kAfterKill;
-  if (facts.killedBy == KilledBy::Launch) return kAfterSession;
-  if (facts.closeAsked) return kAfterClose;
-  // A desktop that cannot tell whether its kill ended the program.
+  if (facts.killKnown) {
+    if (facts.killedBy == KilledBy::Name) return kAfterKill;
+    if (facts.killedBy == KilledBy::Launch) return kAfterSession;
+    return facts.closeAsked ? kAfterClose : nullptr;
+  }
+  // A system that cannot tell what ended the program: a kill of the run's
+  // that succeeded did, else a close request it had.
   if (killedByRun_.count(facts.processId) != 0) return kAfterKill;
-  // Neither a close request nor a kill of the run's: it ended by itself.
-  return nullptr;
+  return facts.closeAsked ? kAfterClose : nullptr;
 }
 
 // A launch is judged once, when its program has ended: by itself, with its

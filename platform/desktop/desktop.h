@@ -52,6 +52,7 @@ struct LaunchFacts {
   // end of its launch. None when it ended before the kill reached it.
   enum class KilledBy { None, Name, Launch };
   KilledBy killedBy = KilledBy::None;
+  bool killKnown = false;       // the system tells killedBy; where it does not, the caller's kills tell
 };
 
 // Where a key pressed now would go.

@@ -71,6 +71,7 @@ void FakeDesktop::Ended(std::uint32_t processId, bool signaled, int code, Launch
     it->second.signaled = signaled;
     it->second.code = code;
     it->second.killedBy = by;
+    it->second.killKnown = true;
   }
 }
 

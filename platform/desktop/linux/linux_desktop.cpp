@@ -193,6 +193,7 @@ std::optional<LaunchFacts> LinuxDesktop::FactsOf(std::uint32_t launched) {
   LaunchFacts facts{static_cast<std::uint32_t>(info->pid), info->ended, info->status.signaled, info->status.code,
                      info->stoppedByRun};
   facts.closeAsked = info->closeAsked;
+  facts.killKnown = true;
   // The run's kill ended the program only when the kill's signal did.
   if (info->ended && info->status.signaled && info->status.code == SIGKILL) {
     facts.killedBy = info->killedByName       ? LaunchFacts::KilledBy::Name

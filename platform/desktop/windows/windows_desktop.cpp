@@ -100,6 +100,7 @@ std::optional<LaunchFacts> WindowsDesktop::FactsOf(std::uint32_t launched) {
   if (it == launched_.end()) return std::nullopt;
   LaunchFacts facts{launched};
   facts.stoppedByRun = it->second.stoppedByRun;
+  facts.closeAsked = it->second.stoppedByRun;  // only the close request stops a launch here
   const auto process = reinterpret_cast<HANDLE>(it->second.process);
   DWORD code = 0;
   if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0 && ::GetExitCodeProcess(process, &code)) {
