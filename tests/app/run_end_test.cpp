@@ -296,13 +296,14 @@ TEST_F(RunEnd, ACrashNamesTheKeysItsWindowTook) {
 
 // How each life that the run's stop ended came to its end: the close request
 // and the kill follow each other within milliseconds, so a program that
-// takes longer to close (xterm does) is killed; --close-wait gives it time,
-// and a program that crashes as it closes is a crash.
+// takes longer to close is killed (xterm, as a rule, unless the run is
+// slow: either way the record says what its status says); --close-wait
+// gives it time, and a program that crashes as it closes is a crash.
 struct LifeEndCase {
   const char* name;
   std::vector<std::string> options;
   const char* fixtureOnClose;
-  const char* xtermAfter;
+  const char* xtermAfter;  // nullptr: whichever came first, told truly
   const char* fixtureAfter;
   bool fixtureCrashes;
   int status;
@@ -334,10 +335,13 @@ TEST_P(LivesTheRunEnded, SayWhatEndedThem) {
   EXPECT_TRUE(NothingLeft()) << "left: " << Joined(Left());
 
   const QJsonObject& term = firstEnds[1];
-  EXPECT_EQ(term["after"], c.xtermAfter);
+  const std::string termAfter = term["after"].toString().toStdString();
+  if (c.xtermAfter) EXPECT_EQ(termAfter, c.xtermAfter);
+  EXPECT_TRUE(termAfter == "close" ? term["code"] == 0 : termAfter == "kill" && term["signal"] == SIGKILL)
+      << termAfter << ": what the record says ended it is what its status says";
   EXPECT_EQ(term["crash"], false);
   const QJsonObject& fixture = firstEnds[2];
-  EXPECT_EQ(fixture["after"], c.fixtureAfter);
+  EXPECT_EQ(fixture["after"].toString().toStdString(), c.fixtureAfter);
   EXPECT_EQ(fixture["crash"], c.fixtureCrashes);
   if (c.fixtureCrashes) {
     EXPECT_EQ(fixture["signal"], SIGABRT);
@@ -349,7 +353,7 @@ TEST_P(LivesTheRunEnded, SayWhatEndedThem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LivesTheRunEnded,
     testing::Values(
-        LifeEndCase{"KilledWithoutAWait", {}, "slow", "kill", "kill", false, 0},
+        LifeEndCase{"KilledWithoutAWait", {}, "slow", nullptr, "kill", false, 0},
         LifeEndCase{"ClosedOrCrashedWithAWait", {"--close-wait", "3000"}, "crash", "close", "close", true, 3}),
     [](const testing::TestParamInfo<LifeEndCase>& info) { return std::string(info.param.name); });
 
