@@ -196,10 +196,13 @@ TEST_F(ScriptedApp, TheReportsAreWrittenWhenTheRunEndsWithoutAJournalFile) {
   }
   fs::remove(work / "r.html");
   WriteBytes(work / "L", "1\r\n/bin/true\r\n\r\n\r\n\r\nnothing-by-this-name\r\n");  // a launch that would succeed
-  auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--junit", "nodir/j.xml",
+  // A FIFO that no one reads passes the check before the run, and fails
+  // once it is written.
+  ASSERT_EQ(mkfifo((work / "j.fifo").c_str(), 0644), 0);
+  auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--junit", "j.fifo",
                     "--html", "r.html", "--quit-at-end"});
   EXPECT_EQ(app->WaitExit(20000), 4) << Err();
-  EXPECT_NE(Err().find("отчет JUnit не сохранен: Cannot create file nodir/j.xml\n"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("отчет JUnit не сохранен: Cannot create file j.fifo\n"), std::string::npos) << Err();
   EXPECT_TRUE(fs::exists(work / "r.html"));
 }
 
