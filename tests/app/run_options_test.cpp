@@ -3,6 +3,8 @@
 // exit status of 2 for every refusal.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,26 @@ RunOptions With(void (*set)(RunOptions&)) {
   return options;
 }
 
-class RunOptionCases : public testing::TestWithParam<OptionCase> {};
+// The lines are parsed in a folder of the test's own that holds the folder
+// "build" a CI job saves its reports in: each output a line names may be
+// written where it is named, as the command line checks.
+class RunOptionCases : public testing::TestWithParam<OptionCase> {
+ protected:
+  void SetUp() override {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    work_ = std::filesystem::temp_directory_path() / ("tessarin-options-" + std::to_string(stamp));
+    std::filesystem::create_directories(work_ / "build");
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(work_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(before_);
+    std::filesystem::remove_all(work_);
+  }
+
+ private:
+  std::filesystem::path work_, before_;
+};
 
 TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
   const OptionCase& c = GetParam();
