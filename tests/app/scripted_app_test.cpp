@@ -171,7 +171,9 @@ TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersR
   ASSERT_FALSE(html.contains("error")) << html["error"];
   EXPECT_EQ(html["svgs"][0]["rows"].size(), 2u);
   EXPECT_EQ(html["svgs"][0]["crashes"].size(), crashes);
-  EXPECT_GE(html["svgs"][0]["pauses"].get<int>(), 2) << "the pause after each launch";
+  const std::size_t pauses = Only(ReadJournal(work / "J"), "pause").size();
+  EXPECT_GE(pauses, 2u) << "the pause after each launch";
+  EXPECT_EQ(html["svgs"][0]["pauses"].get<std::size_t>(), pauses) << "each pause drawn, also where two touch";
   rc::Screenshot(artifacts / "real-run-report.html", artifacts / "real-run-report.png", 760);
   EXPECT_EQ(rc::PngSize(artifacts / "real-run-report.png"), (std::pair<int, int>{1280, 760}));
 }
