@@ -45,6 +45,8 @@ std::string UnwritableText(int error) {
     case EACCES:
     case EPERM:
       return "называет файл, который нельзя записать: нет прав на запись";
+    case EINVAL:
+      return "называет файл, которого не может быть: недопустимое имя";
     default:
       return "называет файл, который нельзя записать: ошибка " + std::to_string(io_code::FromErrno(error));
   }

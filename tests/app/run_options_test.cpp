@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                      o.list = "L", o.minutes = "1", o.delay = 0, o.start = true, o.seed = 7u, o.journal = "J";
                      o.report = "R", o.quitAtEnd = true;
                    })},
-        OptionCase{"ReportsForCi", {"--junit", "build/junit.xml", "--html=Отчет <1>.html"},
-                   With([](RunOptions& o) { o.junit = "build/junit.xml", o.html = "Отчет <1>.html"; })},
+        OptionCase{"ReportsForCi", {"--junit", "build/junit.xml", "--html=Отчет (1).html"},
+                   With([](RunOptions& o) { o.junit = "build/junit.xml", o.html = "Отчет (1).html"; })},
         OptionCase{"DryRunWithEquals", {"--dry-run", "--list=Программы.sps"},
                    With([](RunOptions& o) { o.dryRun = true, o.list = "Программы.sps"; })},
         // The minutes field takes what the start takes.

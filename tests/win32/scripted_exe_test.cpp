@@ -1,8 +1,8 @@
 // tessarin.exe run by a script under Wine, as a CI job runs it: a whole run
 // of a real program with its journal and report, and the exit status of
 // each way a run can go wrong (two options naming one file, a report named
-// in a folder not there, a launch that fails, a report that cannot be
-// written). Each run uses copies of the
+// in a folder not there or by a name Windows refuses, a launch that fails,
+// a report that cannot be written). Each run uses copies of the
 // program and of the key-logging fixture under names of this test run's
 // own.
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ class ScriptedExe : public testing::Test {
     Ended ended;
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, work.wstring().c_str(), &startup,
                         &info)) {
-      ADD_FAILURE() << "cannot start the program";
+      ADD_FAILURE() << "cannot start the program: " << GetLastError();
       CloseHandle(err);
       return ended;
     }
@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"ALaunchFails", false, {"--journal", "J.jsonl"}, 3, R"("failed":true)"},
         StatusCase{"TheReportIsInAFolderNotThere", true, {"--journal", "J.jsonl", "--report", "no-folder/R.txt"}, 2,
                    nullptr},
+        StatusCase{"TheReportHasANameWindowsRefuses", true, {"--report", "R<1>.txt"}, 2, nullptr},
         StatusCase{"TheReportCannotBeWritten", true, {"--journal", "J.jsonl", "--report", "R.txt"}, 4,
                    R"("event":"end")", true}),
     [](const auto& info) { return std::string(info.param.name); });
