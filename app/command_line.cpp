@@ -224,13 +224,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (!line.fromJournal.empty() && line.action == CommandLine::Action::Run) line.action = CommandLine::Action::FromJournal;
   line.platform = QtValue(found, "platform");
   line.display = QtValue(found, "display");
-  // Nothing is written before the files are known to be distinct.
+  // Nothing is written before the files are known to be distinct, nor
+  // begun before what is saved at the end is known to be writable.
   const std::filesystem::path workDir = std::filesystem::current_path();
-  if (line.action == CommandLine::Action::Run) {
-    line.error = FilesClash(FilesOfRun(line.run, workDir));
-  } else if (line.action == CommandLine::Action::FromJournal) {
-    line.error = FilesClash(FilesOfReports(line.fromJournal, line.run, workDir));
-  }
+  std::vector<RunFile> files;
+  if (line.action == CommandLine::Action::Run) files = FilesOfRun(line.run, workDir);
+  if (line.action == CommandLine::Action::FromJournal) files = FilesOfReports(line.fromJournal, line.run, workDir);
+  line.error = FilesClash(files);
+  if (line.error.empty()) line.error = FilesUnwritable(files);
   if (!line.error.empty()) line.action = CommandLine::Action::Error;
   return line;
 }
@@ -253,8 +254,9 @@ std::string HelpText(const std::string& programName) {
   text +=
       "\nCtrl+Shift+Pause останавливает работу, как \"Остановка\", в каком бы окне ни был фокус.\n"
       "\nКод выхода: 0 - работа закончилась как обычно; 1 - запуск не удался (или нет дисплея,\n"
-      "или связь с дисплеем потеряна, или журнал --from-journal не прочитан);\n"
-      "2 - неверный параметр (или два параметра называют один файл);\n"
+      "или связь с дисплеем потеряна, или журнал --from-journal не прочитан или в нем нет работы);\n"
+      "2 - неверный параметр (или два параметра называют один файл, или отчет нельзя записать туда,\n"
+      "    куда он назван);\n"
       "3 - при --start запущенная программа завершилась аварийно (сигнал или ненулевой код,\n"
       "    в том числе при закрытии) или программу не удалось запустить (при --dry-run: не удалось бы);\n"
       "4 - отчет, журнал, отчет JUnit или HTML не удалось записать;\n"

@@ -15,9 +15,20 @@ int ReportsFromJournal(const CommandLine& line, const std::string& programName) 
     complain("журнал «" + journal + "» не прочитан: " + why);
     return kExitJournalNotRead;
   }
+  // A journal with no run in it is no report of a run: a job given the
+  // wrong file is told so, and nothing is written.
+  const JournalRecord& record = builder.Record();
+  if (record.runs.empty()) {
+    const bool nothing = record.badLines == 0 && record.eventsBeforeRun == 0;
+    complain("в журнале «" + journal + "» нет ни одной работы: " +
+             (nothing ? std::string("он пуст")
+                      : "нет события «start»" + (record.badLines > 0 ? ", строк, которые не события: " +
+                                                                           std::to_string(record.badLines)
+                                                                     : std::string())));
+    return kExitJournalNotRead;
+  }
   // Lines that are no events are named in the reports; the operator hears
   // of them here too.
-  const JournalRecord& record = builder.Record();
   if (record.badLines > 0) {
     complain("в журнале «" + journal + "» строк, которые не события: " + std::to_string(record.badLines) +
              (record.badLineSamples.empty() ? "" : " (" + record.badLineSamples.front() + ")"));

@@ -4,7 +4,7 @@
 //   0  the run ended normally (the message loop's own status)
 //   1  a start failed, with the reason on stderr, or there is no display
 //      or it was lost mid-run, or the journal that --from-journal names
-//      cannot be read
+//      cannot be read or holds no run
 //   2  a bad option, or options that name one file twice
 //   3  a launched program of a run started by --start crashed (by itself
 //      or as it closed), or a launch failed (in a dry run: would fail)

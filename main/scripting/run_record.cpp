@@ -386,14 +386,8 @@ void RunRecordBuilder::PauseEnded(const JournalEvent& event, std::int64_t ms, st
   if (cut) ++totals.pausesCutShort;
   totals.pausedMs = std::min(totals.pausedMs + lasted, kMaxMs * 1000);
 
-  auto& pauses = run_->pauses;
-  const std::int64_t start = ms - lasted;
-  if (!pauses.empty() && start <= pauses.back().startMs + pauses.back().lengthMs) {
-    Pause& last = pauses.back();
-    last.lengthMs = std::max(last.startMs + last.lengthMs, ms) - last.startMs;
-    last.askedMs = std::min(last.askedMs + asked, kMaxMs);
-    last.cutShort = last.cutShort || cut;
-  } else {
-    pauses.push_back(Pause{start, lasted, asked, tick, cut});
-  }
+  // Each pause is one of its own, also where it begins as the one before
+  // ends: the pauses after two launches in a row touch, and the journal's
+  // milliseconds, each rounded, may even make them overlap by one.
+  run_->pauses.push_back(Pause{ms - lasted, lasted, asked, tick, cut});
 }

@@ -99,6 +99,23 @@ std::optional<WriteFailure> WriteAsIs(FileCalls& files, const std::string& name,
   return failure;
 }
 
+// The name of a new file beside the target, its last six X's to be
+// replaced.
+std::string TempPatternBeside(const fs::path& target) {
+  return (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+}
+
+// Whether the target's folder takes a new file: one is made there and
+// removed again. 0, or the errno value of the failure.
+int FolderTakesFile(FileCalls& files, const fs::path& target) {
+  std::string probe = TempPatternBeside(target);
+  const int fd = files.CreateTemp(probe);
+  if (fd < 0) return errno;
+  files.Close(fd);
+  files.Remove(probe.c_str());
+  return 0;
+}
+
 // The permission bits a new file gets from the process's mask.
 unsigned UsualMode() {
 #ifdef _WIN32
@@ -128,7 +145,7 @@ std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::strin
   // Otherwise only a regular file is ever written in place.
   const bool inPlaceAllowed = existed && S_ISREG(old.st_mode);
 
-  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temp = TempPatternBeside(target);
   const int fd = files.CreateTemp(temp);
   if (fd < 0) {
     const int err = errno;
@@ -154,4 +171,19 @@ std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::strin
     return WriteFailure{Stage::Create, err};
   }
   return std::nullopt;
+}
+
+int ReplaceFileProblem(const fs::path& path) {
+  FileCalls& files = Files();
+  int linkError = 0;
+  const auto followed = FollowLinks(path, linkError);
+  if (!followed) return linkError;
+  const std::string targetName = followed->string();
+  struct stat st {};
+  if (files.Stat(targetName.c_str(), st) != 0) return errno == ENOENT ? FolderTakesFile(files, *followed) : errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (files.MayWrite(targetName.c_str()) != 0) return errno;
+  if (IsStream(st)) return 0;
+  const int beside = FolderTakesFile(files, *followed);
+  return beside == 0 || NothingBeside(beside) ? 0 : beside;
 }

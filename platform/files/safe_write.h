@@ -19,3 +19,13 @@ struct WriteFailure {
 
 std::optional<WriteFailure> ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether ReplaceFileContents would find a way to write there now, found
+// without touching the file: 0 when the file the name leads to is a device
+// or a FIFO that may be written, or is new or existing in a folder that
+// takes a new file (a file is made there and removed again), or is an
+// existing file that may be written in place where its folder takes none.
+// Else the errno value of the reason: EISDIR for a folder, ENOENT or
+// ENOTDIR for a folder that is not there, EROFS or EACCES for a place that
+// takes nothing.
+int ReplaceFileProblem(const std::filesystem::path& path);
+

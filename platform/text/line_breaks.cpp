@@ -19,3 +19,16 @@ AnsiString NormalizeLineBreaks(std::string_view text) {
   }
   return out;
 }
+
+AnsiString LineBreaksAsSpaces(std::string_view text) {
+  AnsiString out;
+  out.reserve(text.size());
+  for (std::size_t start = 0;;) {
+    const LineSpan line = LineAt(text, start);
+    out.append(text.substr(start, line.end - start));
+    if (line.next == std::string_view::npos) break;
+    out += ' ';
+    start = line.next;
+  }
+  return out;
+}

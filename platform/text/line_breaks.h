@@ -13,3 +13,7 @@ LineSpan LineAt(std::string_view text, std::size_t start);
 
 // Every CR LF pair, every lone CR and every lone LF becomes one CR LF.
 AnsiString NormalizeLineBreaks(std::string_view text);
+
+// The text as one line: every CR LF pair, every lone CR and every lone LF
+// becomes one space.
+AnsiString LineBreaksAsSpaces(std::string_view text);

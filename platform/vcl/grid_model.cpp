@@ -4,6 +4,7 @@
 
 #include "platform/desktop/virtual_key_codes.h"
 #include "platform/errors/exceptions.h"
+#include "platform/text/line_breaks.h"
 
 GridModel::GridModel(int colCount) : colCount_(colCount) {
   cells_.assign(1, std::vector<AnsiString>(static_cast<std::size_t>(colCount_)));
@@ -69,7 +70,7 @@ bool GridModel::Choose(int col, int row) {
 
 bool GridModel::Type(int col, int row, const AnsiString& text) {
   if (!Editable(col, row)) return false;
-  cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = text;
+  cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = LineBreaksAsSpaces(text);
   return true;
 }
 

@@ -11,6 +11,9 @@
 //  - the texts of rows beyond the row count are kept;
 //  - the operator makes current and edits only cells outside the fixed
 //    rows: a fixed row holds the titles;
+//  - a cell the operator edits holds one line: a line break typed or pasted
+//    into it (CR LF, a lone CR, a lone LF) becomes one space, so that a
+//    file that keeps each cell as a line keeps its lines whole;
 //  - Tab never moves between cells: in a cell being edited it keeps the
 //    text and, like Tab in the grid itself, moves the keyboard to the next
 //    control (Shift+Tab: the previous one); Enter keeps the text and Esc
@@ -42,8 +45,8 @@ class GridModel {
   // Makes a cell current, held inside the rows that are not fixed.
   void SetCurrent(int col, int row);
 
-  // What the operator may do: choose or edit a cell outside the fixed rows.
-  // False, and nothing changes, for any other cell.
+  // What the operator may do: choose or edit a cell outside the fixed rows,
+  // the text made one line. False, and nothing changes, for any other cell.
   bool Choose(int col, int row);
   bool Type(int col, int row, const AnsiString& text);
 

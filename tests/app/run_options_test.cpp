@@ -3,6 +3,8 @@
 // exit status of 2 for every refusal.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,26 @@ RunOptions With(void (*set)(RunOptions&)) {
   return options;
 }
 
-class RunOptionCases : public testing::TestWithParam<OptionCase> {};
+// The lines are parsed in a folder of the test's own that holds the folder
+// "build" a CI job saves its reports in: each output a line names may be
+// written where it is named, as the command line checks.
+class RunOptionCases : public testing::TestWithParam<OptionCase> {
+ protected:
+  void SetUp() override {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    work_ = std::filesystem::temp_directory_path() / ("tessarin-options-" + std::to_string(stamp));
+    std::filesystem::create_directories(work_ / "build");
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(work_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(before_);
+    std::filesystem::remove_all(work_);
+  }
+
+ private:
+  std::filesystem::path work_, before_;
+};
 
 TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
   const OptionCase& c = GetParam();
@@ -67,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                      o.list = "L", o.minutes = "1", o.delay = 0, o.start = true, o.seed = 7u, o.journal = "J";
                      o.report = "R", o.quitAtEnd = true;
                    })},
-        OptionCase{"ReportsForCi", {"--junit", "build/junit.xml", "--html=Отчет <1>.html"},
-                   With([](RunOptions& o) { o.junit = "build/junit.xml", o.html = "Отчет <1>.html"; })},
+        OptionCase{"ReportsForCi", {"--junit", "build/junit.xml", "--html=Отчет (1).html"},
+                   With([](RunOptions& o) { o.junit = "build/junit.xml", o.html = "Отчет (1).html"; })},
         OptionCase{"DryRunWithEquals", {"--dry-run", "--list=Программы.sps"},
                    With([](RunOptions& o) { o.dryRun = true, o.list = "Программы.sps"; })},
         // The minutes field takes what the start takes.

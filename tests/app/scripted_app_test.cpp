@@ -171,7 +171,9 @@ TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersR
   ASSERT_FALSE(html.contains("error")) << html["error"];
   EXPECT_EQ(html["svgs"][0]["rows"].size(), 2u);
   EXPECT_EQ(html["svgs"][0]["crashes"].size(), crashes);
-  EXPECT_GE(html["svgs"][0]["pauses"].get<int>(), 2) << "the pause after each launch";
+  const std::size_t pauses = Only(ReadJournal(work / "J"), "pause").size();
+  EXPECT_GE(pauses, 2u) << "the pause after each launch";
+  EXPECT_EQ(html["svgs"][0]["pauses"].get<std::size_t>(), pauses) << "each pause drawn, also where two touch";
   rc::Screenshot(artifacts / "real-run-report.html", artifacts / "real-run-report.png", 760);
   EXPECT_EQ(rc::PngSize(artifacts / "real-run-report.png"), (std::pair<int, int>{1280, 760}));
 }
@@ -196,10 +198,13 @@ TEST_F(ScriptedApp, TheReportsAreWrittenWhenTheRunEndsWithoutAJournalFile) {
   }
   fs::remove(work / "r.html");
   WriteBytes(work / "L", "1\r\n/bin/true\r\n\r\n\r\n\r\nnothing-by-this-name\r\n");  // a launch that would succeed
-  auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--junit", "nodir/j.xml",
+  // A FIFO that no one reads passes the check before the run, and fails
+  // once it is written.
+  ASSERT_EQ(mkfifo((work / "j.fifo").c_str(), 0644), 0);
+  auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--junit", "j.fifo",
                     "--html", "r.html", "--quit-at-end"});
   EXPECT_EQ(app->WaitExit(20000), 4) << Err();
-  EXPECT_NE(Err().find("отчет JUnit не сохранен: Cannot create file nodir/j.xml\n"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("отчет JUnit не сохранен: Cannot create file j.fifo\n"), std::string::npos) << Err();
   EXPECT_TRUE(fs::exists(work / "r.html"));
 }
 

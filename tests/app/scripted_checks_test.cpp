@@ -1,8 +1,10 @@
 // What a script is told before and while a run harms nothing: options that
-// name one file twice are refused before anything is written, a launch that
+// name one file twice are refused before anything is written, outputs that
+// cannot be written where they are named are refused before the run, a launch that
 // fails is journaled and told once with status 3, a dry run finds the
 // launches that would fail, -display is the display of everything the run
 // does, and the programs get the environment the program was given.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +14,9 @@
 #include <set>
 #include <sstream>
 
+#include "fifo.h"
 #include "proc_scan.h"
+#include "scratch_mount.h"
 #include "scripted_app.h"
 #include "wait_for.h"
 
@@ -31,6 +35,8 @@ std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
       files[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (fs::is_directory(entry.status())) {
       files[name] = "folder of " + std::to_string(std::distance(fs::directory_iterator(entry), fs::directory_iterator()));
+    } else if (!fs::is_regular_file(entry.status())) {
+      files[name] = "neither file nor folder";  // a FIFO is not read: that would wait for a writer
     } else {
       files[name] = ReadBytes(entry.path());
     }
@@ -107,6 +113,105 @@ TEST_F(ScriptedChecks, OptionsThatNameOneFileTwiceAreRefusedBeforeAnythingIsWrit
     fs::remove(work / "R");
     fs::remove(work / "sub" / "R");
   }
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+struct OutputCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string said;     // for a refusal: the whole line
+  std::string written;  // for a run: the file that holds the report afterwards
+};
+
+// The report, the JUnit and the HTML reports are saved once the run is over:
+// each is checked where it is named before anything begins, as the safe
+// write would write it. The folder holds a folder, a read-only mount with a
+// file in it and a file of the test's own mounted over another one there
+// (a file that may be written in place where nothing new can be made), a
+// FIFO that the test reads, and an existing file. A refused line leaves the
+// folder as it was.
+TEST_F(ScriptedChecks, OutputsThatCannotBeWrittenWhereTheyAreNamedAreRefusedBeforeTheRun) {
+  WriteBytes(work / "L", "1\r\n/bin/true\r\n\r\n\r\n\r\ntrue\r\n");
+  WriteBytes(work / "old.txt", "old");
+  WriteBytes(work / "lent", "lent");
+  WriteBytes(work / "J", "{\"ms\":0,\"tick\":0,\"event\":\"start\",\"list\":\"L\"}\n");
+  fs::create_directories(work / "sub");
+  ScratchMount readOnly(work / "ro", "size=64k");
+  if (!readOnly.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  WriteBytes(work / "ro" / "r.html", "kept");
+  WriteBytes(work / "ro" / "in-place", "");
+  ASSERT_TRUE(readOnly.MakeReadOnly());
+  BindMount lent(work / "lent", work / "ro" / "in-place");
+  ASSERT_TRUE(lent.Mounted());
+  Fifo fifo(work / "fifo");
+  ASSERT_TRUE(fifo.Made());
+  // A reader, as a pipe to another program would be: the report goes to it.
+  const int reader = open((work / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+
+  const OutputCase cases[] = {
+      {"a report that names a folder", {"--report", "sub"}, 2, "параметр «--report sub» называет каталог, а не файл", ""},
+      {"a JUnit report in a folder not there", {"--junit", "nodir/j.xml"}, 2,
+       "параметр «--junit nodir/j.xml» называет файл в каталоге, которого нет", ""},
+      {"an HTML report on a read-only mount", {"--html", "ro/new.html"}, 2,
+       "параметр «--html ro/new.html» называет файл, который нельзя записать: файловая система только для чтения", ""},
+      {"a file there already, on the read-only mount", {"--report", "ro/r.html"}, 2,
+       "параметр «--report ro/r.html» называет файл, который нельзя записать: файловая система только для чтения", ""},
+      {"the first that cannot, in the table's order", {"--html", "sub", "--report", "nodir/r"}, 2,
+       "параметр «--report nodir/r» называет файл в каталоге, которого нет", ""},
+      {"reports from a journal into a folder not there", {"--from-journal", "J", "--junit", "nodir/j.xml"}, 2,
+       "параметр «--junit nodir/j.xml» называет файл в каталоге, которого нет", ""},
+      {"reports from a journal onto a folder", {"--from-journal", "J", "--junit", "j.xml", "--html", "sub"}, 2,
+       "параметр «--html sub» называет каталог, а не файл", ""},
+      {"every output on the null device", {"--report", "/dev/null", "--junit", "/dev/null", "--html", "/dev/null"},
+       0, "", ""},
+      {"an HTML report into a FIFO", {"--html", "fifo"}, 0, "", ""},
+      {"a report over an existing file", {"--report", "old.txt"}, 0, "", "old.txt"},
+      {"a file that may be written in place where its folder takes none", {"--junit", "ro/in-place"}, 0, "",
+       "lent"},
+      {"reports from a journal into a FIFO", {"--from-journal", "J", "--html", "fifo"}, 0, "", ""},
+  };
+  std::string piped;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = FolderBytes(work);
+    std::vector<std::string> args = c.args;
+    if (std::find(args.begin(), args.end(), "--from-journal") == args.end()) {
+      args.insert(args.end(), {"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run",
+                               "--quit-at-end"});
+    }
+    // The FIFO is read while the program runs, as its reader would.
+    char buffer[4096];
+    const auto drain = [&] {
+      for (long n; (n = read(reader, buffer, sizeof buffer)) > 0;) piped.append(buffer, static_cast<std::size_t>(n));
+    };
+    auto app = Start(args);
+    EXPECT_EQ(app->WaitExit(20000, drain), c.status) << Err();
+    drain();
+    if (c.status == 2) {
+      const std::string name = exe.filename().string();
+      EXPECT_EQ(Err(), name + ": " + c.said + "; список параметров: " + name + " --help\n");
+      auto after = FolderBytes(work);
+      after.erase("err");
+      auto expected = before;
+      expected.erase("err");
+      EXPECT_EQ(after, expected) << "nothing written";
+    } else {
+      EXPECT_EQ(Err(), "");
+      if (!c.written.empty()) {
+        EXPECT_NE(ReadBytes(work / c.written), before.at(c.written)) << "written";
+      }
+    }
+  }
+  close(reader);
+  EXPECT_EQ(CountOf(piped, "</html>"), 2u) << "the run's report and the one from the journal, through the FIFO";
+  EXPECT_EQ(ReadBytes(work / "ro" / "r.html"), "kept");
 }
 
 // A launch that fails is journaled with its reason, told once on stderr,

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,18 +173,36 @@ struct FromJournalCase {
 
 // The reports of a journal are made without a display, and without a Qt
 // platform that could start: no window and no application object. What
-// goes wrong has the statuses a run has.
+// goes wrong has the statuses a run has; a journal that holds no run is
+// told in one line, as one that cannot be read, and nothing is written.
 TEST_F(ProgramStart, ReportsFromAJournalNeedNoDisplayNorQt) {
   WriteBytes(dir / "J", kJournal);
   WriteBytes(dir / "bad", std::string(kJournal) + "not an event\n");
+  WriteBytes(dir / "empty", "");
+  WriteBytes(dir / "blank", "\n \r\n\n");
+  // A journal's lines after its start, as a file cut short at the front would hold them.
+  const std::string journal = kJournal;
+  WriteBytes(dir / "no-start", journal.substr(journal.find('\n') + 1));
+  WriteBytes(dir / "junk", "PK\x03\x04 not a journal\n[1,2]\n");
+  ASSERT_EQ(mkfifo((dir / "j.fifo").c_str(), 0644), 0);  // no one reads it: a write fails at once
   const FromJournalCase cases[] = {
       {"both reports", {"--from-journal", "J", "--junit", "j.xml", "--html", "r.html"}, 0, "", {"j.xml", "r.html"}},
       {"a line that is no event", {"--from-journal", "bad", "--html", "r.html"}, 0,
        "в журнале «bad» строк, которые не события: 1 (строка 6: ", {"r.html"}},
       {"no journal", {"--from-journal", "missing.jsonl", "--html", "r.html"}, 1,
        "журнал «missing.jsonl» не прочитан: ", {}},
-      {"a report that cannot be written", {"--from-journal", "J", "--junit", "nodir/j.xml", "--html", "r.html"}, 4,
-       "отчет JUnit не сохранен: Cannot create file nodir/j.xml", {"r.html"}},
+      {"a report that cannot be written", {"--from-journal", "J", "--junit", "j.fifo", "--html", "r.html"}, 4,
+       "отчет JUnit не сохранен: Cannot create file j.fifo", {"r.html"}},
+      {"a report in a folder not there", {"--from-journal", "J", "--junit", "nodir/j.xml", "--html", "r.html"}, 2,
+       "параметр «--junit nodir/j.xml» называет файл в каталоге, которого нет", {}},
+      {"an empty journal", {"--from-journal", "empty", "--junit", "j.xml", "--html", "r.html"}, 1,
+       "в журнале «empty» нет ни одной работы: он пуст\n", {}},
+      {"a journal of blank lines", {"--from-journal", "blank", "--html", "r.html"}, 1,
+       "в журнале «blank» нет ни одной работы: он пуст\n", {}},
+      {"a journal without a start", {"--from-journal", "no-start", "--junit", "j.xml"}, 1,
+       "в журнале «no-start» нет ни одной работы: нет события «start»\n", {}},
+      {"a journal of junk", {"--from-journal", "junk", "--junit", "j.xml", "--html", "r.html"}, 1,
+       "в журнале «junk» нет ни одной работы: нет события «start», строк, которые не события: 2\n", {}},
       {"a run's option", {"--from-journal", "J", "--html", "r.html", "--start"}, 2,
        "«--start» не сочетается с «--from-journal»", {}},
   };
@@ -199,6 +218,9 @@ TEST_F(ProgramStart, ReportsFromAJournalNeedNoDisplayNorQt) {
     } else {
       EXPECT_TRUE(o.err.starts_with(Name() + ": ")) << o.err;
       EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+      if (c.status == 1) {
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << "one line: " << o.err;
+      }
     }
     for (const char* report : {"j.xml", "r.html"}) {
       const bool wanted = std::find(c.written.begin(), c.written.end(), report) != c.written.end();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,8 +38,11 @@ struct Child {
 Child StartCatcher(bool letGoAfterFirst) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    // It ends with the test, also with one that ends before it kills it.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
     close(pipeEnds[0]);
     const int tell = pipeEnds[1];
     std::atomic<int> first{0};

@@ -1,6 +1,8 @@
 // The editor's grid under the mouse and the keyboard: a title is no cell,
-// Tab leaves a cell being edited for the next control, and a list opened
-// while a cell is being edited replaces the typed text.
+// Tab leaves a cell being edited for the next control, a list opened while
+// a cell is being edited replaces the typed text, and a text pasted with
+// line breaks stays one line of the list.
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -96,6 +98,45 @@ TEST_F(GridInput, OpeningTheListWhileACellIsEditedShowsAndKeepsTheFilesText) {
   EXPECT_EQ(form->StringGrid1->Cell(0, 1), "xterm") << "in the grid";
   Fire(form->Button1->OnClick, form->Button1.get());
   EXPECT_EQ(ReadBytes(workDir / "Programs.sps"), kList);
+}
+
+// The lines of the list "X" wrote, without their CR LF.
+std::vector<std::string> ListLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", start);
+    lines.push_back(bytes.substr(start, end - start));
+    start = end == std::string::npos ? bytes.size() : end + 2;
+  }
+  return lines;
+}
+
+// A command pasted with line breaks of every kind (from a terminal, a web
+// page, a file of another system) is one line in the cell and in the file:
+// each break a space, and every entry after it in its place.
+TEST_F(GridInput, ATextPastedWithLineBreaksIsOneLineOfTheList) {
+  QApplication::clipboard()->setText(QString::fromUtf8("xterm\r\n-e top\rx\ny"));
+  form->StringGrid1->SetCurrent(0, 2);
+  Table()->edit(Table()->currentIndex());
+  QWidget* editor = Table()->indexWidget(Table()->currentIndex());
+  ASSERT_TRUE(editor);
+  Key(editor, Qt::Key_A, {}, Qt::ControlModifier);
+  Key(editor, Qt::Key_V, {}, Qt::ControlModifier);
+  ASSERT_NE(static_cast<QLineEdit*>(editor)->text().indexOf('\n'), -1) << "the clipboard's text, as it is";
+  Key(editor, Qt::Key_Return, "\r");
+  QApplication::processEvents();  // the editor closes once Enter's turn in the event loop comes
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(Table()->item(1, 0)->text(), "xterm -e top x y") << "on the screen";
+  EXPECT_EQ(form->StringGrid1->Cell(0, 2), "xterm -e top x y") << "in the grid";
+
+  Fire(form->Button1->OnClick, form->Button1.get());
+  const auto lines = ListLines(ReadBytes(workDir / "Programs.sps"));
+  ASSERT_EQ(lines.size(), 21u) << "the count, then five lines for each of four programs";
+  EXPECT_EQ(lines[0], "4");
+  EXPECT_EQ(lines[6], "xterm -e top x y");
+  EXPECT_EQ(lines[10], "xlogo") << "the same entry's executable";
+  EXPECT_EQ(lines[11], "xeyes") << "the next entry where it was";
+  EXPECT_EQ(lines[20], "xclock");
 }
 
 }  // namespace

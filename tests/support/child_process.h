@@ -1,8 +1,8 @@
 #pragma once
 // Starting a program for a test, in a directory of its choosing, and
-// running a command for its output.
+// running a command for its output. What the test starts ends with it,
+// however the test ends (tied_start.h).
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,19 +14,16 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tied_start.h"
 
 class ChildProcess {
  public:
   ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    TiedStart start;
+    start.argv = {program};
+    start.argv.insert(start.argv.end(), args.begin(), args.end());
+    start.dir = dir;
+    pid_ = StartTied(start);
   }
   ~ChildProcess() {
     if (pid_ > 0 && !exited_) {
@@ -69,14 +66,9 @@ inline std::string CommandOutput(const std::string& command) {
 // Starts a program of the test's own in a session of its own, as an
 // operator's program would run beside the simulator's; the test ends it.
 inline pid_t StartInOwnSession(const std::string& program, const std::vector<std::string>& args = {}) {
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ) != 0) pid = -1;
-  posix_spawnattr_destroy(&attributes);
-  return pid;
+  TiedStart start;
+  start.argv = {program};
+  start.argv.insert(start.argv.end(), args.begin(), args.end());
+  start.newSession = true;
+  return StartTied(start);
 }

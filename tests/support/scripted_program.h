@@ -2,10 +2,8 @@
 // The real program run by a test as a script runs it: started in a folder
 // of the test's own with its standard error stream kept in a file, watched
 // until it ends, sent signals; and what it leaves, its journal and its
-// report, read back.
-#include <fcntl.h>
+// report, read back. It ends with the test, however the test ends.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,22 +25,18 @@
 
 #include "child_process.h"
 #include "file_bytes.h"
-
-extern char** environ;
+#include "tied_start.h"
 
 class Program {
  public:
   Program(const std::filesystem::path& exe, const std::vector<std::string>& args, const std::filesystem::path& dir,
           const std::filesystem::path& err) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    TiedStart start;
+    start.argv = {exe.string()};
+    start.argv.insert(start.argv.end(), args.begin(), args.end());
+    start.dir = dir;
+    start.err = err;
+    pid_ = StartTied(start);
   }
   ~Program() {
     if (pid_ > 0 && !exited_) {

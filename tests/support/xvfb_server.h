@@ -1,9 +1,9 @@
 #pragma once
 // An X server of the test's own: Xvfb on a display that it picks itself,
-// stopped when the object goes. DISPLAY points at it meanwhile.
-#include <fcntl.h>
+// stopped when the object goes, and killed by the system when the test's
+// process ends without stopping it (tied_start.h). DISPLAY points at it
+// meanwhile.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tied_start.h"
 
 class XvfbServer {
  public:
@@ -20,22 +20,16 @@ class XvfbServer {
   explicit XvfbServer(const std::vector<std::string>& more = {}) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                                     "-noreset"};
-    for (const auto& arg : more) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    // Nothing of the test's own output is held by the server: a server
-    // left behind would keep the test's reader waiting for its end.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int err = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv.data()), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    TiedStart start;
+    start.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                  "-noreset"};
+    start.argv.insert(start.argv.end(), more.begin(), more.end());
+    start.closed = {fds[0]};
+    // Nothing of the test's own output is held by the server.
+    start.out = start.err = "/dev/null";
+    pid_ = StartTied(start);
     close(fds[1]);
-    if (err != 0) {
+    if (pid_ < 0) {
       close(fds[0]);
       throw std::runtime_error("Xvfb cannot be started");
     }
@@ -65,6 +59,7 @@ class XvfbServer {
   XvfbServer& operator=(const XvfbServer&) = delete;
 
   const std::string& Display() const { return display_; }
+  pid_t Pid() const { return pid_; }
 
   // Xvfb now and then hangs while it shuts down: after five seconds it is
   // killed.

@@ -99,6 +99,34 @@ TEST(GridModel, TheOperatorNeverMakesATitleCurrentNorEditsIt) {
   EXPECT_EQ(grid.Row(), 1) << "nor from code: the current row stays below the titles";
 }
 
+// What the operator types or pastes into a cell is one line: each line
+// break, of whichever kind, is one space; code still sets any text.
+TEST(GridModel, ALineBreakTypedIntoACellIsOneSpace) {
+  struct Case {
+    const char* name;
+    AnsiString typed;
+    AnsiString kept;
+  };
+  const Case cases[] = {
+      {"CR LF", "xterm\r\n-e top", "xterm -e top"},
+      {"a lone CR", "a\rb", "a b"},
+      {"a lone LF", "a\nb", "a b"},
+      {"LF CR is two breaks", "a\n\rb", "a  b"},
+      {"breaks at both ends", "\r\nab\n", " ab "},
+      {"two pairs", "\r\n\r\n", "  "},
+      {"no break", "a b\tc", "a b\tc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridModel grid = EditorGrid();
+    ASSERT_TRUE(grid.Type(1, 2, c.typed));
+    EXPECT_EQ(grid.Cell(1, 2), c.kept);
+  }
+  GridModel grid = EditorGrid();
+  grid.SetCell(1, 2, "a\r\nb");
+  EXPECT_EQ(grid.Cell(1, 2), "a\r\nb") << "the grid holds what code sets";
+}
+
 TEST(GridModel, KeysOfACellBeingEdited) {
   struct Case {
     const char* name;

@@ -176,6 +176,26 @@ TEST(RunRecord, AWholeRunWithEveryKindOfEvent) {
   EXPECT_EQ(t.pausedMs, 3500);
 }
 
+// The pauses after launches in a row follow each other without a gap: each
+// is a pause of its own, with what was asked of it, never one long pause.
+TEST(RunRecord, PausesThatTouchAreEachAPauseOfItsOwn) {
+  Lines j;
+  j.Add(0, 0, "start", Start({"a", "b"}));
+  j.Add(1, 0, "launch", Launch(1, "a", 33, 100));
+  j.Add(1001, 0, "pause", JsonFields().Number("asked_ms", 1000).Number("lasted_ms", 1000).Flag("cut_short", false));
+  j.Add(1001, 0, "launch", Launch(2, "b", 34, 200));
+  j.Add(2001, 0, "pause", JsonFields().Number("asked_ms", 1000).Number("lasted_ms", 1000).Flag("cut_short", false));
+  const RunRecord run = Read(j.text).runs.at(0);
+  ASSERT_EQ(run.pauses.size(), 2u);
+  EXPECT_EQ(run.pauses[0].startMs, 1);
+  EXPECT_EQ(run.pauses[0].lengthMs, 1000);
+  EXPECT_EQ(run.pauses[1].startMs, 1001) << "where the first ends";
+  EXPECT_EQ(run.pauses[1].lengthMs, 1000);
+  EXPECT_EQ(run.pauses[1].askedMs, 1000);
+  EXPECT_EQ(run.totals.pauses, 2);
+  EXPECT_EQ(run.totals.pausedMs, 2000);
+}
+
 TEST(RunRecord, ExitsWithACodeAndExitsTheJournalPlacesInNoLife) {
   Lines j;
   j.Add(0, 0, "start", Start({"a", "b", "c"}));

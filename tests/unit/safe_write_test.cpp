@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
+#include "failing_file_calls.h"
 #include "file_bytes.h"
 #include "platform/files/safe_write.h"
 #include "scratch_mount.h"
@@ -164,6 +166,40 @@ TEST_F(ReadOnlyFolder, FileThatMayNotBeWrittenOrIsNotThereOrIsNoFileStillFails) 
   }
   EXPECT_EQ(ReadBytes(dir / "ro/fixed"), "fixed\r\n");
   EXPECT_EQ(NamesIn(dir / "ro"), (Names{"fifo", "fixed", "writable"}));
+}
+
+// Whether a file can be written is told before it is written, as the write
+// would find it, and the folders keep what they held.
+TEST_F(ReadOnlyFolder, WhetherAFileCanBeWrittenIsToldBeforeWriting) {
+  fs::create_symlink("../ro/writable", dir / "a/link");
+  const std::pair<const char*, int> cases[] = {
+      {"ro/writable", 0},        {"a/link", 0},
+      {"ro/fifo", 0},            // a reader may come before the save
+      {"ro/fixed", EROFS},       {"ro/missing", EROFS},
+      {"a", EISDIR},             {"nowhere/file", ENOENT},
+      {"a/new", 0},
+  };
+  for (const auto& [name, error] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReplaceFileProblem(dir / name), error);
+  }
+  EXPECT_EQ(NamesIn(dir / "ro"), (Names{"fifo", "fixed", "writable"}));
+  EXPECT_EQ(NamesIn(dir / "a"), Names{"link"}) << "the file made to try the folder is gone";
+}
+
+// A folder that takes no new file leaves the write in place to a file that
+// is there; a full disk leaves nothing.
+TEST_F(SafeWrite, AFolderThatTakesNoNewFileIsToldAsTheWriteWouldFindIt) {
+  WriteBytes(dir / "a/old", "old");
+  const std::tuple<const char*, int, int> cases[] = {
+      {"old", EACCES, 0},      {"new", EACCES, EACCES},
+      {"old", ENOSPC, ENOSPC}, {"new", ENOSPC, ENOSPC},
+  };
+  for (const auto& [name, failure, told] : cases) {
+    SCOPED_TRACE(std::string(name) + " " + std::to_string(failure));
+    FailingFileCalls calls(FailingFileCalls::Call::Open, failure);
+    EXPECT_EQ(ReplaceFileProblem(dir / "a" / name), told);
+  }
 }
 
 TEST_F(SafeWrite, FileThatCannotBeReplacedByRenamingIsWrittenInPlace) {

@@ -406,22 +406,40 @@ struct DryCase {
 // A scripted dry run, as a CI job gives it: the journal has the start, the
 // launch that would be made and the end; the report is saved in CP1251
 // with CR LF, and the JUnit and HTML reports beside it; a launch that would
-// fail is status 3, a report that cannot be saved status 4, each with its
-// line on stderr.
+// fail is status 3, a report named in a folder not there status 2 before
+// the run, a report that cannot be saved status 4, each with its line on
+// stderr.
 TEST_F(TessarinExe, AScriptedDryRunJournalsSavesItsReportsAndEndsWithItsStatus) {
   const DryCase cases[] = {
       {"a program that is there", true, "R", 0, nullptr},
       {"a program that is not", false, "R", 3, "» не удастся: "},
-      {"a report in a missing folder", true, "missing\\R", 4, "отчет не сохранен: "},
+      {"a report in a missing folder", true, "missing\\R", 2,
+       "параметр «--report missing\\R» называет файл в каталоге, которого нет"},
+      {"a report that another program holds", true, "R", 4, "отчет не сохранен: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* file : {"J", "R", "j.xml", "h.html"}) fs::remove(work / file);
     WriteList(work / "L", c.found ? exe.string() : (work / "missing" / "nothing.exe").string(), run);
+    // A file held open, sharing it with none, passes the check before the
+    // run and fails as it is saved.
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.status == 4) {
+      WriteBytes(work / c.report, "held");
+      held = CreateFileW((work / c.report).wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
     EXPECT_EQ(Run({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--seed", "7",
                    "--journal", "J", "--report", c.report, "--junit", "j.xml", "--html", "h.html", "--quit-at-end"}),
               c.status)
         << Err();
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    if (c.status == 2) {
+      EXPECT_NE(Err().find(AsWritten(c.complaint)), std::string::npos) << Err();
+      EXPECT_FALSE(fs::exists(work / "J")) << "refused before the run";
+      continue;
+    }
     const std::string journal = Journal();
     for (const char* event : {"\"event\":\"start\"", "\"event\":\"launch\"", "\"event\":\"end\""}) {
       EXPECT_NE(journal.find(event), std::string::npos) << event << "\n" << journal;

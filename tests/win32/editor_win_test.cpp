@@ -1,5 +1,8 @@
 // The list editor on Win32, used as a person would: a cell edited, a title
-// clicked, Tab, the defaults, and "X" that saves.
+// clicked, Tab, the defaults, "X" that saves, and a text with line breaks
+// pasted into a cell.
+#include <algorithm>
+
 #include "file_bytes.h"
 #include "platform/text/cp1251.h"
 #include "win_form_fixture.h"
@@ -26,6 +29,19 @@ class WinEditor : public WinForm {
       if (IsWindowVisible(child)) return child;
     }
     return nullptr;
+  }
+
+  // Puts a text on the clipboard, as a copy in another program would.
+  void CopyToClipboard(const std::wstring& text) const {
+    ASSERT_TRUE(OpenClipboard(Hwnd()));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    ASSERT_TRUE(memory);
+    auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, chars);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    CloseClipboard();
   }
 
   static inline const std::string kList =
@@ -101,6 +117,27 @@ TEST_F(WinEditor, OpeningTheListWhileACellIsEditedShowsTheFilesText) {
   EXPECT_EQ(form->StringGrid1->Cell(0, 1), "xterm");
   ClickButton(*form->Button1);
   EXPECT_EQ(ReadBytes(workDir / "Programs.sps"), kList);
+}
+
+// A command pasted with line breaks (by Ctrl+V, or Shift+Insert) is one line
+// in the cell and in the file: each break a space, none of it lost, and
+// every entry after it in its place.
+TEST_F(WinEditor, ATextPastedWithLineBreaksIsOneLineOfTheList) {
+  CopyToClipboard(L"xterm\r\n-e top\nx");
+  ClickCell(0, 1, 2);
+  ASSERT_TRUE(EditorWindow());
+  Keys("ctrl+v Return");
+  EXPECT_FALSE(EditorWindow());
+  EXPECT_EQ(form->StringGrid1->Cell(0, 1), "xterm -e top x");
+  CopyToClipboard(L"Q\rW");
+  ClickCell(1, 2, 2);
+  ASSERT_TRUE(EditorWindow());
+  Keys("shift+Insert Return");
+  EXPECT_EQ(form->StringGrid1->Cell(1, 2), "Q W");
+
+  ClickButton(*form->Button1);  // "X"
+  EXPECT_EQ(ReadBytes(workDir / "Programs.sps"),
+            "2\r\nxterm -e top x\r\nQWE\r\n\r\n\r\nxterm\r\nxlogo\r\nQ W\r\n\r\n\r\nxlogo\r\n");
 }
 
 TEST_F(WinEditor, AddAndDeleteRowsWithTheButtons) {

@@ -1,7 +1,8 @@
 // tessarin.exe run by a script under Wine, as a CI job runs it: a whole run
 // of a real program with its journal and report, and the exit status of
-// each way a run can go wrong (two options naming one file, a launch that
-// fails, a report that cannot be written). Each run uses copies of the
+// each way a run can go wrong (two options naming one file, a report named
+// in a folder not there or by a name Windows refuses, a launch that fails,
+// a report that cannot be written). Each run uses copies of the
 // program and of the key-logging fixture under names of this test run's
 // own.
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ class ScriptedExe : public testing::Test {
     Ended ended;
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, work.wstring().c_str(), &startup,
                         &info)) {
-      ADD_FAILURE() << "cannot start the program";
+      ADD_FAILURE() << "cannot start the program: " << GetLastError();
       CloseHandle(err);
       return ended;
     }
@@ -115,7 +116,8 @@ struct StatusCase {
   bool listOfKeylog;  // else a command that names no file
   std::vector<std::string> arguments;
   DWORD status;
-  const char* journalHas;  // nullptr: no journal asked for
+  const char* journalHas;   // nullptr: no journal asked for, or none to be written
+  bool reportHeld = false;  // another program holds R.txt open, sharing it with none
 };
 
 class ScriptedExeStatus : public ScriptedExe, public testing::WithParamInterface<StatusCase> {};
@@ -128,7 +130,16 @@ TEST_P(ScriptedExeStatus, IsTheStatusOfWhatWentWrong) {
   }
   std::vector<std::string> arguments{"--list", "L.sps", "--minutes", "0", "--delay", "0", "--start", "--quit-at-end"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  // A file held so passes the check before the run, and fails as it is saved.
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (GetParam().reportHeld) {
+    WriteBytes(work / "R.txt", "held");
+    held = CreateFileW((work / "R.txt").wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  }
   const Ended ended = Run(arguments);
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
   EXPECT_EQ(ended.status, GetParam().status) << ended.err;
   EXPECT_NE(ended.err, "") << "a line on stderr says why";
   EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << "one line: " << ended.err;
@@ -144,8 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StatusCase{"TwoOptionsNameOneFile", true, {"--journal", "J.jsonl", "--report", "j.JSONL"}, 2, nullptr},
         StatusCase{"ALaunchFails", false, {"--journal", "J.jsonl"}, 3, R"("failed":true)"},
-        StatusCase{"TheReportCannotBeWritten", true, {"--journal", "J.jsonl", "--report", "no-folder/R.txt"}, 4,
-                   R"("event":"end")"}),
+        StatusCase{"TheReportIsInAFolderNotThere", true, {"--journal", "J.jsonl", "--report", "no-folder/R.txt"}, 2,
+                   nullptr},
+        StatusCase{"TheReportHasANameWindowsRefuses", true, {"--report", "R<1>.txt"}, 2, nullptr},
+        StatusCase{"TheReportCannotBeWritten", true, {"--journal", "J.jsonl", "--report", "R.txt"}, 4,
+                   R"("event":"end")", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

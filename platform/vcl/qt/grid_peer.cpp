@@ -201,11 +201,20 @@ class GridPeerQt : public WidgetPeer<GridPeer> {
  private:
   GridWidget* table() const { return static_cast<GridWidget*>(Widget()); }
 
+  // The grid takes the text on its rules (a line break becomes a space),
+  // and the cell shows what it took.
   void TakeTypedText(int visualRow, int col) {
     if (updating_) return;
-    const QTableWidgetItem* item = table()->item(visualRow, col);
+    QTableWidgetItem* item = table()->item(visualRow, col);
     if (!item) return;
-    owner_.CellTyped(col, visualRow + owner_.FixedRows(), FromScreen(item->text()));
+    const int row = visualRow + owner_.FixedRows();
+    owner_.CellTyped(col, row, FromScreen(item->text()));
+    const QString kept = ToScreen(owner_.Cell(col, row));
+    if (item->text() != kept) {
+      updating_ = true;
+      item->setText(kept);
+      updating_ = false;
+    }
   }
 
   void TakeCurrentCell(int visualRow, int col) {

@@ -2,13 +2,15 @@
 // row as the titles, and an EDIT over the cell being edited. Enter keeps
 // what was typed, Esc takes it back, Tab keeps it and leaves the grid; the
 // editor stays open while a menu is open, and keeps its text when the grid
-// loses the keyboard.
+// loses the keyboard. A paste keeps the text after a line break, which
+// becomes a space as the grid's rules say.
 #include <windowsx.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/text/line_breaks.h"
 #include "platform/vcl/string_grid.h"
 #include "platform/vcl/win32/guard.h"
 #include "platform/vcl/win32/wide_text.h"
@@ -434,9 +436,32 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
     InvalidateRect(Hwnd(), nullptr, FALSE);
   }
 
+  // The clipboard's text goes in whole, on the grid's rules: its line
+  // breaks become spaces (an EDIT of one line would keep only the text
+  // before the first), and a character the code page lacks becomes "?",
+  // as it does when typed.
+  static void Paste(HWND editor) {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(editor)) return;
+    std::wstring text;
+    if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(memory))) {
+        text = chars;
+        GlobalUnlock(memory);
+      }
+    }
+    CloseClipboard();
+    const std::wstring line = Wide(LineBreaksAsSpaces(Narrow(text)));
+    DefSubclassProc(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+
   LRESULT HandleEditor(HWND editor, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
       case WM_KEYDOWN:
+        // The editor itself pastes on Shift+Insert without a WM_PASTE.
+        if (w == VK_INSERT && GetKeyState(VK_SHIFT) < 0) {
+          Paste(editor);
+          return 0;
+        }
         switch (CellEditorKeyOf(static_cast<unsigned short>(w), ShiftNow())) {
           case CellEditorKey::Keep:
             Commit();
@@ -462,6 +487,9 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
         if (w == L'\r' || w == L'\t' || w == 0x1B || w == L'\n') return 0;
         if (!InCodePage(static_cast<wchar_t>(w))) w = L'?';
         break;
+      case WM_PASTE:
+        Paste(editor);
+        return 0;
       case WM_KILLFOCUS:
         // What was typed is the cell's at the latest when the grid loses
         // the keyboard; a menu that opens takes no keyboard.
