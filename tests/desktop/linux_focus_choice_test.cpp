@@ -214,6 +214,7 @@ TEST_F(FocusChoice, InAFrameTheWindowThatCarriesWmStateIsTheProgramsWindow) {
 // shown. The frame is another process's, here the X test fixture's window,
 // as a manager's is. Inside it, a window without WM_STATE is no program's
 // window and gets no focus; once the manager puts WM_STATE on it, it does.
+// Keys the window takes meanwhile are its own maker's.
 TEST_F(FocusChoice, AWindowInAFrameGetsTheFocusOnceTheManagerTookItIn) {
   const fs::path dir = fs::temp_directory_path() / ("tessarin-focus-choice-" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -247,6 +248,12 @@ TEST_F(FocusChoice, AWindowInAFrameGetsTheFocusOnceTheManagerTookItIn) {
   ASSERT_TRUE(WaitFor([&] { return registry.Focused().window == frame && registry.Focused().pid == maker; }));
   PointerTo(1000, 760);
   EXPECT_EQ(Focus(), PointerRoot) << "no focus for a window in a frame that carries no WM_STATE";
+  // A manager may give it the focus before it puts WM_STATE on it: the key
+  // is then the window's maker's, not the frame's.
+  FocusTo(program);
+  EXPECT_TRUE(WaitFor([&] { return registry.Focused().window == program && registry.Focused().pid == getpid(); }));
+  FocusTo(PointerRoot);
+  ASSERT_TRUE(WaitFor([&] { return registry.Focused().window == 0; }));
 
   Managed(program);
   EXPECT_TRUE(WaitFor([&] { return Focus() == program; })) << "the focus once it carries WM_STATE";

@@ -55,17 +55,17 @@ ClientAtoms ClientAtoms::Intern(Display* d) {
 // Breadth first, so that the window nearest the frame is found first, and
 // topmost first: managers stack the program's window above the frame's
 // decorations, so it is mostly the first window asked.
-unsigned long ClientWindowOf(Display* d, unsigned long rootChild, const ClientAtoms& atoms) {
+unsigned long ManagedWindowIn(Display* d, unsigned long rootChild, const ClientAtoms& atoms) {
   if (Carries(d, rootChild, atoms.wmState)) return rootChild;
   std::deque<Window> waiting;
-  if (!ChildrenOf(d, rootChild, waiting)) return 0;
+  ChildrenOf(d, rootChild, waiting);
   for (int searched = 0; !waiting.empty() && searched < kMaxSearched; ++searched) {
     const Window w = waiting.front();
     waiting.pop_front();
     if (Carries(d, w, atoms.wmState)) return w;
     ChildrenOf(d, w, waiting);
   }
-  return rootChild;
+  return 0;
 }
 
 InputModel InputModelOf(Display* d, unsigned long window, const ClientAtoms& atoms) {

@@ -26,13 +26,14 @@ struct ClientAtoms {
   static ClientAtoms Intern(Display* d);
 };
 
-// The program's window that a child of the root holds: the child itself
-// when it carries WM_STATE, else the nearest window of its subtree that
-// does (some managers nest the program's window deeper than the frame's
-// own child), else the child itself, as a window that no manager frames
-// is the program's own. A frame with no managed window inside it stays
-// what it is: the window of whoever made it. 0 when the child is gone.
-unsigned long ClientWindowOf(Display* d, unsigned long rootChild, const ClientAtoms& atoms);
+// The program's window that a child of the root holds under a manager:
+// the child itself when it carries WM_STATE, else the nearest window of its
+// subtree that does (some managers nest the program's window deeper than
+// the frame's own child). 0 when none does: with no window manager, where
+// the root's child is the program's own window; in a frame whose window
+// the manager has not taken in yet, or one of the manager's own; and when
+// the child is gone.
+unsigned long ManagedWindowIn(Display* d, unsigned long rootChild, const ClientAtoms& atoms);
 
 // How a window takes the focus (ICCCM 4.1.7). A window that sets no input
 // hint is taken to want the focus, as window managers take it.

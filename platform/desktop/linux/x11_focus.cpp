@@ -93,7 +93,7 @@ void FocusFollower::FocusFirstWindow(std::function<bool(pid_t)> belongs) {
   ++expected_;
 }
 
-// Which window of a frame is the program's changes only with the windows
+// Which window of a frame a manager took in changes only with the windows
 // made, gone, moved or shown, and with WM_STATE: then it is looked for anew.
 void FocusFollower::Note(const XEvent& event) {
   switch (event.type) {
@@ -107,7 +107,7 @@ void FocusFollower::Note(const XEvent& event) {
       break;
     case MapNotify:
       mapped_.push_back(event.xmap.window);
-      clients_.clear();
+      managed_.clear();
       stale_ = true;
       break;
     case PropertyNotify:
@@ -115,7 +115,7 @@ void FocusFollower::Note(const XEvent& event) {
       // a frame shown already holds.
       if (event.xproperty.atom != clientAtoms_.wmState) break;
       mapped_.push_back(event.xproperty.window);
-      clients_.clear();
+      managed_.clear();
       stale_ = true;
       break;
     case DestroyNotify:
@@ -123,13 +123,13 @@ void FocusFollower::Note(const XEvent& event) {
       // A window deep in a frame goes unnoticed; its number may come back
       // for another program's window, so no process is kept past a window's end.
       knownWindow_ = 0;
-      clients_.clear();
+      managed_.clear();
       stale_ = true;
       break;
     case CreateNotify:
     case UnmapNotify:
     case ReparentNotify:
-      clients_.clear();
+      managed_.clear();
       stale_ = true;
       break;
     case EnterNotify:
@@ -153,7 +153,8 @@ void FocusFollower::Settle(Display* d, const WindowTree& tree) {
 
 // The key goes to the program whose top-level window holds the focus
 // window, or, with the focus on PointerRoot or the root, the window under
-// the pointer.
+// the pointer: in a frame, the window the manager took in, wherever in the
+// frame the focus is.
 FocusedWindow FocusFollower::Find(Display* d, const WindowTree& tree) {
   Window focus = grab_;
   if (focus == root_) return {};  // grabbed on the root: keys go to no window of the tree
@@ -162,11 +163,15 @@ FocusedWindow FocusFollower::Find(Display* d, const WindowTree& tree) {
     XGetInputFocus(d, &focus, &revert);
   }
   if (focus == None) return {};
-  const Window top = focus == PointerRoot || focus == root_ ? UnderPointer(d) : TopOf(d, focus, tree);
+  const bool onRoot = focus == PointerRoot || focus == root_;
+  const Window top = onRoot ? UnderPointer(d) : TopOf(d, focus, tree);
   if (top == 0) return {};
-  const Window client = ClientOf(d, top);
-  if (client == 0) return {};
-  return FocusedWindow{client, PidOf(d, client)};
+  // Where no manager took a window in, the key is the focus window's
+  // maker's: its top-level window with no manager, a window of a frame
+  // whose program's window is not taken in yet, or a manager's own.
+  Window window = ManagedOf(d, top);
+  if (window == 0) window = onRoot ? top : OwnTopOf(d, focus, top);
+  return FocusedWindow{window, PidOf(d, window)};
 }
 
 // The root's child under the pointer; 0 over the bare root.
@@ -178,12 +183,39 @@ unsigned long FocusFollower::UnderPointer(Display* d) const {
   return child;
 }
 
-// The program's window that a root child holds, looked for once while the
-// windows stay as they are.
-unsigned long FocusFollower::ClientOf(Display* d, unsigned long rootChild) {
-  const auto [it, added] = clients_.try_emplace(rootChild, 0);
-  if (added) it->second = ClientWindowOf(d, rootChild, clientAtoms_);
-  return it->second;
+// The window that a manager took in within a root child, looked for again
+// until there is one, then kept while the windows stay as they are.
+unsigned long FocusFollower::ManagedOf(Display* d, unsigned long rootChild) {
+  if (const auto it = managed_.find(rootChild); it != managed_.end()) return it->second;
+  const Window managed = ManagedWindowIn(d, rootChild, clientAtoms_);
+  if (managed != 0) managed_[rootChild] = managed;
+  return managed;
+}
+
+// The program's window that a root child stands for, as one to be given
+// the focus: the one a manager took in, else the root child itself. A
+// frame with none inside it is the manager's, which no launch made.
+unsigned long FocusFollower::ProgramWindowOf(Display* d, unsigned long rootChild) {
+  const Window managed = ManagedOf(d, rootChild);
+  return managed != 0 ? managed : rootChild;
+}
+
+// The highest of the window and its ancestors below the root that the
+// window's maker made: a client's ids share the bits outside its mask.
+// The root's child when the server does not tell the mask.
+unsigned long FocusFollower::OwnTopOf(Display* d, unsigned long window, unsigned long top) const {
+  if (clientMask_ == 0) return top;
+  Window w = window;
+  for (int depth = 0; depth < kMaxDepth && w != top; ++depth) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    if (parent == root_ || (parent & ~clientMask_) != (window & ~clientMask_)) return w;
+    w = parent;
+  }
+  return w;
 }
 
 pid_t FocusFollower::PidOf(Display* d, unsigned long window) {
@@ -223,7 +255,7 @@ void FocusFollower::GiveFocusIfDue(Display* d, const WindowTree& tree) {
 std::vector<unsigned long> FocusFollower::Shown(Display* d, const WindowTree& tree) {
   std::vector<unsigned long> windows;
   for (Window top : *tree.rootChildren) {
-    if (const Window client = ClientOf(d, top)) windows.push_back(client);
+    windows.push_back(ProgramWindowOf(d, top));
   }
   std::sort(windows.begin(), windows.end());
   return windows;
@@ -241,8 +273,9 @@ std::vector<unsigned long> FocusFollower::Mapped(Display* d, const WindowTree& t
     } else if (const auto it = tree.inner->find(w); it != tree.inner->end()) {
       top = it->second;
     }
-    const Window client = top != 0 ? ClientOf(d, top) : 0;
-    if (client != 0 && std::find(windows.begin(), windows.end(), client) == windows.end()) windows.push_back(client);
+    if (top == 0) continue;
+    const Window program = ProgramWindowOf(d, top);
+    if (std::find(windows.begin(), windows.end(), program) == windows.end()) windows.push_back(program);
   }
   return windows;
 }

@@ -76,7 +76,9 @@ class FocusFollower {
  private:
   FocusedWindow Find(Display* d, const WindowTree& tree);
   unsigned long UnderPointer(Display* d) const;
-  unsigned long ClientOf(Display* d, unsigned long rootChild);
+  unsigned long ManagedOf(Display* d, unsigned long rootChild);
+  unsigned long ProgramWindowOf(Display* d, unsigned long rootChild);
+  unsigned long OwnTopOf(Display* d, unsigned long window, unsigned long top) const;
   pid_t PidOf(Display* d, unsigned long window);
   void GiveFocusIfDue(Display* d, const WindowTree& tree);
   std::vector<unsigned long> Shown(Display* d, const WindowTree& tree);
@@ -97,7 +99,7 @@ class FocusFollower {
   bool stale_ = false;                // the focus may have moved since it was last looked at
   unsigned long grab_ = 0;            // the window that a keyboard grab sends keys to
   std::vector<unsigned long> mapped_;  // windows mapped, or taken in by a manager, since the last settling
-  std::map<unsigned long, unsigned long> clients_;  // a root child, and the program's window it holds, as last found
+  std::map<unsigned long, unsigned long> managed_;  // a root child, and the window a manager took in there
   unsigned long knownWindow_ = 0;     // the last window whose process was asked
   pid_t knownPid_ = 0;
   std::uint64_t lookedAt_ = 0;        // the wish whose windows already shown were looked at
