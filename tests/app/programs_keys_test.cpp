@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,17 @@ struct Launched {
     for (const auto& [pid, keys] : journaled) all += keys;
     return all;
   }
+};
+
+// What the journal says of a run's keys: each slot's launches, and the
+// keys pressed while the focus was in flux, in a tick where the run asked
+// a program to close, killed it and launched the next: the program with
+// the focus may be gone by then or not, and a window manager may give the
+// focus to another program meanwhile, so such a key may go elsewhere than
+// where the focus was last seen.
+struct JournaledKeys {
+  std::map<int, Launched> bySlot;
+  int inFlux = 0;
 };
 
 class RealProgramsRun : public testing::Test {
@@ -127,42 +139,52 @@ class RealProgramsRun : public testing::Test {
 
   // Each slot's launches and the keys the journal gave each of them. Every
   // key that went to a program names the launched program's own process
-  // (not, say, the shell that xterm runs), and none goes into the
-  // simulator's window.
-  static std::map<int, Launched> LaunchesOf(const std::vector<QJsonObject>& events) {
-    std::map<int, Launched> bySlot;
+  // (not, say, the shell that xterm runs), but for one pressed while the
+  // focus was in flux; none goes into the simulator's window.
+  static JournaledKeys KeysOf(const std::vector<QJsonObject>& events) {
+    JournaledKeys keys;
     std::map<pid_t, int> slotOf;
+    std::set<qint64> fluxTicks;
     for (const auto& e : EventsNamed(events, "launch")) {
       const auto pid = static_cast<pid_t>(e["pid"].toInteger());
       const int slot = e["slot"].toInt();
-      bySlot[slot].pids.push_back(pid);
+      keys.bySlot[slot].pids.push_back(pid);
       slotOf[pid] = slot;
     }
+    for (const auto& e : EventsNamed(events, "close")) fluxTicks.insert(e["tick"].toInteger());
     for (const auto& k : EventsNamed(events, "key")) {
+      const bool inFlux = fluxTicks.count(k["tick"].toInteger()) != 0;
+      keys.inFlux += inFlux;
       if (k.contains("withheld")) {
         EXPECT_EQ(k["withheld"], "own window");
         continue;
       }
       const auto pid = static_cast<pid_t>(k["pid"].toInteger());
       const auto it = slotOf.find(pid);
-      EXPECT_NE(it, slotOf.end()) << "a key for process " << pid << " (" << ShortName(pid) << "), no launched program";
-      if (it != slotOf.end()) ++bySlot[it->second].journaled[pid];
+      if (it != slotOf.end()) {
+        ++keys.bySlot[it->second].journaled[pid];
+      } else {
+        EXPECT_TRUE(inFlux) << "a key for process " << pid << " (" << ShortName(pid) << "), no launched program, at tick "
+                            << k["tick"].toInteger();
+      }
     }
-    return bySlot;
+    return keys;
   }
 
   // What a program received, launch by launch, against what the journal
-  // gave it: no launch more than the journal gave it, and all of them
-  // together nearly all of it.
-  static void ExpectReceived(const char* program, const Launched& launched,
+  // gave it: no launch more than the journal gave it, but for the keys
+  // pressed while the focus was in flux, and all of them together nearly
+  // all of it.
+  static void ExpectReceived(const char* program, const JournaledKeys& keys, int slot,
                              const std::function<int(pid_t)>& receivedBy, int atLeastJournaled) {
     SCOPED_TRACE(program);
+    const Launched& launched = keys.bySlot.at(slot);
     int received = 0;
     for (pid_t pid : launched.pids) {
       const int got = receivedBy(pid);
       const auto it = launched.journaled.find(pid);
       const int journaled = it == launched.journaled.end() ? 0 : it->second;
-      EXPECT_LE(got, journaled) << "process " << pid << " received keys the journal gave another";
+      EXPECT_LE(got, journaled + keys.inFlux) << "process " << pid << " received keys the journal gave another";
       received += got;
     }
     const int journaled = launched.Journaled();
@@ -219,16 +241,16 @@ TEST_P(XProgramsTakeTheKeys, AMinutesRunOfXevXtermAndXlogo) {
 
   // The seed gives each program 50 ticks or more of keys, in two lives
   // or more for each.
-  const auto bySlot = LaunchesOf(RunAMinute("2"));
-  ASSERT_EQ(bySlot.size(), 3u);
+  const JournaledKeys keys = KeysOf(RunAMinute("2"));
+  ASSERT_EQ(keys.bySlot.size(), 3u);
   const std::string counted = ReadBytes(work / "counted");
-  ExpectReceived("xev", bySlot.at(1), [&](pid_t pid) {
+  ExpectReceived("xev", keys, 1, [&](pid_t pid) {
     return LinesStartingWith(ReadBytes(work / ("xev-" + std::to_string(pid))), "KeyPress event");
   }, 30);
-  ExpectReceived("xterm", bySlot.at(2), [&](pid_t pid) {
+  ExpectReceived("xterm", keys, 2, [&](pid_t pid) {
     return static_cast<int>(ReadBytes(work / ("xterm-" + std::to_string(pid))).size());
   }, 30);
-  ExpectReceived("xlogo", bySlot.at(3), [&](pid_t pid) {
+  ExpectReceived("xlogo", keys, 3, [&](pid_t pid) {
     return LinesEqualTo(counted, std::to_string(pid));
   }, 30);
 }
@@ -320,12 +342,12 @@ TEST_F(RealProgramsRun, WinesNotepadTakesAMinutesKeysOnABareServer) {
   WriteList({{Script("notepad-run", "exec wine '" + copy + "'"), fs::path(copy).filename().string()}});
 
   // The seed gives Notepad two lives, the second long enough to show.
-  const auto bySlot = LaunchesOf(RunAMinute("7"));
-  ASSERT_EQ(bySlot.size(), 1u);
-  const Launched& launched = bySlot.at(1);
+  const JournaledKeys keys = KeysOf(RunAMinute("7"));
+  ASSERT_EQ(keys.bySlot.size(), 1u);
+  const Launched& launched = keys.bySlot.at(1);
   const std::vector<int> lengths = LengthsShown(ReadBytes(work / "lengths"));
   ASSERT_EQ(lengths.size(), launched.pids.size()) << "a window for each launch";
-  ExpectReceived("Notepad", launched, [&](pid_t pid) {
+  ExpectReceived("Notepad", keys, 1, [&](pid_t pid) {
     const auto at = std::find(launched.pids.begin(), launched.pids.end(), pid) - launched.pids.begin();
     return lengths[static_cast<std::size_t>(at)];
   }, 100);
