@@ -171,6 +171,7 @@ FocusedWindow FocusFollower::Find(Display* d, const WindowTree& tree) {
   // whose program's window is not taken in yet, or a manager's own.
   Window window = ManagedOf(d, top);
   if (window == 0) window = onRoot ? top : OwnTopOf(d, focus, top);
+  if (window == 0) return {};
   return FocusedWindow{window, PidOf(d, window)};
 }
 
