@@ -3,7 +3,7 @@
 required_packages=(
   cmake ninja-build g++ clang libgtest-dev libbenchmark-dev
   libutfcpp-dev qt6-base-dev libxtst-dev libx11-dev libxres-dev libxcb1-dev libxcb-xinput-dev
-  xvfb xdotool x11-apps xterm imagemagick xdg-utils
+  xvfb xdotool x11-apps x11-utils xterm imagemagick xdg-utils
   fonts-liberation2 twm openbox
   nlohmann-json3-dev python3-junitparser chromium
 )

@@ -9,8 +9,6 @@
 // run's own.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -23,9 +21,12 @@
 
 #include "child_process.h"
 #include "file_bytes.h"
+#include "journal_events.h"
+#include "mouse_pad.h"
 #include "proc_scan.h"
 #include "wait_for.h"
 #include "window_keys.h"
+#include "window_manager.h"
 #include "x_window_facts.h"
 #include "xvfb_server.h"
 
@@ -33,32 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Where the mouse pad is, in the window's own pixels, and on the screen:
-// the window (or the frame a window manager puts round it) is at 429,531,
-// and a title bar moves the pad down by no more than this.
-constexpr int kPadX = 524, kPadY = 92;
-constexpr int kPadOnScreenX = 429 + kPadX, kPadOnScreenY = 531 + kPadY + 15;
-
-std::vector<QJsonObject> ReadJournal(const fs::path& path) {
-  std::vector<QJsonObject> events;
-  std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
-    if (doc.isObject()) events.push_back(doc.object());
-  }
-  return events;
-}
-
-std::vector<QJsonObject> Keys(const std::vector<QJsonObject>& events) {
-  std::vector<QJsonObject> keys;
-  for (const auto& e : events) {
-    if (e["event"].toString() == "key") keys.push_back(e);
-  }
-  return keys;
-}
-
-enum class Manager { Bare, Twm, Openbox };
 
 class KeysReach : public testing::Test {
  protected:
@@ -105,51 +80,14 @@ class KeysReach : public testing::Test {
   }
 
   void StartManager(Manager which) {
-    if (which == Manager::Bare) return;
-    const std::string copy = (work / ((which == Manager::Twm ? "twm-" : "openbox-") + run)).string();
-    if (which == Manager::Twm) {
-      fs::copy_file("/usr/bin/twm", copy);
-      // Windows placed where they ask to be, every text in the server's built-in font.
-      std::string rc = "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n";
-      for (const char* font : {"TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"}) {
-        rc += std::string(font) + " \"fixed\"\n";
-      }
-      WriteBytes(work / "twmrc", rc);
-      const std::string command = "LC_ALL=C exec '" + copy + "' -f '" + (work / "twmrc").string() + "' 2>/dev/null";
-      manager = std::make_unique<ChildProcess>("/bin/sh", std::vector<std::string>{"-c", command}, work);
-    } else {
-      // Focus by click alone: a new window gets the focus only when asked for it.
-      const std::string focusByClick =
-          "<mousebind button=\"Left\" action=\"Press\"><action name=\"Focus\"/><action name=\"Raise\"/></mousebind>";
-      WriteBytes(work / "rc.xml",
-                 "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-                 "<focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
-                 "<mouse><context name=\"Client\">" + focusByClick + "</context><context name=\"Frame\">" +
-                     focusByClick + "</context></mouse>\n</openbox_config>\n");
-      fs::copy_file("/usr/bin/openbox", copy);
-      const std::string command =
-          "exec '" + copy + "' --sm-disable --config-file '" + (work / "rc.xml").string() + "' >/dev/null 2>&1";
-      manager = std::make_unique<ChildProcess>("/bin/sh", std::vector<std::string>{"-c", command}, work);
-    }
-    XWindowFacts facts;
-    ASSERT_TRUE(WaitFor([&] { return facts.WindowManagerRunning(); }, 10000)) << "the window manager runs";
-    // A window shown while the manager still sets itself up can be lost to it.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    manager = StartWindowManager(which, work, run);
+    ASSERT_TRUE(which == Manager::Bare || manager) << "the window manager runs";
   }
   // The program, started by a script as CI would; its window, once shown.
   std::string Start(const std::vector<std::string>& args, const std::string& logOf) {
     setenv("XKEYLOG_FILE", (work / (logOf + ".log")).c_str(), 1);
     app = std::make_unique<ChildProcess>(exe.string(), args, work);
     return WaitForMainWindow();
-  }
-  // Before the window is there: where its pad will be, so that the pointer
-  // does not enter the window later (a manager that focuses the window
-  // under the pointer would take that for the operator's choice).
-  static void PointerWhereThePadWillBe() {
-    CommandOutput("xdotool mousemove " + std::to_string(kPadOnScreenX) + " " + std::to_string(kPadOnScreenY));
-  }
-  void ParkPointerOnThePad(const std::string& window) {
-    CommandOutput("xdotool mousemove --window " + window + " " + std::to_string(kPadX) + " " + std::to_string(kPadY));
   }
   std::string Report() const { return CommandOutput("iconv -f CP1251 -t UTF-8 '" + (work / "R").string() + "'"); }
   // Every line of the report is a line the run writes, nothing typed into it.
@@ -222,7 +160,7 @@ class KeysReach : public testing::Test {
     const pid_t pid = PidOf(program);
     Stop();
 
-    const auto keys = Keys(ReadJournal(work / "J"));
+    const auto keys = EventsNamed(ReadJournal(work / "J"), "key");
     ExpectNoKeyIntoTheSimulator(keys);
     int journaled = 0;
     for (const auto& k : keys) {
@@ -284,18 +222,18 @@ TEST_F(KeysReach, EachLaunchUnderAClickToFocusManagerAndTheOperatorsClickBetween
     return pid;
   }();
   ASSERT_NE(secondPid, 0);
-  ASSERT_TRUE(WaitFor([&] { return KeysTo(Keys(ReadJournal(work / "J")), secondPid) >= 3; }, 15000))
+  ASSERT_TRUE(WaitFor([&] { return KeysTo(EventsNamed(ReadJournal(work / "J"), "key"), secondPid) >= 3; }, 15000))
       << "the second launch took the focus from the operator's program";
 
   // Now the operator clicks their program again: it keeps the keys.
   const int otherBefore = RunKeysIn(other);
   clickOther();
   ASSERT_TRUE(WaitFor([&] { return RunKeysIn(other) > otherBefore; }, 5000)) << "the run's keys follow the click";
-  const std::size_t clicked = Keys(ReadJournal(work / "J")).size();
+  const std::size_t clicked = EventsNamed(ReadJournal(work / "J"), "key").size();
   std::this_thread::sleep_for(std::chrono::seconds(3));
   Stop();
 
-  const auto keys = Keys(ReadJournal(work / "J"));
+  const auto keys = EventsNamed(ReadJournal(work / "J"), "key");
   ExpectNoKeyIntoTheSimulator(keys);
   ASSERT_GT(keys.size(), clicked + 10);
   for (std::size_t i = clicked; i < keys.size(); ++i) {
@@ -363,7 +301,7 @@ TEST_F(KeysReach, TheOperatorsKeysTypedDuringThePauseActOnceItIsOverAndTheRunsOw
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Stop();
 
-  const auto keys = Keys(ReadJournal(work / "J"));
+  const auto keys = EventsNamed(ReadJournal(work / "J"), "key");
   ASSERT_FALSE(keys.empty());
   for (const auto& k : keys) EXPECT_EQ(k["withheld"], "own window") << "the simulator's window had the focus";
   ExpectNoKeyIntoTheSimulator(keys);

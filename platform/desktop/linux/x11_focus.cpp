@@ -34,25 +34,12 @@ Window PropertyWindow(Display* d, Window w, Atom property) {
   return value;
 }
 
-bool HasInner(const WindowTree& tree, Window parent) {
-  return std::any_of(tree.inner->begin(), tree.inner->end(), [&](const auto& entry) { return entry.second == parent; });
-}
-
-// A frame's only child; 0 when it has none or several.
-Window SoleInner(const WindowTree& tree, Window parent) {
-  Window sole = 0;
-  for (const auto& [child, frame] : *tree.inner) {
-    if (frame != parent) continue;
-    if (sole != 0) return 0;
-    sole = child;
-  }
-  return sole;
-}
-
-// The window itself when it is one of the tree, else its ancestor that is.
+// The root's child that holds the window; 0 when the window is gone or
+// none of the root's.
 Window TopOf(Display* d, Window w, const WindowTree& tree) {
   for (int depth = 0; depth < kMaxDepth && w != 0; ++depth) {
-    if (tree.inner->count(w) != 0 || tree.rootChildren->count(w) != 0) return w;
+    if (tree.rootChildren->count(w) != 0) return w;
+    if (const auto it = tree.inner->find(w); it != tree.inner->end()) return it->second;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int n = 0;
@@ -76,6 +63,8 @@ bool Focusable(Display* d, Window w) {
 
 long FocusFollower::EventMask() { return FocusChangeMask | EnterWindowMask | LeaveWindowMask; }
 
+long FocusFollower::ClientEventMask() { return PropertyChangeMask; }
+
 void FocusFollower::Start(Display* d, unsigned long root, unsigned long clientMask, unsigned long pidAtom) {
   root_ = root;
   clientMask_ = clientMask;
@@ -84,6 +73,7 @@ void FocusFollower::Start(Display* d, unsigned long root, unsigned long clientMa
   checkAtom_ = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
   supportedAtom_ = XInternAtom(d, "_NET_SUPPORTED", False);
   activeAtom_ = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  clientAtoms_ = ClientAtoms::Intern(d);
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.event_mask = PropertyChangeMask;
@@ -103,6 +93,8 @@ void FocusFollower::FocusFirstWindow(std::function<bool(pid_t)> belongs) {
   ++expected_;
 }
 
+// Which window of a frame a manager took in changes only with the windows
+// made, gone, moved or shown, and with WM_STATE: then it is looked for anew.
 void FocusFollower::Note(const XEvent& event) {
   switch (event.type) {
     case FocusIn:
@@ -115,17 +107,33 @@ void FocusFollower::Note(const XEvent& event) {
       break;
     case MapNotify:
       mapped_.push_back(event.xmap.window);
+      managed_.clear();
+      stale_ = true;
+      break;
+    case PropertyNotify:
+      // A manager took the window in: it may be the program's window that
+      // a frame shown already holds.
+      if (event.xproperty.atom != clientAtoms_.wmState) break;
+      mapped_.push_back(event.xproperty.window);
+      managed_.clear();
       stale_ = true;
       break;
     case DestroyNotify:
       if (event.xdestroywindow.window == grab_) grab_ = 0;
-      if (event.xdestroywindow.window == knownWindow_) knownWindow_ = 0;
+      // A window deep in a frame goes unnoticed; its number may come back
+      // for another program's window, so no process is kept past a window's end.
+      knownWindow_ = 0;
+      managed_.clear();
+      stale_ = true;
+      break;
+    case CreateNotify:
+    case UnmapNotify:
+    case ReparentNotify:
+      managed_.clear();
       stale_ = true;
       break;
     case EnterNotify:
     case LeaveNotify:
-    case UnmapNotify:
-    case ReparentNotify:
       stale_ = true;
       break;
     default:
@@ -143,6 +151,10 @@ void FocusFollower::Settle(Display* d, const WindowTree& tree) {
   focused_ = now;
 }
 
+// The key goes to the program whose top-level window holds the focus
+// window, or, with the focus on PointerRoot or the root, the window under
+// the pointer: in a frame, the window the manager took in, wherever in the
+// frame the focus is.
 FocusedWindow FocusFollower::Find(Display* d, const WindowTree& tree) {
   Window focus = grab_;
   if (focus == root_) return {};  // grabbed on the root: keys go to no window of the tree
@@ -151,40 +163,60 @@ FocusedWindow FocusFollower::Find(Display* d, const WindowTree& tree) {
     XGetInputFocus(d, &focus, &revert);
   }
   if (focus == None) return {};
-  Window top = 0;
-  if (focus == PointerRoot || focus == root_) {
-    top = UnderPointer(d, tree);
-  } else {
-    top = TopOf(d, focus, tree);
-    // A frame with the focus passes keys to the program's window inside it.
-    if (top != 0 && tree.rootChildren->count(top) != 0 && HasInner(tree, top)) {
-      const Window under = UnderPointer(d, tree);
-      const auto it = tree.inner->find(under);
-      if (it != tree.inner->end() && it->second == top) {
-        top = under;
-      } else if (const Window sole = SoleInner(tree, top)) {
-        top = sole;
-      }
-    }
-  }
+  const bool onRoot = focus == PointerRoot || focus == root_;
+  const Window top = onRoot ? UnderPointer(d) : TopOf(d, focus, tree);
   if (top == 0) return {};
-  return FocusedWindow{top, PidOf(d, top)};
+  // Where no manager took a window in, the key is the focus window's
+  // maker's: its top-level window with no manager, a window of a frame
+  // whose program's window is not taken in yet, or a manager's own.
+  Window window = ManagedOf(d, top);
+  if (window == 0) window = onRoot ? top : OwnTopOf(d, focus, top);
+  if (window == 0) return {};
+  return FocusedWindow{window, PidOf(d, window)};
 }
 
-// The window of the tree under the pointer: a root child, or the program's
-// window inside a frame.
-unsigned long FocusFollower::UnderPointer(Display* d, const WindowTree& tree) const {
+// The root's child under the pointer; 0 over the bare root.
+unsigned long FocusFollower::UnderPointer(Display* d) const {
   Window root = 0, child = 0;
   int rootX = 0, rootY = 0, x = 0, y = 0;
   unsigned int mask = 0;
-  if (!XQueryPointer(d, root_, &root, &child, &rootX, &rootY, &x, &y, &mask) || child == None) return 0;
-  if (!HasInner(tree, child)) return child;
-  Window inner = 0;
-  if (XQueryPointer(d, child, &root, &inner, &rootX, &rootY, &x, &y, &mask) && inner != None &&
-      tree.inner->count(inner) != 0 && tree.inner->at(inner) == child) {
-    return inner;
-  }
+  if (!XQueryPointer(d, root_, &root, &child, &rootX, &rootY, &x, &y, &mask)) return 0;
   return child;
+}
+
+// The window that a manager took in within a root child, looked for again
+// until there is one, then kept while the windows stay as they are.
+unsigned long FocusFollower::ManagedOf(Display* d, unsigned long rootChild) {
+  if (const auto it = managed_.find(rootChild); it != managed_.end()) return it->second;
+  const Window managed = ManagedWindowIn(d, rootChild, clientAtoms_);
+  if (managed != 0) managed_[rootChild] = managed;
+  return managed;
+}
+
+// The program's window that a root child stands for, as one to be given
+// the focus: the one a manager took in, else the root child itself. A
+// frame with none inside it is the manager's, which no launch made.
+unsigned long FocusFollower::ProgramWindowOf(Display* d, unsigned long rootChild) {
+  const Window managed = ManagedOf(d, rootChild);
+  return managed != 0 ? managed : rootChild;
+}
+
+// The highest of the window and its ancestors below the root that the
+// window's maker made: a client's ids share the bits outside its mask.
+// The root's child when the server does not tell the mask.
+unsigned long FocusFollower::OwnTopOf(Display* d, unsigned long window, unsigned long top) const {
+  if (clientMask_ == 0) return top;
+  Window w = window;
+  for (int depth = 0; depth < kMaxDepth && w != top; ++depth) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    if (parent == root_ || (parent & ~clientMask_) != (window & ~clientMask_)) return w;
+    w = parent;
+  }
+  return w;
 }
 
 pid_t FocusFollower::PidOf(Display* d, unsigned long window) {
@@ -214,39 +246,43 @@ void FocusFollower::GiveFocusIfDue(Display* d, const WindowTree& tree) {
   const bool newWish = lookedAt_ != expected;
   if (!newWish && mapped_.empty()) return;
   lookedAt_ = expected;
-  if (!GiveToFirst(d, newWish ? Shown(tree) : Mapped(tree), belongs)) return;
+  if (!GiveToFirst(d, newWish ? Shown(d, tree) : Mapped(d, tree), belongs)) return;
   std::lock_guard lock(mutex_);
   if (expected_ == expected) belongs_ = nullptr;
 }
 
-// The windows of the tree that may be a program's, oldest first: a
-// program's windows are numbered in the order it made them.
-std::vector<unsigned long> FocusFollower::Shown(const WindowTree& tree) const {
-  std::vector<unsigned long> windows(tree.rootChildren->begin(), tree.rootChildren->end());
-  for (const auto& [child, parent] : *tree.inner) windows.push_back(child);
+// The programs' top-level windows, oldest first: a program's windows are
+// numbered in the order it made them.
+std::vector<unsigned long> FocusFollower::Shown(Display* d, const WindowTree& tree) {
+  std::vector<unsigned long> windows;
+  for (Window top : *tree.rootChildren) {
+    windows.push_back(ProgramWindowOf(d, top));
+  }
   std::sort(windows.begin(), windows.end());
   return windows;
 }
 
-// The windows mapped since the last settling, each with the windows inside
-// it when it is a frame.
-std::vector<unsigned long> FocusFollower::Mapped(const WindowTree& tree) const {
+// The programs' top-level windows among those that the windows mapped
+// since the last settling belong to: a root child, or a frame whose child
+// was mapped or taken in. A window deeper down tells nothing here.
+std::vector<unsigned long> FocusFollower::Mapped(Display* d, const WindowTree& tree) {
   std::vector<unsigned long> windows;
   for (Window w : mapped_) {
+    Window top = 0;
     if (tree.rootChildren->count(w) != 0) {
-      windows.push_back(w);
-      for (const auto& [child, parent] : *tree.inner) {
-        if (parent == w) windows.push_back(child);
-      }
-    } else if (tree.inner->count(w) != 0) {
-      windows.push_back(w);
+      top = w;
+    } else if (const auto it = tree.inner->find(w); it != tree.inner->end()) {
+      top = it->second;
     }
+    if (top == 0) continue;
+    const Window program = ProgramWindowOf(d, top);
+    if (std::find(windows.begin(), windows.end(), program) == windows.end()) windows.push_back(program);
   }
   return windows;
 }
 
-// Gives the focus to the first of the windows that is viewable and belongs;
-// whether there was one.
+// Gives the focus to the first of the windows that is viewable, belongs
+// and takes input; whether there was one.
 bool FocusFollower::GiveToFirst(Display* d, const std::vector<unsigned long>& candidates,
                                 const std::function<bool(pid_t)>& belongs) {
   if (candidates.empty()) return false;
@@ -260,16 +296,18 @@ bool FocusFollower::GiveToFirst(Display* d, const std::vector<unsigned long>& ca
   for (Window c : candidates) {
     const pid_t pid = pids.Of(c);
     if (pid <= 0 || !ofLaunch(pid) || !Focusable(d, c)) continue;
-    Give(d, c);
+    const InputModel model = InputModelOf(d, c, clientAtoms_);
+    if (model == InputModel::kNoInput) continue;
+    Give(d, c, model);
     return true;
   }
   return false;
 }
 
 // Through the window manager where it offers _NET_ACTIVE_WINDOW, so that it
-// raises the window and keeps its own idea of the active one; else directly,
-// the focus going back to the pointer's window when this one goes.
-void FocusFollower::Give(Display* d, unsigned long window) {
+// raises the window, keeps its own idea of the active one and follows the
+// window's input model itself; else directly, by that model.
+void FocusFollower::Give(Display* d, unsigned long window, InputModel model) {
   const Time now = ServerTime(d);
   if (ManagerActivates(d)) {
     XEvent event{};
@@ -282,7 +320,7 @@ void FocusFollower::Give(Display* d, unsigned long window) {
     event.xclient.data.l[2] = None;
     XSendEvent(d, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   } else {
-    XSetInputFocus(d, window, RevertToPointerRoot, now);
+    GiveFocusByModel(d, window, model, now, clientAtoms_);
   }
   XFlush(d);
 }

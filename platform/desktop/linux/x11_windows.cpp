@@ -176,8 +176,14 @@ void TopLevelWindows::AddRootChild(unsigned long window) {
   if (window == focus_.ClockWindow()) return;
   inner_.erase(window);
   if (!rootChildren_.insert(window).second) return;
-  XSelectInput(own_, window, SubstructureNotifyMask | FocusFollower::EventMask());
-  for (Window child : Children(own_, window)) inner_[child] = window;
+  XSelectInput(own_, window, SubstructureNotifyMask | FocusFollower::EventMask() | FocusFollower::ClientEventMask());
+  for (Window child : Children(own_, window)) AddFrameChild(child, window);
+}
+
+// A root child's child: under a manager that frames, the program's window.
+void TopLevelWindows::AddFrameChild(unsigned long window, unsigned long frame) {
+  inner_[window] = frame;
+  XSelectInput(own_, window, FocusFollower::ClientEventMask());
 }
 
 void TopLevelWindows::Forget(unsigned long window) {
@@ -192,7 +198,7 @@ void TopLevelWindows::Place(unsigned long window, unsigned long parent) {
     AddRootChild(window);
   } else if (rootChildren_.count(parent) > 0) {
     Forget(window);
-    inner_[window] = parent;
+    AddFrameChild(window, parent);
   } else {
     Forget(window);  // deeper than a frame's child: no top-level window
   }

@@ -7,7 +7,8 @@
 // _NET_WM_PID is taken instead.
 //
 // The top-level windows are the root's children and, under a window
-// manager that frames them, the frames' children. They are walked once,
+// manager that frames them, the frames' children; which of them is a
+// program's own window, the focus follower tells (x11_clients.h). They are walked once,
 // when the registry is made; from then on a thread of its own, on a
 // connection of its own, takes in the server's notices of windows made,
 // destroyed and reparented as they come, so a close request asks the
@@ -79,6 +80,7 @@ class TopLevelWindows {
   void Watch();
   void Handle(const XEvent& event);
   void AddRootChild(unsigned long window);
+  void AddFrameChild(unsigned long window, unsigned long frame);
   void Forget(unsigned long window);
   void Place(unsigned long window, unsigned long parent);
   WindowTree Tree() const;
