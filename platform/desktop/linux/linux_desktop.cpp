@@ -115,6 +115,13 @@ KeyTarget LinuxDesktop::KeysGoTo() {
   target.ownWindow = focused.pid == self_;
   target.lastLaunch = OfLastLaunch(focused.pid);
   target.launch = target.lastLaunch ? lastLaunch_ : LaunchWith(focused.pid);
+  // The program that had the focus is on its way out: the server or the
+  // window manager moves the focus as its windows go, to a window that
+  // cannot be told yet.
+  if (target.launch != 0) {
+    const auto launch = launches_.Find(target.launch);
+    if (launch && (launch->stoppedByRun || launch->ended)) return KeyTarget{};
+  }
   return target;
 }
 

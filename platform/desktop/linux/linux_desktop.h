@@ -41,6 +41,8 @@ class LinuxDesktop : public Desktop {
   void EndLeftovers() override;
   // The window that keys go to, as the window registry follows it; the
   // first window of each launch gets the keyboard focus when it is shown.
+  // Not known while that window is a program's that has ended or that the
+  // run is ending.
   KeyTarget KeysGoTo() override;
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
