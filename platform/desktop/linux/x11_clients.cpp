@@ -68,21 +68,46 @@ unsigned long ManagedWindowIn(Display* d, unsigned long rootChild, const ClientA
   return 0;
 }
 
+bool ListsProtocol(Display* d, unsigned long window, unsigned long protocol) {
+  bool listed = false;
+  Atom* protocols = nullptr;
+  int n = 0;
+  if (XGetWMProtocols(d, window, &protocols, &n) && protocols) {
+    for (int i = 0; i < n; ++i) listed = listed || protocols[i] == protocol;
+    XFree(protocols);
+  }
+  return listed;
+}
+
 InputModel InputModelOf(Display* d, unsigned long window, const ClientAtoms& atoms) {
   bool input = true;
   if (XWMHints* hints = XGetWMHints(d, window)) {
     if (hints->flags & InputHint) input = hints->input != False;
     XFree(hints);
   }
-  bool takeFocus = false;
-  Atom* protocols = nullptr;
-  int n = 0;
-  if (XGetWMProtocols(d, window, &protocols, &n) && protocols) {
-    for (int i = 0; i < n; ++i) takeFocus = takeFocus || protocols[i] == atoms.takeFocus;
-    XFree(protocols);
-  }
+  const bool takeFocus = ListsProtocol(d, window, atoms.takeFocus);
   if (takeFocus) return input ? InputModel::kLocallyActive : InputModel::kGloballyActive;
   return input ? InputModel::kPassive : InputModel::kNoInput;
+}
+
+void SendClientMessage(Display* d, unsigned long window, unsigned long type, const long (&data)[3], MessageTo to) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  for (int i = 0; i < 3; ++i) event.xclient.data.l[i] = data[i];
+  if (to == MessageTo::kWindowManager) {
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  } else {
+    XSendEvent(d, window, False, NoEventMask, &event);
+  }
+}
+
+void SendWmProtocol(Display* d, unsigned long window, unsigned long protocol, unsigned long time,
+                    const ClientAtoms& atoms) {
+  SendClientMessage(d, window, atoms.protocols, {static_cast<long>(protocol), static_cast<long>(time), 0},
+                    MessageTo::kWindow);
 }
 
 void GiveFocusByModel(Display* d, unsigned long window, InputModel model, unsigned long time,
@@ -91,14 +116,7 @@ void GiveFocusByModel(Display* d, unsigned long window, InputModel model, unsign
     XSetInputFocus(d, window, RevertToPointerRoot, time);
   }
   if (model == InputModel::kLocallyActive || model == InputModel::kGloballyActive) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atoms.protocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atoms.takeFocus);
-    event.xclient.data.l[1] = static_cast<long>(time);
-    XSendEvent(d, window, False, NoEventMask, &event);
+    SendWmProtocol(d, window, atoms.takeFocus, time, atoms);
   }
 }
 

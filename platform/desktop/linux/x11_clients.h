@@ -45,6 +45,19 @@ enum class InputModel {
 };
 InputModel InputModelOf(Display* d, unsigned long window, const ClientAtoms& atoms);
 
+// Whether the window's WM_PROTOCOLS lists the protocol.
+bool ListsProtocol(Display* d, unsigned long window, unsigned long protocol);
+
+// A client message about the window, of the type and with the data given,
+// sent to the window itself (no event mask: its maker alone hears it) or,
+// for a window manager, to the root with the redirect masks.
+enum class MessageTo { kWindow, kWindowManager };
+void SendClientMessage(Display* d, unsigned long window, unsigned long type, const long (&data)[3], MessageTo to);
+
+// A WM_PROTOCOLS message: WM_DELETE_WINDOW or WM_TAKE_FOCUS, with its time.
+void SendWmProtocol(Display* d, unsigned long window, unsigned long protocol, unsigned long time,
+                    const ClientAtoms& atoms);
+
 // Gives the window the focus by its input model, with a time stamp of the
 // server's (WM_TAKE_FOCUS needs a real one). Nothing for kNoInput. The
 // focus goes back to the pointer's window when this one goes.

@@ -310,15 +310,8 @@ bool FocusFollower::GiveToFirst(Display* d, const std::vector<unsigned long>& ca
 void FocusFollower::Give(Display* d, unsigned long window, InputModel model) {
   const Time now = ServerTime(d);
   if (ManagerActivates(d)) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = activeAtom_;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kSourceTool;
-    event.xclient.data.l[1] = static_cast<long>(now);
-    event.xclient.data.l[2] = None;
-    XSendEvent(d, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendClientMessage(d, window, activeAtom_, {kSourceTool, static_cast<long>(now), None},
+                      MessageTo::kWindowManager);
   } else {
     GiveFocusByModel(d, window, model, now, clientAtoms_);
   }

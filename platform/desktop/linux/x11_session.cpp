@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/linux/virtual_keys.h"
+#include "platform/desktop/linux/x11_clients.h"
 #include "platform/desktop/linux/x11_connection.h"
 #include "platform/desktop/linux/x11_windows.h"
 
@@ -164,25 +165,10 @@ void X11Session::CloseWindowsOf(const std::vector<pid_t>& processes) {
   if (!d) return;
   linux_impl::TopLevelWindows* windows = Windows();
   if (!windows) return;
-  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const auto atoms = linux_impl::ClientAtoms::Intern(d);
   const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   for (Window w : windows->OwnedBy(d, processes)) {
-    Atom* atoms = nullptr;
-    int n = 0;
-    bool understands = false;
-    if (XGetWMProtocols(d, w, &atoms, &n) && atoms) {
-      for (int i = 0; i < n; ++i) understands = understands || atoms[i] == deleteWindow;
-      XFree(atoms);
-    }
-    if (!understands) continue;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w;
-    event.xclient.message_type = protocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &event);
+    if (linux_impl::ListsProtocol(d, w, deleteWindow)) linux_impl::SendWmProtocol(d, w, deleteWindow, CurrentTime, atoms);
   }
   XFlush(d);
 }
