@@ -68,6 +68,17 @@ class RunEnd : public ScriptedAppTest {
     return WaitFor([&] { return Left().empty(); }, milliseconds);
   }
   std::vector<QJsonObject> Journal() { return ReadJournal(work / "J"); }
+  // The journal's launches and exits, for a message.
+  std::string Ends() {
+    std::string out;
+    for (const auto& e : Journal()) {
+      const QString event = e["event"].toString();
+      if (event == "launch" || event == "exit" || event == "stop") {
+        out += QJsonDocument(e).toJson(QJsonDocument::Compact).toStdString() + "\n";
+      }
+    }
+    return out;
+  }
   bool Journaled(const char* event, int milliseconds) {
     return WaitFor([&] { return !Only(Journal(), event).empty(); }, milliseconds);
   }
@@ -109,7 +120,7 @@ TEST_P(RunEnds, LeaveNothingOfTheRunBehind) {
   if (c.how == EndCase::StopKey) Keys("ctrl+shift+Pause");
   if (c.how == EndCase::Signal) app->Signal(SIGTERM);
   if (c.how == EndCase::KillOfTheProgram) app->Signal(SIGKILL);
-  EXPECT_EQ(app->WaitExit(15000), c.status) << Err();
+  EXPECT_EQ(app->WaitExit(15000), c.status) << Err() << Ends();
   EXPECT_TRUE(NothingLeft()) << "left: " << Joined(Left());
 }
 
@@ -331,7 +342,7 @@ TEST_P(LivesTheRunEnded, SayWhatEndedThem) {
       40000))
       << Err();
   Keys("ctrl+shift+Pause");
-  EXPECT_EQ(app->WaitExit(15000), c.status) << Err();
+  EXPECT_EQ(app->WaitExit(15000), c.status) << Err() << Ends();
   EXPECT_TRUE(NothingLeft()) << "left: " << Joined(Left());
 
   const QJsonObject& term = firstEnds[1];

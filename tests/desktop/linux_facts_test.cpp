@@ -1,6 +1,7 @@
 // What the Linux desktop tells of a launched program once it has ended, and
 // a pause that another thread cuts short.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <chrono>
@@ -8,7 +9,9 @@
 #include <thread>
 
 #include "file_bytes.h"
+#include "main/desktop/terminate_by_image_name.h"
 #include "platform/desktop/linux/linux_desktop.h"
+#include "proc_scan.h"
 #include "wait_for.h"
 
 namespace {
@@ -67,6 +70,46 @@ TEST_F(LinuxFacts, HowAProgramEndedAndWhetherTheRunEndedIt) {
 
   EXPECT_FALSE(desk.FactsOf(12345678)) << "a number never given";
   EXPECT_FALSE(desk.FactsOf(2)) << "a failure code names no program";
+}
+
+// What ended a program the run stopped: its kill by name, the end of its
+// launch, or nothing of the run's when it closed by itself first. A program
+// that a kill ends at once is reaped by the watcher at once: the kill is
+// told all the same, every time. On one processor, the watcher that the
+// kill wakes mostly runs before the killer goes on, as on a loaded machine.
+TEST_F(LinuxFacts, WhatEndedAProgramTheRunStopped) {
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0) << "the desktop's threads are made on this one";
+  const fs::path sleeper = dir / ("sleeper-" + std::to_string(getpid()));
+  fs::copy_file("/bin/sleep", sleeper);
+  const std::string program = Script("long", "exec '" + sleeper.string() + "' 30\n");
+  using KilledBy = desktop::LaunchFacts::KilledBy;
+  for (int i = 0; i < 50; ++i) {
+    SCOPED_TRACE(i);
+    const auto byName = desk.Launch(program);
+    ASSERT_TRUE(WaitFor([&] { return !LiveProcessesNamed(sleeper.filename().string()).empty(); }));
+    TerminateByImageName(desk, sleeper.filename().string(), byName);
+    const auto killed = EndedFacts(byName);
+    EXPECT_EQ(killed.killedBy, KilledBy::Name);
+    EXPECT_TRUE(killed.killKnown);
+    EXPECT_FALSE(killed.closeAsked);
+    ASSERT_TRUE(WaitFor([&] { return desk.LaunchOf(byName)->over; }));
+  }
+  const auto withItsLaunch = desk.Launch(program);
+  desk.CloseRequest(withItsLaunch);
+  desk.EndLaunch(withItsLaunch);
+  const auto ended = EndedFacts(withItsLaunch);
+  EXPECT_EQ(ended.killedBy, KilledBy::Launch);
+  EXPECT_TRUE(ended.closeAsked);
+  const auto closedFirst = desk.Launch(Script("quick", "exit 0\n"));
+  EndedFacts(closedFirst);
+  desk.CloseRequest(closedFirst);
+  desk.EndLaunch(closedFirst);
+  EXPECT_EQ(desk.FactsOf(closedFirst)->killedBy, KilledBy::None) << "it had ended before";
+  sched_setaffinity(0, sizeof all, &all);
 }
 
 TEST_F(LinuxFacts, APauseCutShortEndsAtOnceAndSoDoesEveryPauseUntilPausesAreAllowedAgain) {

@@ -69,8 +69,9 @@ class Launches {
   // Notes that the run asked the launch's program to close: its end is then
   // none of its own doing.
   void NoteStop(std::uint32_t launch);
-  // Notes that the run's kill by name signalled a process: when it is a
-  // launch's program, the kill ended it unless it had ended before.
+  // Notes that the run's kill by name is about to signal a process: when it
+  // is the program of a launch not yet over, the kill ends it, unless the
+  // program ended otherwise first (its status tells).
   void NoteKilled(pid_t pid);
 
   // Kills every process still in the launch's session, sparing the

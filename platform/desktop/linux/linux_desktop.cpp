@@ -179,9 +179,10 @@ bool LinuxDesktop::GetExitCodeProcess(Handle, std::uint32_t&) { return false; }
 bool LinuxDesktop::TerminateProcess(Handle process, std::uint32_t) {
   auto it = processes_.find(process);
   if (it == processes_.end()) return false;
-  if (pidfd_send_signal(it->second.fd.Get(), SIGKILL, nullptr, 0) != 0) return false;
+  // Noted before the signal: a program it ends may be reaped, and its
+  // launch be over, before this thread could note it after.
   launches_.NoteKilled(it->second.pid);
-  return true;
+  return pidfd_send_signal(it->second.fd.Get(), SIGKILL, nullptr, 0) == 0;
 }
 
 bool LinuxDesktop::CloseHandle(Handle handle) {
