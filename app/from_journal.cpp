@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "main/scripting/exit_status.h"
-#include "main/scripting/run_reports.h"
+#include "main/reports/run_reports.h"
+#include "main/session/exit_status.h"
 #include "platform/files/file_names.h"
 #include "platform/text/program_io.h"
 

@@ -7,7 +7,7 @@
 //                                (for measuring start-up)
 //   tessarin --help, --version   answer without a window
 //   tessarin --list L --minutes 1 --delay 0 --start --seed 7 --journal J --report R --quit-at-end
-//                                a run for a script (main/scripting/scripted_session.h)
+//                                a run for a script (main/session/run_session.h)
 //   tessarin --from-journal J --junit X --html H
 //                                the reports of a run from its journal, without a window
 #include <clocale>
@@ -17,8 +17,8 @@
 #include "app/display_check.h"
 #include "app/start_up.h"
 #include "app/supplied_files.h"
-#include "main/scripting/exit_status.h"
-#include "main/scripting/scripted_session.h"
+#include "main/session/exit_status.h"
+#include "main/session/run_session.h"
 #include "main/window/form1.h"
 #include "main/window/program_icon.h"
 #include "platform/desktop/desktop.h"

@@ -4,7 +4,7 @@
 
 #include "app/display_check.h"
 #include "app/from_journal.h"
-#include "main/scripting/exit_status.h"
+#include "main/session/exit_status.h"
 #include "platform/text/program_io.h"
 
 std::optional<int> AnswerBeforeWindow(const CommandLine& line, const std::string& programPath) {

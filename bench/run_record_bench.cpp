@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "journal_lines.h"
-#include "main/scripting/run_record.h"
+#include "main/reports/run_record.h"
 #include "ratio_reporter.h"
 
 namespace {

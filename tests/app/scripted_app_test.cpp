@@ -26,9 +26,9 @@
 
 #include "child_process.h"
 #include "file_bytes.h"
-#include "main/scripting/html_report.h"
-#include "main/scripting/junit_report.h"
-#include "main/scripting/run_record.h"
+#include "main/reports/html_report.h"
+#include "main/reports/junit_report.h"
+#include "main/reports/run_record.h"
 #include "platform/text/cp1251.h"
 #include "proc_scan.h"
 #include "report_consumers.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "main/scripting/html_report.h"
-#include "main/scripting/junit_report.h"
-#include "main/scripting/run_record.h"
+#include "main/reports/html_report.h"
+#include "main/reports/junit_report.h"
+#include "main/reports/run_record.h"
 
 namespace {
 

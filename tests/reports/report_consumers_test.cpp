@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "journal_lines.h"
-#include "main/scripting/html_report.h"
-#include "main/scripting/junit_report.h"
-#include "main/scripting/report_text.h"
+#include "main/reports/html_report.h"
+#include "main/reports/junit_report.h"
+#include "main/reports/report_text.h"
 #include "report_consumers.h"
 
 namespace {

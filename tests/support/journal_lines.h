@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/text/json_line.h"
-#include "main/scripting/run_record.h"
+#include "main/reports/run_record.h"
 
 struct JournalLines {
   std::string text;

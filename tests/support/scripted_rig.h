@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "main/scripting/exit_status.h"
 #include "main/scripting/scripted_run.h"
+#include "main/session/exit_status.h"
 #include "main/window/form1.h"
 #include "platform/desktop/dry_run_desktop.h"
 #include "fake_desktop.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "main/scripting/exit_status.h"
+#include "main/session/exit_status.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "journal_lines.h"
-#include "main/scripting/html_timeline.h"
+#include "main/reports/html_timeline.h"
 
 namespace {
 

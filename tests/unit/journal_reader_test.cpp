@@ -9,7 +9,7 @@
 
 #include "file_bytes.h"
 #include "platform/text/json_line.h"
-#include "main/scripting/journal_reader.h"
+#include "main/reports/journal_reader.h"
 
 namespace {
 

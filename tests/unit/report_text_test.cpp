@@ -8,10 +8,10 @@
 
 #include "file_bytes.h"
 #include "journal_lines.h"
-#include "main/scripting/html_report.h"
-#include "main/scripting/html_timeline.h"
-#include "main/scripting/junit_report.h"
-#include "main/scripting/report_text.h"
+#include "main/reports/html_report.h"
+#include "main/reports/html_timeline.h"
+#include "main/reports/junit_report.h"
+#include "main/reports/report_text.h"
 #include "platform/errors/exceptions.h"
 
 namespace {

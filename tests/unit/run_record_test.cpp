@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "journal_lines.h"
-#include "main/scripting/report_text.h"
+#include "main/reports/report_text.h"
 
 namespace {
 

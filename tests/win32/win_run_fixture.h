@@ -16,7 +16,7 @@
 
 #include "file_bytes.h"
 #include "main/desktop/terminate_by_image_name.h"
-#include "main/scripting/scripted_session.h"
+#include "main/session/run_session.h"
 #include "main/window/form1.h"
 #include "platform/desktop/windows/windows_desktop.h"
 #include "platform/text/cp1251.h"

@@ -1,4 +1,4 @@
-#include "main/scripting/report_text.h"
+#include "main/reports/report_text.h"
 
 #include <array>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/scripting/run_record.h"
+#include "main/reports/run_record.h"
 
 // A UTF-8 text for XML or HTML, in an element or an attribute: & < > " '
 // escaped, line ends and tabs as character references, and what neither

@@ -1,4 +1,4 @@
-#include "main/scripting/report_file.h"
+#include "main/reports/report_file.h"
 
 #include "platform/errors/exceptions.h"
 #include "platform/files/safe_write.h"

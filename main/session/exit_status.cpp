@@ -1,4 +1,4 @@
-#include "main/scripting/exit_status.h"
+#include "main/session/exit_status.h"
 
 int ExitStatus(const RunOutcome& outcome, int loopStatus) {
   if (outcome.stopSignal != 0) return kExitBySignal + outcome.stopSignal;

@@ -1,7 +1,7 @@
-#include "main/scripting/run_reports.h"
+#include "main/reports/run_reports.h"
 
-#include "main/scripting/html_report.h"
-#include "main/scripting/junit_report.h"
+#include "main/reports/html_report.h"
+#include "main/reports/junit_report.h"
 #include "platform/errors/exceptions.h"
 #include "platform/files/file_names.h"
 #include "platform/text/cp1251.h"

@@ -1,4 +1,4 @@
-#include "main/scripting/run_record.h"
+#include "main/reports/run_record.h"
 
 #include <algorithm>
 

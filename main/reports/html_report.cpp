@@ -1,10 +1,10 @@
-#include "main/scripting/html_report.h"
+#include "main/reports/html_report.h"
 
 #include <algorithm>
 
-#include "main/scripting/html_timeline.h"
-#include "main/scripting/report_file.h"
-#include "main/scripting/report_text.h"
+#include "main/reports/html_timeline.h"
+#include "main/reports/report_file.h"
+#include "main/reports/report_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "main/scripting/run_record.h"
+#include "main/reports/run_record.h"
 #include "platform/text/ansi_string.h"
 
 std::string HtmlReport(const JournalRecord& record);

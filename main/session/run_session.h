@@ -20,8 +20,8 @@
 #include <string>
 #include <thread>
 
+#include "main/reports/run_reports.h"
 #include "main/scripting/run_options.h"
-#include "main/scripting/run_reports.h"
 #include "main/scripting/scripted_run.h"
 #include "platform/desktop/dry_run_desktop.h"
 #include "platform/desktop/stop_key.h"

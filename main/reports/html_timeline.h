@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/scripting/run_record.h"
+#include "main/reports/run_record.h"
 
 std::string TimelineSvg(const RunRecord& run);
 

@@ -1,10 +1,10 @@
-#include "main/scripting/html_timeline.h"
+#include "main/reports/html_timeline.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "main/scripting/report_text.h"
+#include "main/reports/report_text.h"
 
 namespace {
 

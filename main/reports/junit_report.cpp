@@ -1,9 +1,9 @@
-#include "main/scripting/junit_report.h"
+#include "main/reports/junit_report.h"
 
 #include <algorithm>
 
-#include "main/scripting/report_file.h"
-#include "main/scripting/report_text.h"
+#include "main/reports/report_file.h"
+#include "main/reports/report_text.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "main/scripting/scripted_session.h"
+#include "main/session/run_session.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "main/lists/program_list.h"
-#include "main/scripting/exit_status.h"
-#include "main/scripting/report_file.h"
+#include "main/reports/report_file.h"
+#include "main/session/exit_status.h"
 #include "main/window/form1.h"
 #include "platform/errors/exceptions.h"
 #include "platform/files/file_names.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/scripting/journal_reader.h"
+#include "main/reports/journal_reader.h"
 
 // How a life of a program ended. The run's stop is a close request, a
 // kill, or both; where the journal tells what then ended the program, the

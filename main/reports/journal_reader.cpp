@@ -1,4 +1,4 @@
-#include "main/scripting/journal_reader.h"
+#include "main/reports/journal_reader.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/scripting/run_record.h"
+#include "main/reports/run_record.h"
 
 // The reports asked for, by their files' names in UTF-8; empty: not wanted.
 struct ReportFiles {
