@@ -23,23 +23,13 @@ desktop::KeyTarget ObservingDesktop::KeysGoTo() {
   return *target_;
 }
 
-// Each key is released before the next is pressed, whoever pressed it: the
-// run never holds two keys at once, so it never makes a chord. A press is
-// told with where the tick was told it goes.
+// A press is told with where the tick was told it goes.
 void ObservingDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) {
-  if (keyUp) {
-    if (held_ == virtualKey) held_.reset();
-    ForwardingDesktop::KeyEvent(virtualKey, true);
-    return;
+  if (!keyUp) {
+    observer_.KeyPressed(virtualKey, target_ ? *target_ : ForwardingDesktop::KeysGoTo());
+    target_.reset();
   }
-  if (held_) {
-    ForwardingDesktop::KeyEvent(*held_, true);
-    held_.reset();
-  }
-  observer_.KeyPressed(virtualKey, target_ ? *target_ : ForwardingDesktop::KeysGoTo());
-  target_.reset();
-  ForwardingDesktop::KeyEvent(virtualKey, false);
-  held_ = virtualKey;
+  ForwardingDesktop::KeyEvent(virtualKey, keyUp);
 }
 
 void ObservingDesktop::PointerMove(std::int32_t dx, std::int32_t dy) {

@@ -1,8 +1,8 @@
 #pragma once
-// The desktop as the window sees it in a scripted run: every call goes on to
-// the desktop beneath, and an observer hears of close requests, launches
-// ended, pauses, keys and where each went, pointer moves and processes killed. A
-// key is released before the next one is pressed.
+// The desktop as the scripted run watches it: every call goes on to the
+// desktop beneath unchanged, and an observer hears of close requests,
+// launches ended, pauses, keys and where each went, pointer moves and
+// processes killed.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -47,6 +47,5 @@ class ObservingDesktop : public desktop::ForwardingDesktop {
  private:
   DesktopObserver& observer_;
   std::map<desktop::Handle, std::uint32_t> opened_;  // process handles and their processes
-  std::optional<std::uint8_t> held_;                // the key pressed and not yet released
   std::optional<desktop::KeyTarget> target_;        // where keys go, as last asked
 };

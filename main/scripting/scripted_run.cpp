@@ -45,7 +45,8 @@ ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, S
       settings_(std::move(settings)),
       actions_(std::move(actions)),
       journal_(std::move(now)),
-      desktop_(system, *this) {
+      observing_(system, *this),
+      desktop_(observing_) {
   journal_.OnLine(settings_.journalLine);
 }
 

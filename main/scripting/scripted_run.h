@@ -7,8 +7,8 @@
 //  - crash detection: a launched program that ends before its life is over
 //    and before the run stopped or killed it is an unexpected exit, and a
 //    crash when a signal or a non-zero exit code ended it;
-//  - the keys the run presses are released one before the next is pressed,
-//    so that it never makes a chord of its own;
+//  - the keys the run presses are released one before the next is pressed
+//    (chordless_desktop.h), so that it never makes a chord of its own;
 //  - the stop key, held while a run goes on, and the pause it cuts short;
 //    a signal that asks the program to end stops the run the same way;
 //  - a launch that failed, journaled with its reason and told once for
@@ -32,6 +32,7 @@
 #include "main/run/run_state.h"
 #include "main/scripting/journal.h"
 #include "main/scripting/observing_desktop.h"
+#include "main/session/chordless_desktop.h"
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
 #include "platform/text/time_text.h"
@@ -185,7 +186,8 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   ScriptedRunSettings settings_;
   ScriptedRunActions actions_;
   Journal journal_;
-  ObservingDesktop desktop_;
+  ObservingDesktop observing_;
+  ChordlessDesktop desktop_;  // over observing_: the desktop the window works through
   const RunState* state_ = nullptr;
 
   std::atomic<bool> running_{false};
