@@ -53,7 +53,7 @@ int ProgramMain(const std::vector<std::string>& arguments) {
 
     auto desk = desktop::CreateSystemDesktop();
     ClockSeededRandom random(line.run.seed);
-    ScriptedSession session(line.run, *desk, random, programName, vcl::PostToWindowThread, [&] { loop->Quit(); });
+    RunSession session(line.run, *desk, random, programName, vcl::PostToWindowThread, [&] { loop->Quit(); });
     vcl::OnWindowSystemLost([&](const std::string& display) { return session.DisplayLost(display); });
     TForm1 form(FormSeams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
                           session.ProgramList(), &session.Hooks(), SuppliedFilesDir()});

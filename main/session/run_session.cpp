@@ -31,8 +31,8 @@ AnsiString ReportText(const std::vector<AnsiString>& lines) {
 
 }  // namespace
 
-ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& system, const RandomSource& random,
-                                 std::string programName, Post post, std::function<void()> quit)
+RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, const RandomSource& random,
+                       std::string programName, Post post, std::function<void()> quit)
     : options_(options), programName_(std::move(programName)), post_(std::move(post)), quit_(std::move(quit)) {
   desktop::Desktop* desk = &system;
   if (options_.dryRun) {
@@ -87,7 +87,7 @@ ScriptedSession::ScriptedSession(const RunOptions& options, desktop::Desktop& sy
 
 // The threads of the stop key and of the signals end first, so that nothing
 // they ask for comes later.
-ScriptedSession::~ScriptedSession() {
+RunSession::~RunSession() {
   stopSignals_.reset();
   stopKey_.reset();
   if (windowWatch_.joinable()) {
@@ -100,11 +100,11 @@ ScriptedSession::~ScriptedSession() {
   }
 }
 
-std::filesystem::path ScriptedSession::ProgramList() const {
+std::filesystem::path RunSession::ProgramList() const {
   return options_.list.empty() ? std::filesystem::path() : PathFromUtf8(options_.list);
 }
 
-void ScriptedSession::Attach(TForm1& form) {
+void RunSession::Attach(TForm1& form) {
   form_ = &form;
   run_->Watch(form);
   if (options_.minutes) form.SetRunMinutes(cp1251::FromUtf8(*options_.minutes));
@@ -116,7 +116,7 @@ void ScriptedSession::Attach(TForm1& form) {
 
 // The quick start, as "Быстрый запуск". A start that fails, or that finds
 // no program to run, ends the program with its reason on stderr.
-void ScriptedSession::Start() {
+void RunSession::Start() {
   try {
     form_->QuickStart();
   } catch (const EInOutError& e) {
@@ -136,7 +136,7 @@ void ScriptedSession::Start() {
                                         : "нет списка программ «" + list + "»");
 }
 
-void ScriptedSession::StartFailed(const std::string& why) {
+void RunSession::StartFailed(const std::string& why) {
   startFailed_ = true;
   Complain("запуск не удался: " + why);
   form_->Close();
@@ -144,7 +144,7 @@ void ScriptedSession::StartFailed(const std::string& why) {
 
 // On the stop key's thread: a pause under way ends now, and the stop
 // follows on the window's thread, as "Остановка".
-void ScriptedSession::StopKeyPressed() {
+void RunSession::StopKeyPressed() {
   run_->StopKeyPressed();
   post_([this] { Guarded([this] { run_->StopByKey([this] { form_->StopRun(); }); }); });
 }
@@ -153,7 +153,7 @@ void ScriptedSession::StopKeyPressed() {
 // no more, and the run's programs end now. Then, on the window's thread,
 // the run is stopped as "Остановка" stops it (its report saved) and the
 // window closes; a box open meanwhile closes with it.
-void ScriptedSession::SignalReceived(const desktop::StopSignal& signal) {
+void RunSession::SignalReceived(const desktop::StopSignal& signal) {
   stopSignal_ = signal.number;
   run_->SignalReceived(signal.number);
   run_->Desktop().EndLeftovers();
@@ -161,7 +161,7 @@ void ScriptedSession::SignalReceived(const desktop::StopSignal& signal) {
   windowWatch_ = std::thread([this, number = signal.number] { AwaitWindowsStop(number); });
 }
 
-void ScriptedSession::StopForSignal() {
+void RunSession::StopForSignal() {
   {
     std::lock_guard lock(takerMutex_);
     int nobody = kNobody;
@@ -173,7 +173,7 @@ void ScriptedSession::StopForSignal() {
   if (quit_) quit_();
 }
 
-void ScriptedSession::AwaitWindowsStop(int signal) {
+void RunSession::AwaitWindowsStop(int signal) {
   std::unique_lock lock(takerMutex_);
   if (taken_.wait_for(lock, kWindowPatience, [this] { return stopTaker_ != kNobody; })) return;
   int nobody = kNobody;
@@ -186,7 +186,7 @@ void ScriptedSession::AwaitWindowsStop(int signal) {
 
 // A second signal does not wait for the window: what the window's thread
 // has not taken on is done without it.
-void ScriptedSession::SignalAgain(const desktop::StopSignal& signal) {
+void RunSession::SignalAgain(const desktop::StopSignal& signal) {
   run_->Desktop().EndLeftovers();
   int nobody = kNobody;
   if (stopTaker_.compare_exchange_strong(nobody, kWithoutWindow)) EndWithoutWindow(signal.number);
@@ -195,7 +195,7 @@ void ScriptedSession::SignalAgain(const desktop::StopSignal& signal) {
 
 // The journal is had only between two of its lines; the report is the
 // run's own lines, the window's report being out of reach.
-void ScriptedSession::EndWithoutWindow(int signal) {
+void RunSession::EndWithoutWindow(int signal) {
   run_->Desktop().EndLeftovers();
   run_->WhileJournalHeld(kJournalPatience, [&] {
     run_->JournalStopWithoutWindow();
@@ -210,11 +210,11 @@ void ScriptedSession::EndWithoutWindow(int signal) {
   std::_Exit(kExitBySignal + signal);
 }
 
-std::string ScriptedSession::ListName() const { return options_.list.empty() ? kProgramListName : options_.list; }
+std::string RunSession::ListName() const { return options_.list.empty() ? kProgramListName : options_.list; }
 
-void ScriptedSession::Complain(const std::string& line) const { WriteText(stderr, programName_ + ": " + line + "\n"); }
+void RunSession::Complain(const std::string& line) const { WriteText(stderr, programName_ + ": " + line + "\n"); }
 
-void ScriptedSession::WriteReports() {
+void RunSession::WriteReports() {
   for (const std::string& failure : reports_->Write()) {
     reportsFailed_ = true;
     Complain(failure);
@@ -223,7 +223,7 @@ void ScriptedSession::WriteReports() {
 
 // The reports are fed by the journal's lines, which a signal's stop
 // without the window may be making.
-void ScriptedSession::SettleAndWriteReports() {
+void RunSession::SettleAndWriteReports() {
   run_->SettleEnds(kLastEndsPatience);
   if (!reports_) return;
   run_->WhileJournalHeld(kJournalPatience, [this] {
@@ -231,12 +231,12 @@ void ScriptedSession::SettleAndWriteReports() {
   });
 }
 
-int ScriptedSession::Finish(int loopStatus) {
+int RunSession::Finish(int loopStatus) {
   SettleAndWriteReports();
   return ExitStatus(loopStatus);
 }
 
-int ScriptedSession::DisplayLost(const std::string& display) {
+int RunSession::DisplayLost(const std::string& display) {
   run_->Desktop().EndLeftovers();
   if (form_) {
     try {
@@ -250,7 +250,7 @@ int ScriptedSession::DisplayLost(const std::string& display) {
   return kExitNoDisplay;
 }
 
-int ScriptedSession::ExitStatus(int loopStatus) const {
+int RunSession::ExitStatus(int loopStatus) const {
   RunOutcome outcome{startFailed_, options_.start, run_->Crashed(), run_->WriteFailed() || reportsFailed_};
   outcome.launchFailed = run_->LaunchFailed();
   outcome.stopSignal = stopSignal_;

@@ -1,9 +1,11 @@
 #pragma once
-// The window's run as the command line asks for it: the list, the
-// parameters, the quick start, the journal, the dry run, the report, the
-// JUnit and HTML reports and the quit at the end, the stop key, the signals
-// that end the program with a stop, the loss of the display, and the exit
-// status that tells a script how the run went.
+// The session that every run of the window has, scripted or not: the run
+// as the command line asks for it (the list, the parameters, the quick
+// start, the journal, the dry run, the report, the JUnit and HTML reports
+// and the quit at the end), the stop key, the signals that end the program
+// with a stop, the loss of the display, and the exit status that tells a
+// script how the run went. The window works through its desktop, which
+// never holds two keys at once, and tells it of the run by its hooks.
 //
 // A signal ends the run's programs at once, on its own thread, whatever the
 // window's thread is doing; the stop and the reports follow on the window's
@@ -30,7 +32,7 @@
 
 class TForm1;
 
-class ScriptedSession {
+class RunSession {
  public:
   // Runs work on the window's thread once the handler under way is done;
   // may be called from any thread.
@@ -38,11 +40,11 @@ class ScriptedSession {
 
   // The program's name heads each line on the standard error stream.
   // Quit ends the message loop, and every loop of a box open within it.
-  ScriptedSession(const RunOptions& options, desktop::Desktop& system, const RandomSource& random,
-                  std::string programName, Post post, std::function<void()> quit = nullptr);
-  ~ScriptedSession();
-  ScriptedSession(const ScriptedSession&) = delete;
-  ScriptedSession& operator=(const ScriptedSession&) = delete;
+  RunSession(const RunOptions& options, desktop::Desktop& system, const RandomSource& random,
+             std::string programName, Post post, std::function<void()> quit = nullptr);
+  ~RunSession();
+  RunSession(const RunSession&) = delete;
+  RunSession& operator=(const RunSession&) = delete;
 
   // What the window is to be made with.
   desktop::Desktop& Desktop() { return run_->Desktop(); }

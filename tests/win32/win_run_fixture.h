@@ -66,7 +66,7 @@ class WinRun : public testing::Test {
     Application().SetTitleFromExecutable("tessarin");
     Application().SetPresenter([this](const MessageBoxRequest& box) { boxes.push_back(cp1251::ToUtf8(box.text)); });
     options.delay = 1;
-    session = std::make_unique<ScriptedSession>(options, desk, random, "tessarin", vcl::PostToWindowThread);
+    session = std::make_unique<RunSession>(options, desk, random, "tessarin", vcl::PostToWindowThread);
     form = std::make_unique<TForm1>(FormSeams{&session->Desktop(), &random, [] { return std::time_t{0}; }, workDir,
                                               session->ProgramList(), &session->Hooks()});
     session->Attach(*form);
@@ -137,7 +137,7 @@ class WinRun : public testing::Test {
   ClockSeededRandom random;
   // The program's own loop, for the work its session posts to the window.
   std::unique_ptr<vcl::MessageLoop> loop = vcl::StartMessageLoop({}, [](const std::string&) {});
-  std::unique_ptr<ScriptedSession> session;
+  std::unique_ptr<RunSession> session;
   std::unique_ptr<TForm1> form;
   std::vector<std::string> boxes;
   std::string window;
