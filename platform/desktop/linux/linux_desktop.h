@@ -16,7 +16,7 @@
 #include "platform/desktop/linux/instance_mark.h"
 #include "platform/desktop/linux/launches.h"
 #include "platform/desktop/linux/unique_fd.h"
-#include "platform/desktop/linux/x11_session.h"
+#include "platform/desktop/linux/x11_display.h"
 #include "platform/desktop/snapshot_store.h"
 
 namespace desktop {
@@ -92,7 +92,7 @@ class LinuxDesktop : public Desktop {
   // last asked about until the next launch.
   std::uint32_t LaunchWith(pid_t pid);
 
-  X11Session x11_;
+  X11Display x11_;
   linux_impl::Launches launches_;
   const pid_t self_;
   std::uint32_t lastLaunch_ = 0;

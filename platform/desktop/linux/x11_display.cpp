@@ -1,4 +1,4 @@
-#include "platform/desktop/linux/x11_session.h"
+#include "platform/desktop/linux/x11_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -44,9 +44,9 @@ void Bind(Display* d, KeyCode code, KeySym sym) {
 
 }  // namespace
 
-X11Session::X11Session() = default;
+X11Display::X11Display() = default;
 
-X11Session::~X11Session() {
+X11Display::~X11Display() {
   if (!display_ || dead_) return;
   windows_.reset();
   for (const auto& [sym, code] : spares_) Bind(display_, code, NoSymbol);
@@ -57,7 +57,7 @@ X11Session::~X11Session() {
 // of a changed keyboard map, and the connection's end, which would
 // otherwise first be met inside a keysym lookup that Xlib does not come out
 // of whole. Costs one poll while nothing came.
-bool X11Session::StillConnected() {
+bool X11Display::StillConnected() {
   pollfd p{ConnectionNumber(display_), POLLIN, 0};
   if (poll(&p, 1, 0) <= 0) return true;
   while (!dead_ && XEventsQueued(display_, QueuedAfterReading) > 0) {
@@ -67,7 +67,7 @@ bool X11Session::StillConnected() {
   return !dead_;
 }
 
-Display* X11Session::Connection() {
+Display* X11Display::Connection() {
   if (display_ && !dead_ && (checkedInHold_ || StillConnected())) {
     checkedInHold_ = holding_;
     return display_;
@@ -89,7 +89,7 @@ Display* X11Session::Connection() {
   return display_;
 }
 
-void X11Session::Key(std::uint8_t virtualKey, bool keyUp) {
+void X11Display::Key(std::uint8_t virtualKey, bool keyUp) {
   const KeySym sym = linux_impl::KeysymOfVirtualKey(virtualKey);
   if (sym == 0) return;
   Display* d = Connection();
@@ -108,7 +108,7 @@ void X11Session::Key(std::uint8_t virtualKey, bool keyUp) {
 // binding stays until the spare is needed for another keysym or the session
 // ends: a client reads the map only when it handles the key, so a binding
 // undone at once would reach it as no key at all.
-KeyCode X11Session::KeycodeFor(Display* d, unsigned long sym) {
+KeyCode X11Display::KeycodeFor(Display* d, unsigned long sym) {
   for (const auto& [bound, code] : spares_) {
     if (bound == sym) return code;
   }
@@ -125,23 +125,23 @@ KeyCode X11Session::KeycodeFor(Display* d, unsigned long sym) {
   return code;
 }
 
-void X11Session::MovePointer(int dx, int dy) {
+void X11Display::MovePointer(int dx, int dy) {
   Display* d = Connection();
   if (!d || !xtest_) return;
   XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime);
   if (!holding_) XFlush(d);
 }
 
-void X11Session::Hold() { holding_ = true; }
+void X11Display::Hold() { holding_ = true; }
 
-void X11Session::Send() {
+void X11Display::Send() {
   holding_ = false;
   checkedInHold_ = false;
   if (display_ && !dead_) XFlush(display_);
 }
 
 // The registry watches the server that this session's connection reached.
-linux_impl::TopLevelWindows* X11Session::Windows() {
+linux_impl::TopLevelWindows* X11Display::Windows() {
   Display* d = Connection();
   if (!d) return nullptr;
   if (!windows_ || !windows_->Usable()) {
@@ -151,16 +151,16 @@ linux_impl::TopLevelWindows* X11Session::Windows() {
   return windows_.get();
 }
 
-linux_impl::FocusedWindow X11Session::KeyFocus() {
+linux_impl::FocusedWindow X11Display::KeyFocus() {
   linux_impl::TopLevelWindows* windows = Windows();
   return windows ? windows->Focused() : linux_impl::FocusedWindow{};
 }
 
-void X11Session::FocusFirstWindowOf(std::function<bool(pid_t)> belongs) {
+void X11Display::FocusFirstWindowOf(std::function<bool(pid_t)> belongs) {
   if (linux_impl::TopLevelWindows* windows = Windows()) windows->FocusFirstWindow(std::move(belongs));
 }
 
-void X11Session::CloseWindowsOf(const std::vector<pid_t>& processes) {
+void X11Display::CloseWindowsOf(const std::vector<pid_t>& processes) {
   Display* d = Connection();
   if (!d) return;
   linux_impl::TopLevelWindows* windows = Windows();

@@ -17,12 +17,12 @@ class TopLevelWindows;
 struct FocusedWindow;
 }
 
-class X11Session {
+class X11Display {
  public:
-  X11Session();
-  ~X11Session();
-  X11Session(const X11Session&) = delete;
-  X11Session& operator=(const X11Session&) = delete;
+  X11Display();
+  ~X11Display();
+  X11Display(const X11Display&) = delete;
+  X11Display& operator=(const X11Display&) = delete;
 
   // Presses or releases the key of a Windows virtual-key code.
   void Key(std::uint8_t virtualKey, bool keyUp);
