@@ -1,7 +1,7 @@
 #pragma once
 // The window as the backend's toolkit shows it, for the tests that run on
 // both backends: where a control is, what it says, what the menus say.
-// Each backend's tests define these (gui/ for Qt, win32/ for Win32).
+// Each backend's tests define these (qt/ for Qt, win32/ for Win32).
 #include <string>
 #include <tuple>
 #include <vector>
