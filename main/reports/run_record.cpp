@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "main/run/run_state.h"
+#include "main/run/key_pool.h"
 
 namespace {
 

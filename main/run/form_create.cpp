@@ -1,3 +1,4 @@
+#include "main/run/key_pool.h"
 #include "main/window/form1.h"
 
 void TForm1::FormCreate(TObject*) {

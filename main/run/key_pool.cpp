@@ -1,4 +1,4 @@
-#include "main/run/run_state.h"
+#include "main/run/key_pool.h"
 #include "platform/desktop/virtual_key_codes.h"
 #include "platform/random/random_source.h"
 #include "platform/text/cp1251.h"
@@ -53,5 +53,3 @@ std::string KeyNameOf(std::uint8_t code) {
   static const char kDigits[] = "0123456789ABCDEF";
   return std::string("0x") + kDigits[code >> 4] + kDigits[code & 0xF];
 }
-
-std::int32_t DrawLife(RandomSource& random) { return random.Random(200) + 100; }

@@ -5,6 +5,7 @@
 
 #include "main/lists/program_list.h"
 #include "main/run/run_parameters.h"
+#include "main/run/tick_rules.h"
 #include "main/window/form1.h"
 #include "platform/desktop/virtual_key_codes.h"
 #include "platform/errors/exceptions.h"

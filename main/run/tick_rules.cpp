@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/random/random_source.h"
 #include "platform/text/int_text.h"
 
 namespace {
@@ -25,6 +26,8 @@ void ApplyGraceRule(RunState& state) {
     if (left < 10) state.ProgramSlots[j].TicksLeft = IntToStr(static_cast<std::int64_t>(left) + 10);
   }
 }
+
+std::int32_t DrawLife(RandomSource& random) { return random.Random(200) + 100; }
 
 bool CopyLaunchCommand(RunState& state, int slot) {
   const AnsiString& command = state.ProgramSlots[slot].LaunchCommand;

@@ -1,11 +1,13 @@
 #pragma once
-// The arithmetic of a tick, over the run state alone: the window's tick
-// (run_tick.cpp) calls these between its calls to the desktop, the report
-// and the controls.
+// The arithmetic of a tick, over the run state alone, and the draw of a
+// program's life: the window's tick (run_tick.cpp) calls these between its
+// calls to the desktop, the report and the controls.
 #include <cstdint>
 
 #include "main/run/run_state.h"
 #include "platform/text/ansi_string.h"
+
+class RandomSource;
 
 // A whole number of ticks as whole seconds (5 ticks make one), rounded to
 // the nearest.
@@ -15,6 +17,9 @@ std::int64_t TicksToSeconds(std::int64_t ticks);
 // fewer than 10 ticks left gets 10 more, so that programs do not end
 // together. Their TicksStart stays.
 void ApplyGraceRule(RunState& state);
+
+// A new life: uniform over 100 to 299 ticks.
+std::int32_t DrawLife(RandomSource& random);
 
 // Copies the command of the slot into LaunchBuffer. A command longer than
 // the buffer, or with a zero byte inside, is not cut to another file's

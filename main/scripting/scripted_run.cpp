@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "main/run/key_pool.h"
 #include "main/scripting/observing_desktop.h"
 #include "platform/desktop/launch_failure.h"
 #include "platform/errors/exceptions.h"

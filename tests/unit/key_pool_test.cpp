@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/run/run_state.h"
+#include "main/run/key_pool.h"
 #include "platform/text/cp1251.h"
 #include "scripted_random.h"
 
@@ -91,13 +91,6 @@ TEST(PickRandomKey, CoversTheWholePoolUniformly) {
   for (int i = 0; i < 10000; ++i) a += PickRandomKey(state, random) == 'A';
   EXPECT_GT(a, 4500);
   EXPECT_LT(a, 5500);
-}
-
-TEST(DrawLife, SpansOneHundredToTwoNinetyNine) {
-  ScriptedRandom random;
-  random.numbers = {0, 199};
-  EXPECT_EQ(DrawLife(random), 100);
-  EXPECT_EQ(DrawLife(random), 299);
 }
 
 TEST(Slots, NumberOutsideTheTableThrows) {

@@ -6,6 +6,7 @@
 
 #include "main/run/tick_rules.h"
 #include "platform/errors/exceptions.h"
+#include "scripted_random.h"
 
 namespace {
 
@@ -85,6 +86,13 @@ TEST(GraceRuleFails, OnASlotOfTheRunWithoutTicks) {
     EXPECT_EQ(e.Message(), "'' is not a valid integer value");
   }
   EXPECT_EQ(state.ProgramSlots[1].TicksLeft, "13") << "what came before the failure stays";
+}
+
+TEST(DrawLife, SpansOneHundredToTwoNinetyNine) {
+  ScriptedRandom random;
+  random.numbers = {0, 199};
+  EXPECT_EQ(DrawLife(random), 100);
+  EXPECT_EQ(DrawLife(random), 299);
 }
 
 struct PayCase {
