@@ -233,10 +233,37 @@ TEST_F(LinuxDesktopTest, CloseRequestIsLoggedAndNoZombieIsLeft) {
   EXPECT_TRUE(WaitFor([&] { return StateOf(static_cast<pid_t>(pid)) == 0; })) << "reaped, not a zombie";
 }
 
+// A close request for a number that is no launch of the desktop's (none, a
+// failed launch's code, one not given yet, one far off) fails nothing and
+// closes no window: the program running hears of none, and its launch is
+// not taken for one the run asked to close.
 TEST_F(LinuxDesktopTest, CloseRequestToNoWindowDoesNothing) {
-  desk.CloseRequest(0);
-  desk.CloseRequest(2);
-  desk.CloseRequest(0x7FFFFFF0);
+  const fs::path program = dir / "xkeylog-left-alone";
+  fs::copy_file(XKEYLOG_DIR "/xkeylog", program);
+  const auto launched = desk.Launch(program.string());
+  ASSERT_GT(launched, 32u);
+  const auto pid = Pid(launched);
+  started.push_back(pid);
+  ASSERT_TRUE(Logged("ready"));
+  for (const std::uint32_t number : {0u, 2u, launched + 1, 0x7FFFFFF0u}) {
+    EXPECT_NO_THROW(desk.CloseRequest(number)) << number;
+  }
+  // A key sent after the requests, on the same connection, reaches the
+  // program after anything they could have sent it.
+  desk.KeyEvent('Z', false);
+  desk.KeyEvent('Z', true);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(WaitFor([&] {
+    lines = Log();
+    const bool closed = std::count(lines.begin(), lines.end(), "close") > 0;
+    return closed || (!lines.empty() && lines.back().starts_with("key z Z"));
+  }));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "close"), 0) << "no window was asked to close";
+  const auto facts = desk.FactsOf(launched);
+  ASSERT_TRUE(facts.has_value());
+  EXPECT_FALSE(facts->ended);
+  EXPECT_FALSE(facts->closeAsked);
+  EXPECT_FALSE(facts->stoppedByRun);
 }
 
 TEST_F(LinuxDesktopTest, TwoCallsKillTwoInstancesOneEach) {
