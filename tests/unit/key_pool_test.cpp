@@ -30,6 +30,12 @@ INSTANTIATE_TEST_SUITE_P(
         PoolCase{"LowerCaseF10MatchesF1Too", "AB", "f10", "AB\x70\x79"},
         PoolCase{"PageUpPageDownAlsoUpDown", "", "PageUp, PageDown", "\x21\x22\x26\x28"},
         PoolCase{"TableOrderNotTextOrder", "", "shift+tab", std::string("\x09\x10")},
+        PoolCase{"EveryNameInTableOrder", "",
+                 "gray/ gray. gray- gray+ gray* numlock pause scroolllock printscreen delete down right up left "
+                 "home end pagedown pageup insert esc capslock alt ctrl shift enter tab backspace "
+                 "f10 f9 f8 f7 f6 f5 f4 f3 f2 f1",
+                 "\x70\x71\x72\x73\x74\x75\x76\x77\x78\x79\x08\x09\x0D\x10\x11\x12\x14\x1B\x2D\x21\x22\x23"
+                 "\x24\x25\x26\x27\x28\x2E\x2C\x91\x13\x90\x6A\x6B\x6D\x6E\x6F"},
         PoolCase{"NameAppendsOnce", "", "ENTER ENTER", "\x0D"},
         PoolCase{"OnlyTheMisspeltScrollLock", "", "SCROLLLOCK", ""},
         PoolCase{"MisspeltScrollLock", "", "scroolllock", "\x91"},
@@ -41,21 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
         PoolCase{"CyrillicExtraUpperCased", "", "ф1 gray* gray/", "\x6A\x6F"},
         PoolCase{"DuplicatesKept", "AAB", "", "AAB"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(KeyNameTable, HasTheThirtySevenRowsInOrder) {
-  ASSERT_EQ(KeyNameTable.size(), 37u);
-  EXPECT_STREQ(KeyNameTable[0].name, "F1");
-  EXPECT_EQ(KeyNameTable[9].code, 0x79);
-  EXPECT_STREQ(KeyNameTable[29].name, "SCROOLLLOCK");
-  EXPECT_EQ(KeyNameTable[29].code, 0x91);
-  EXPECT_STREQ(KeyNameTable[36].name, "GRAY/");
-  EXPECT_EQ(KeyNameTable[36].code, 0x6F);
-  std::string codes;
-  for (const auto& row : KeyNameTable) codes += static_cast<char>(row.code);
-  EXPECT_EQ(codes,
-            std::string("\x70\x71\x72\x73\x74\x75\x76\x77\x78\x79\x08\x09\x0D\x10\x11\x12\x14\x1B\x2D\x21\x22\x23"
-                        "\x24\x25\x26\x27\x28\x2E\x2C\x91\x13\x90\x6A\x6B\x6D\x6E\x6F"));
-}
 
 TEST(KeyNameOf, NamesAKeyAsTheListWritesIt) {
   const std::pair<std::uint8_t, const char*> cases[] = {
