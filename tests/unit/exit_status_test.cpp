@@ -23,28 +23,34 @@ TEST_P(ExitStatusRule, ChoosesTheCode) {
   EXPECT_EQ(ExitStatus(GetParam().outcome, GetParam().loopStatus), GetParam().status);
 }
 
-// Fields: start failed, started by --start, crashed, write failed, launch
-// failed, the signal that asked the program to end.
+// Each row names what went wrong; what it leaves out went right.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExitStatusRule,
-    testing::Values(StatusCase{"NothingWrong", {}, 0, 0},
-                    StatusCase{"TheLoopsOwnStatus", {false, true, false, false}, 7, 7},
-                    StatusCase{"StartFailed", {true, true, false, false}, 0, 1},
-                    StatusCase{"StartFailedBeatsEverything", {true, true, true, true}, 0, 1},
-                    StatusCase{"CrashInARunStartedByStart", {false, true, true, false}, 0, 3},
-                    StatusCase{"CrashInARunStartedByHand", {false, false, true, false}, 0, 0},
-                    StatusCase{"CrashBeatsAFailedWrite", {false, true, true, true}, 0, 3},
-                    StatusCase{"FailedWriteAfterACrashByHand", {false, false, true, true}, 0, 4},
-                    StatusCase{"FailedWrite", {false, true, false, true}, 0, 4},
-                    StatusCase{"FailedWriteBeatsTheLoop", {false, false, false, true}, 7, 4},
-                    StatusCase{"FailedLaunchInARunStartedByStart", {false, true, false, false, true}, 0, 3},
-                    StatusCase{"FailedLaunchInARunStartedByHand", {false, false, false, false, true}, 0, 0},
-                    StatusCase{"FailedLaunchBeatsAFailedWrite", {false, true, false, true, true}, 0, 3},
-                    StatusCase{"StartFailedBeatsAFailedLaunch", {true, true, false, false, true}, 0, 1},
-                    StatusCase{"Sigterm", {false, true, false, false, false, 15}, 0, 143},
-                    StatusCase{"Sigint", {false, false, false, false, false, 2}, 0, 130},
-                    StatusCase{"Sighup", {false, true, false, false, false, 1}, 0, 129},
-                    StatusCase{"SignalBeatsEverything", {true, true, true, true, true, 15}, 0, 143}),
+    testing::Values(
+        StatusCase{"NothingWrong", {}, 0, 0},
+        StatusCase{"TheLoopsOwnStatus", {.startedByStart = true}, 7, 7},
+        StatusCase{"StartFailed", {.startFailed = true, .startedByStart = true}, 0, 1},
+        StatusCase{"StartFailedBeatsEverything",
+                   {.startFailed = true, .startedByStart = true, .crashed = true, .writeFailed = true}, 0, 1},
+        StatusCase{"CrashInARunStartedByStart", {.startedByStart = true, .crashed = true}, 0, 3},
+        StatusCase{"CrashInARunStartedByHand", {.crashed = true}, 0, 0},
+        StatusCase{"CrashBeatsAFailedWrite", {.startedByStart = true, .crashed = true, .writeFailed = true}, 0, 3},
+        StatusCase{"FailedWriteAfterACrashByHand", {.crashed = true, .writeFailed = true}, 0, 4},
+        StatusCase{"FailedWrite", {.startedByStart = true, .writeFailed = true}, 0, 4},
+        StatusCase{"FailedWriteBeatsTheLoop", {.writeFailed = true}, 7, 4},
+        StatusCase{"FailedLaunchInARunStartedByStart", {.startedByStart = true, .launchFailed = true}, 0, 3},
+        StatusCase{"FailedLaunchInARunStartedByHand", {.launchFailed = true}, 0, 0},
+        StatusCase{"FailedLaunchBeatsAFailedWrite",
+                   {.startedByStart = true, .writeFailed = true, .launchFailed = true}, 0, 3},
+        StatusCase{"StartFailedBeatsAFailedLaunch",
+                   {.startFailed = true, .startedByStart = true, .launchFailed = true}, 0, 1},
+        StatusCase{"Sigterm", {.startedByStart = true, .stopSignal = 15}, 0, 143},
+        StatusCase{"Sigint", {.stopSignal = 2}, 0, 130},
+        StatusCase{"Sighup", {.startedByStart = true, .stopSignal = 1}, 0, 129},
+        StatusCase{"SignalBeatsEverything",
+                   {.startFailed = true, .startedByStart = true, .crashed = true, .writeFailed = true,
+                    .launchFailed = true, .stopSignal = 15},
+                   0, 143}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
