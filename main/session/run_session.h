@@ -4,8 +4,9 @@
 // start, the journal, the dry run, the report, the JUnit and HTML reports
 // and the quit at the end), the stop key, the signals that end the program
 // with a stop, the loss of the display, and the exit status that tells a
-// script how the run went. The window works through its desktop, which
-// never holds two keys at once, and tells it of the run by its hooks.
+// script how the run went. The window works through the session's desktop,
+// which never holds two keys at once, and tells the session of its run
+// through the session's hooks.
 //
 // A signal ends the run's programs at once, on its own thread, whatever the
 // window's thread is doing; the stop and the reports follow on the window's
