@@ -11,7 +11,7 @@ int ReportsFromJournal(const CommandLine& line, const std::string& programName) 
   const auto complain = [&](const std::string& what) { WriteText(stderr, programName + ": " + what + "\n"); };
   const std::string& journal = line.fromJournal;
   RunRecordBuilder builder;
-  if (std::string why; !ReadJournalInto(PathFromUtf8(journal), builder, why)) {
+  if (const std::string why = ReadJournalInto(PathFromUtf8(journal), builder); !why.empty()) {
     complain("журнал «" + journal + "» не прочитан: " + why);
     return kExitJournalNotRead;
   }

@@ -32,8 +32,9 @@ void ProgramListReader::Open(const std::filesystem::path& path) {
   if (file.notRegular) throw EInOutError(io_code::kAccessDenied);
   if (!file.Read() && !file.tooLarge) {
     std::error_code ec;
-    const bool noFolder = file.error == ENOENT && !std::filesystem::is_directory(path.parent_path(), ec);
-    throw EInOutError(noFolder ? io_code::kPathNotFound : io_code::FromErrno(file.error));
+    const bool noFolder = file.error.value() == ENOENT && !std::filesystem::is_directory(path.parent_path(), ec);
+    if (noFolder) throw EInOutError(io_code::kPathNotFound, file.error);
+    throw EInOutError(file.error);
   }
   file_ = std::move(file.bytes);
   OpenText(file_);
@@ -110,5 +111,5 @@ void WriteProgramList(const std::filesystem::path& path, const std::vector<Progr
   for (const auto& row : rows) {
     for (int i = 0; i < ProgramListEntry::kTexts; ++i) text += row.Text(i) + "\r\n";
   }
-  if (auto failure = ReplaceFileContents(path, text)) throw EInOutError(io_code::FromErrno(failure->error));
+  if (auto failure = ReplaceFileContents(path, text)) throw EInOutError(failure->error);
 }

@@ -1,11 +1,11 @@
 #include "main/reports/journal_reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "platform/errors/system_error.h"
 
 namespace {
 
@@ -254,21 +254,14 @@ void JournalReader::Line(std::string_view line) {
   }
 }
 
-bool ReadJournalFile(const std::filesystem::path& path, JournalReader& reader, std::string& why) {
+std::string ReadJournalFile(const std::filesystem::path& path, JournalReader& reader) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return false;
-  }
+  if (!in) return LastErrnoError().message();
   std::string buffer(1 << 16, '\0');
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     reader.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
   }
   reader.Finish();
-  if (in.bad()) {
-    why = "ошибка чтения";
-    return false;
-  }
-  return true;
+  return in.bad() ? "ошибка чтения" : "";
 }

@@ -83,5 +83,6 @@ class JournalReader {
 };
 
 // Feeds the reader with a file's bytes, a piece at a time, and finishes it.
-// False, with the system's reason, when the file cannot be opened or read.
-bool ReadJournalFile(const std::filesystem::path& path, JournalReader& reader, std::string& why);
+// The reason, in UTF-8, when the file cannot be opened (the system's
+// message) or read; empty when it was read whole.
+std::string ReadJournalFile(const std::filesystem::path& path, JournalReader& reader);

@@ -1,11 +1,7 @@
 #include "main/reports/report_file.h"
 
-#include "platform/errors/exceptions.h"
-#include "platform/files/safe_write.h"
+#include "platform/files/file_stream.h"
 
 void WriteReportFile(const std::filesystem::path& path, std::string_view bytes, const AnsiString& shownName) {
-  if (auto failure = ReplaceFileContents(path, bytes)) {
-    if (failure->stage == WriteFailure::Stage::Create) throw EFCreateError("Cannot create file " + shownName);
-    throw EWriteError("Stream write error");
-  }
+  SaveToFileStream(path, bytes, shownName);
 }

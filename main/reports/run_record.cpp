@@ -51,10 +51,10 @@ std::string KeyNameForReport(std::int64_t virtualKey) {
   return KeyNameOf(static_cast<std::uint8_t>(virtualKey));
 }
 
-bool ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder& builder, std::string& why) {
+std::string ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder& builder) {
   JournalReader reader([&](const JournalEvent& event) { builder.Add(event); },
                        [&](std::int64_t line, const std::string& reason) { builder.AddBadLine(line, reason); });
-  return ReadJournalFile(path, reader, why);
+  return ReadJournalFile(path, reader);
 }
 
 std::int64_t EndOf(const RunRecord& run, const Life& life) {

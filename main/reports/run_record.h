@@ -171,9 +171,9 @@ class RunRecordBuilder {
   std::int64_t lineNumber_ = 0;                // the lines given to AddLine
 };
 
-// Reads a journal's file into the builder, line by line; false, with the
-// system's reason, when it cannot be opened or read.
-bool ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder& builder, std::string& why);
+// Reads a journal's file into the builder, line by line; the reason when it
+// cannot be opened or read, as ReadJournalFile gives it, else empty.
+std::string ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder& builder);
 
 // Names of keys for the reports: a key's name as the list writes it.
 std::string KeyNameForReport(std::int64_t virtualKey);

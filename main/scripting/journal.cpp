@@ -10,7 +10,7 @@ namespace {
 constexpr auto kSyncGap = std::chrono::seconds(1);
 
 // A failure's message, as the text files give theirs.
-AnsiString FailureText(int error) { return EInOutError::MessageFor(io_code::FromErrno(error)); }
+AnsiString FailureText(const std::error_code& error) { return EInOutError(error).Message(); }
 
 }  // namespace
 
@@ -50,8 +50,8 @@ void Journal::SyncWhenWritten() {
 
 void Journal::Open(const std::filesystem::path& path, const AnsiString& shownName) {
   Close();
-  if (const int error = file_.Open(path)) {
-    throw Exception("Не удается открыть журнал «"_ansi + shownName + "»: "_ansi + FailureText(error));
+  if (const std::error_code error = file_.Open(path)) {
+    throw Exception("Не удается открыть журнал «"_ansi + shownName + "»: "_ansi + FailureText(error), error);
   }
   if (file_.IsRegular()) syncer_ = std::thread([this] { SyncWhenWritten(); });
   failure_.clear();
@@ -76,7 +76,7 @@ void Journal::Write(std::string_view event, const JsonFields& fields) {
                      ",\"event\":" + JsonString(event) + fields.Body() + "}\n";
   if (sink_) sink_(std::string_view(line).substr(0, line.size() - 1));
   if (!toFile) return;
-  if (const int error = file_.Append(line)) {
+  if (const std::error_code error = file_.Append(line)) {
     failure_ = cp1251::ToUtf8(FailureText(error));
     return;
   }

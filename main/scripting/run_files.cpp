@@ -33,8 +33,8 @@ RunFile Named(const char* option, const std::string& name, const std::filesystem
 }
 
 // Why a file cannot be written there, as ReplaceFileProblem tells it.
-std::string UnwritableText(int error) {
-  switch (error) {
+std::string UnwritableText(const std::error_code& error) {
+  switch (error.value()) {
     case EISDIR:
       return "называет каталог, а не файл";
     case ENOENT:
@@ -48,7 +48,7 @@ std::string UnwritableText(int error) {
     case EINVAL:
       return "называет файл, которого не может быть: недопустимое имя";
     default:
-      return "называет файл, который нельзя записать: ошибка " + std::to_string(io_code::FromErrno(error));
+      return "называет файл, который нельзя записать: ошибка " + std::to_string(io_code::FromErrno(error.value()));
   }
 }
 
@@ -90,7 +90,9 @@ std::string FilesClash(const std::vector<RunFile>& files) {
 std::string FilesUnwritable(const std::vector<RunFile>& files) {
   for (const RunFile& file : files) {
     if (!file.saved) continue;
-    if (const int error = ReplaceFileProblem(file.path)) return "параметр " + file.shown + " " + UnwritableText(error);
+    if (const std::error_code error = ReplaceFileProblem(file.path)) {
+      return "параметр " + file.shown + " " + UnwritableText(error);
+    }
   }
   return {};
 }

@@ -103,8 +103,7 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   startLines_.clear();
 
   if (actions_.grabStopKey) {
-    std::string why;
-    if (!actions_.grabStopKey(why)) {
+    if (const std::string why = actions_.grabStopKey(); !why.empty()) {
       Log("stop_key", JsonFields().Flag("grabbed", false).Utf8("error", why));
       Complain("клавиша остановки Ctrl+Shift+Pause не взята: " + why);
     }

@@ -58,8 +58,8 @@ struct ScriptedRunActions {
   // report saved. The kills of a stop or of the window's close follow in
   // the handler under way, and then how the last lives ended (SettleEnds).
   std::function<void()> runOver;
-  // Takes the stop key for the program; false, with the reason, when it cannot.
-  std::function<bool(std::string& why)> grabStopKey;
+  // Takes the stop key for the program: the reason when it cannot, else empty.
+  std::function<std::string()> grabStopKey;
   std::function<void()> releaseStopKey;
   // One line for the operator, in UTF-8, on the standard error stream.
   std::function<void(const std::string& line)> complain;

@@ -75,9 +75,9 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
     });
   };
   // The stop key's connection is made at the first run, not before.
-  actions.grabStopKey = [this](std::string& why) {
+  actions.grabStopKey = [this] {
     if (!stopKey_) stopKey_ = desktop::CreateStopKey([this] { StopKeyPressed(); });
-    return stopKey_->Grab(why);
+    return stopKey_->Grab();
   };
   actions.releaseStopKey = [this] {
     if (stopKey_) stopKey_->Release();

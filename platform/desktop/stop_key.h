@@ -15,9 +15,9 @@ class StopKey {
   using Pressed = std::function<void()>;
 
   virtual ~StopKey() = default;
-  // Takes the chord; false, with the reason, when it cannot be had
-  // (another program holds it, or there is no display).
-  virtual bool Grab(std::string& why) = 0;
+  // Takes the chord: the reason it cannot be had (another program holds
+  // it, or there is no display), in UTF-8; empty once it is held.
+  virtual std::string Grab() = 0;
   // Lets the chord go; nothing when it is not held.
   virtual void Release() = 0;
 };

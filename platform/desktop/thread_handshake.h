@@ -1,7 +1,8 @@
 #pragma once
 // An order handed to a thread of its own, and the thread's answer awaited
 // for a while: the caller asks and waits; the thread, once woken, takes the
-// order and answers it.
+// order and answers it. An answer is the reason the order was refused,
+// empty when it was carried out.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -13,19 +14,15 @@ namespace desktop {
 class ThreadHandshake {
  public:
   // Hands the order over, wakes the thread by wake and waits for the
-  // answer. False with why set to silence when the thread could not be
-  // woken or did not answer in time; otherwise the thread's answer.
-  bool Ask(int order, const std::function<bool()>& wake, std::chrono::milliseconds patience, const char* silence,
-           std::string& why) {
+  // answer: silence when the thread could not be woken or did not answer
+  // in time; otherwise the thread's answer.
+  std::string Ask(int order, const std::function<bool()>& wake, std::chrono::milliseconds patience,
+                  const char* silence) {
     std::unique_lock lock(mutex_);
     order_ = order;
     done_ = false;
-    if (!wake() || !answered_.wait_for(lock, patience, [this] { return done_; })) {
-      why = silence;
-      return false;
-    }
-    why = why_;
-    return granted_;
+    if (!wake() || !answered_.wait_for(lock, patience, [this] { return done_; })) return silence;
+    return refusal_;
   }
 
   // On the thread: the order handed over, taken; 0 when there is none.
@@ -37,11 +34,10 @@ class ThreadHandshake {
   }
 
   // On the thread: the answer to the order last taken.
-  void Answer(bool granted, std::string why) {
+  void Answer(std::string refusal) {
     {
       std::lock_guard lock(mutex_);
-      granted_ = granted;
-      why_ = std::move(why);
+      refusal_ = std::move(refusal);
       done_ = true;
     }
     answered_.notify_all();
@@ -52,8 +48,7 @@ class ThreadHandshake {
   std::condition_variable answered_;
   int order_ = 0;
   bool done_ = false;
-  bool granted_ = false;
-  std::string why_;
+  std::string refusal_;
 };
 
 }  // namespace desktop

@@ -1,6 +1,8 @@
 #include "platform/errors/exceptions.h"
 
-EInOutError::EInOutError(int code) : Exception(MessageFor(code)), code_(code) {}
+EInOutError::EInOutError(int code, std::error_code cause) : Exception(MessageFor(code), cause), code_(code) {}
+
+EInOutError::EInOutError(std::error_code cause) : EInOutError(io_code::FromErrno(cause.value()), cause) {}
 
 AnsiString EInOutError::MessageFor(int code) {
   switch (code) {

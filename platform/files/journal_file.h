@@ -4,6 +4,7 @@
 // goes through the file calls in use when the file was opened.
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "platform/files/file_calls.h"
 
@@ -15,17 +16,18 @@ class JournalFile {
   JournalFile& operator=(const JournalFile&) = delete;
 
   // Creates the file, or empties it, and lets go of one opened before. A
-  // FIFO is written only while someone reads it. 0, or the errno value
+  // FIFO is written only while someone reads it. No error, or the system's
   // when it cannot be opened for writing (the file opened before stays so).
-  int Open(const std::filesystem::path& path);
+  std::error_code Open(const std::filesystem::path& path);
   bool IsOpen() const { return fd_ >= 0; }
   // Only a regular file is synced and has a line taken back.
   bool IsRegular() const { return regular_; }
 
-  // Writes the bytes, going on after an interrupted or a short write. 0, or
-  // the errno value of the write that failed; what went to a regular file
-  // of these bytes is then taken back, so that it holds whole lines only.
-  int Append(std::string_view bytes);
+  // Writes the bytes, going on after an interrupted or a short write. No
+  // error, or the system's for the write that failed; what went to a
+  // regular file of these bytes is then taken back, so that it holds whole
+  // lines only.
+  std::error_code Append(std::string_view bytes);
   // Puts the lines written on the disk. May be called from another thread
   // than the one that appends.
   void SyncData();

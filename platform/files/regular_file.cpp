@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/errors/system_error.h"
 #include "platform/files/file_calls.h"
 
 namespace {
@@ -13,7 +14,7 @@ FileRead NotRegular() {
   return r;
 }
 
-FileRead Failed(int error) {
+FileRead Failed(std::error_code error) {
   FileRead r;
   r.error = error;
   return r;
@@ -31,7 +32,7 @@ FileRead ReadStart(const std::filesystem::path& path, std::size_t limit, bool ke
   // The name may have changed since: the descriptor itself is checked, and
   // the opening does not wait, whatever it found.
   const int fd = files.OpenToRead(name.c_str());
-  if (fd < 0) return Failed(errno);
+  if (fd < 0) return Failed(LastErrnoError());
   struct stat opened {};
   if (files.StatOpen(fd, opened) != 0 || !S_ISREG(opened.st_mode)) {
     files.Close(fd);
@@ -45,7 +46,7 @@ FileRead ReadStart(const std::filesystem::path& path, std::size_t limit, bool ke
     const long n = files.Read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      r.error = errno;
+      r.error = LastErrnoError();
       break;
     }
     if (n == 0) break;

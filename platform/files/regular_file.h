@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 struct FileRead {
   std::string bytes;        // the file's bytes, once read
-  int error = 0;            // the errno value when the file could not be opened or read
+  std::error_code error;    // the system's, when the file could not be opened or read
   bool notRegular = false;  // the name is there but is no regular file
   bool tooLarge = false;    // the file holds more bytes than were asked for at most
-  bool Read() const { return error == 0 && !notRegular && !tooLarge; }
+  bool Read() const { return !error && !notRegular && !tooLarge; }
 };
 
 // Reads at most `limit` bytes; a larger file is not read beyond them.

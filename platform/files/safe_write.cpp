@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/errors/system_error.h"
 #include "platform/files/file_calls.h"
 
 namespace fs = std::filesystem;
@@ -40,16 +41,16 @@ bool NothingBeside(int error) {
 }
 
 // Writes every byte and puts them on the disk; the failure's stage and
-// errno, or nothing.
+// error, or nothing.
 std::optional<WriteFailure> WriteAll(FileCalls& files, int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const long n = files.Write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return WriteFailure{Stage::Write, n == 0 ? EIO : errno};
+    if (n <= 0) return WriteFailure{Stage::Write, n == 0 ? ErrnoError(EIO) : LastErrnoError()};
     done += static_cast<std::size_t>(n);
   }
-  if (files.Flush(fd) != 0) return WriteFailure{Stage::Write, errno};
+  if (files.Flush(fd) != 0) return WriteFailure{Stage::Write, LastErrnoError()};
   return std::nullopt;
 }
 
@@ -57,12 +58,12 @@ std::optional<WriteFailure> WriteAll(FileCalls& files, int fd, std::string_view 
 // leaves what was written.
 std::optional<WriteFailure> WriteInPlace(FileCalls& files, const std::string& name, std::string_view bytes) {
   const int fd = files.OpenToRewrite(name.c_str());
-  if (fd < 0) return WriteFailure{Stage::Create, errno};
+  if (fd < 0) return WriteFailure{Stage::Create, LastErrnoError()};
   if (auto failure = WriteAll(files, fd, bytes)) {
     files.Close(fd);
     return failure;
   }
-  if (files.Close(fd) != 0) return WriteFailure{Stage::Write, errno};
+  if (files.Close(fd) != 0) return WriteFailure{Stage::Write, LastErrnoError()};
   return std::nullopt;
 }
 
@@ -77,7 +78,7 @@ bool IsStream(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(s
 // reader that stops reading is waited for only so long.
 std::optional<WriteFailure> WriteAsIs(FileCalls& files, const std::string& name, std::string_view bytes) {
   const int fd = files.OpenAsIs(name.c_str());
-  if (fd < 0) return WriteFailure{Stage::Create, errno};
+  if (fd < 0) return WriteFailure{Stage::Create, LastErrnoError()};
   std::optional<WriteFailure> failure;
   for (std::size_t done = 0; done < bytes.size() && !failure;) {
     const long n = files.Write(fd, bytes.data() + done, bytes.size() - done);
@@ -87,15 +88,17 @@ std::optional<WriteFailure> WriteAsIs(FileCalls& files, const std::string& name,
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       const int ready = files.WaitToWrite(fd, kStallMs);
-      if (ready == 0) failure = WriteFailure{Stage::Write, EAGAIN};
-      if (ready < 0 && errno != EINTR) failure = WriteFailure{Stage::Write, errno};
+      if (ready == 0) failure = WriteFailure{Stage::Write, ErrnoError(EAGAIN)};
+      if (ready < 0 && errno != EINTR) failure = WriteFailure{Stage::Write, LastErrnoError()};
     } else {
-      failure = WriteFailure{Stage::Write, n == 0 ? EIO : errno};
+      failure = WriteFailure{Stage::Write, n == 0 ? ErrnoError(EIO) : LastErrnoError()};
     }
   }
   // Most devices and every FIFO have nothing to put on a disk.
-  if (!failure && files.Flush(fd) != 0 && errno != EINVAL && errno != EROFS) failure = WriteFailure{Stage::Write, errno};
-  if (files.Close(fd) != 0 && !failure) failure = WriteFailure{Stage::Write, errno};
+  if (!failure && files.Flush(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    failure = WriteFailure{Stage::Write, LastErrnoError()};
+  }
+  if (files.Close(fd) != 0 && !failure) failure = WriteFailure{Stage::Write, LastErrnoError()};
   return failure;
 }
 
@@ -106,14 +109,14 @@ std::string TempPatternBeside(const fs::path& target) {
 }
 
 // Whether the target's folder takes a new file: one is made there and
-// removed again. 0, or the errno value of the failure.
-int FolderTakesFile(FileCalls& files, const fs::path& target) {
+// removed again. No error, or the failure's.
+std::error_code FolderTakesFile(FileCalls& files, const fs::path& target) {
   std::string probe = TempPatternBeside(target);
   const int fd = files.CreateTemp(probe);
-  if (fd < 0) return errno;
+  if (fd < 0) return LastErrnoError();
   files.Close(fd);
   files.Remove(probe.c_str());
-  return 0;
+  return {};
 }
 
 // The permission bits a new file gets from the process's mask.
@@ -133,14 +136,14 @@ std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::strin
   FileCalls& files = Files();
   int linkError = 0;
   const auto followed = FollowLinks(path, linkError);
-  if (!followed) return WriteFailure{Stage::Create, linkError};
+  if (!followed) return WriteFailure{Stage::Create, ErrnoError(linkError)};
   const fs::path& target = *followed;
   const std::string targetName = target.string();
 
   // A file that may not be written is not replaced behind its back.
   struct stat old {};
   const bool existed = files.Stat(targetName.c_str(), old) == 0;
-  if (existed && files.MayWrite(targetName.c_str()) != 0) return WriteFailure{Stage::Create, errno};
+  if (existed && files.MayWrite(targetName.c_str()) != 0) return WriteFailure{Stage::Create, LastErrnoError()};
   if (existed && IsStream(old)) return WriteAsIs(files, targetName, bytes);
   // Otherwise only a regular file is ever written in place.
   const bool inPlaceAllowed = existed && S_ISREG(old.st_mode);
@@ -148,8 +151,8 @@ std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::strin
   std::string temp = TempPatternBeside(target);
   const int fd = files.CreateTemp(temp);
   if (fd < 0) {
-    const int err = errno;
-    if (inPlaceAllowed && NothingBeside(err)) return WriteInPlace(files, targetName, bytes);
+    const std::error_code err = LastErrnoError();
+    if (inPlaceAllowed && NothingBeside(err.value())) return WriteInPlace(files, targetName, bytes);
     return WriteFailure{Stage::Create, err};
   }
   if (auto failure = WriteAll(files, fd, bytes)) {
@@ -160,30 +163,32 @@ std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::strin
   // The new file keeps the old one's permissions, or gets the usual ones.
   files.SetMode(fd, existed ? static_cast<unsigned>(old.st_mode & 07777) : UsualMode());
   if (files.Close(fd) != 0) {
-    const int err = errno;
+    const std::error_code err = LastErrnoError();
     files.Remove(temp.c_str());
     return WriteFailure{Stage::Write, err};
   }
   if (files.Rename(temp.c_str(), targetName.c_str()) != 0) {
-    const int err = errno;
+    const std::error_code err = LastErrnoError();
     files.Remove(temp.c_str());
-    if (inPlaceAllowed && NothingBeside(err)) return WriteInPlace(files, targetName, bytes);
+    if (inPlaceAllowed && NothingBeside(err.value())) return WriteInPlace(files, targetName, bytes);
     return WriteFailure{Stage::Create, err};
   }
   return std::nullopt;
 }
 
-int ReplaceFileProblem(const fs::path& path) {
+std::error_code ReplaceFileProblem(const fs::path& path) {
   FileCalls& files = Files();
   int linkError = 0;
   const auto followed = FollowLinks(path, linkError);
-  if (!followed) return linkError;
+  if (!followed) return ErrnoError(linkError);
   const std::string targetName = followed->string();
   struct stat st {};
-  if (files.Stat(targetName.c_str(), st) != 0) return errno == ENOENT ? FolderTakesFile(files, *followed) : errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (files.MayWrite(targetName.c_str()) != 0) return errno;
-  if (IsStream(st)) return 0;
-  const int beside = FolderTakesFile(files, *followed);
-  return beside == 0 || NothingBeside(beside) ? 0 : beside;
+  if (files.Stat(targetName.c_str(), st) != 0) {
+    return errno == ENOENT ? FolderTakesFile(files, *followed) : LastErrnoError();
+  }
+  if (S_ISDIR(st.st_mode)) return ErrnoError(EISDIR);
+  if (files.MayWrite(targetName.c_str()) != 0) return LastErrnoError();
+  if (IsStream(st)) return {};
+  const std::error_code beside = FolderTakesFile(files, *followed);
+  return NothingBeside(beside.value()) ? std::error_code() : beside;
 }

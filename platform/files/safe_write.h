@@ -11,10 +11,11 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 struct WriteFailure {
   enum class Stage { Create, Write } stage;
-  int error;  // the errno value
+  std::error_code error;  // the system's, by its errno value
 };
 
 std::optional<WriteFailure> ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
@@ -24,8 +25,8 @@ std::optional<WriteFailure> ReplaceFileContents(const std::filesystem::path& pat
 // or a FIFO that may be written, or is new or existing in a folder that
 // takes a new file (a file is made there and removed again), or is an
 // existing file that may be written in place where its folder takes none.
-// Else the errno value of the reason: EISDIR for a folder, ENOENT or
-// ENOTDIR for a folder that is not there, EROFS or EACCES for a place that
-// takes nothing.
-int ReplaceFileProblem(const std::filesystem::path& path);
+// Else the system's error, by the errno value of the reason: EISDIR for a
+// folder, ENOENT or ENOTDIR for a folder that is not there, EROFS or EACCES
+// for a place that takes nothing.
+std::error_code ReplaceFileProblem(const std::filesystem::path& path);
 

@@ -1,6 +1,6 @@
 #include "platform/errors/exceptions.h"
+#include "platform/files/file_stream.h"
 #include "platform/files/regular_file.h"
-#include "platform/files/safe_write.h"
 #include "platform/vcl/memo.h"
 
 void TMemo::LoadFromFile(const std::filesystem::path& path, const AnsiString& shownName) {
@@ -8,13 +8,10 @@ void TMemo::LoadFromFile(const std::filesystem::path& path, const AnsiString& sh
   // opened, and never holds the window.
   FileRead file = ReadRegularFile(path, kCapacity);
   if (file.tooLarge) throw EOutOfResources("Text exceeds memo capacity");
-  if (!file.Read()) throw EFOpenError("Cannot open file " + shownName);
+  if (!file.Read()) throw EFOpenError("Cannot open file " + shownName, file.error);
   SetText(file.bytes);
 }
 
 void TMemo::SaveToFile(const std::filesystem::path& path, const AnsiString& shownName) const {
-  if (auto failure = ReplaceFileContents(path, Text())) {
-    if (failure->stage == WriteFailure::Stage::Create) throw EFCreateError("Cannot create file " + shownName);
-    throw EWriteError("Stream write error");
-  }
+  SaveToFileStream(path, Text(), shownName);
 }

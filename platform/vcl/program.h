@@ -4,10 +4,12 @@
 // the command line in UTF-8 and hands it to ProgramMain, which the program
 // defines. The program then starts the window system's message loop, makes
 // its window and runs the loop.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // Defined by the program: the whole of its run, from its arguments (its own
@@ -16,11 +18,21 @@ int ProgramMain(const std::vector<std::string>& arguments);
 
 namespace vcl {
 
-// The window system refuses the program a window; the message is the
-// system's own reason, in UTF-8.
+// The window system refuses the program a window. The message is the
+// system's own reason, in UTF-8, with its number: "код 1400: " and the
+// system's text, or the number alone where the system has no text for it.
 class WindowSystemError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit WindowSystemError(std::error_code cause) : std::runtime_error(Reason(cause)), cause_(cause) {}
+  const std::error_code& Cause() const { return cause_; }
+
+ private:
+  static std::string Reason(const std::error_code& cause) {
+    const std::string text = cause.message();
+    return "код " + std::to_string(static_cast<std::uint32_t>(cause.value())) + (text.empty() ? "" : ": " + text);
+  }
+
+  std::error_code cause_;
 };
 
 // The application's message loop, made once the command line has been read

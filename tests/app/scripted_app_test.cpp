@@ -137,8 +137,7 @@ TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersR
   EXPECT_EQ(app->WaitExit(15000), 3) << Err();
 
   RunRecordBuilder builder;
-  std::string why;
-  ASSERT_TRUE(ReadJournalInto(work / "J", builder, why)) << why;
+  ASSERT_EQ(ReadJournalInto(work / "J", builder), "");
   ASSERT_EQ(builder.Record().badLines, 0);
   EXPECT_GE(builder.Record().runs.at(0).totals.kills, 2) << "the stop's kill of each program, in the reports too";
   Program again(exe, {"--from-journal", "J", "--junit", "again.xml", "--html", "again.html"}, work, work / "err-again");

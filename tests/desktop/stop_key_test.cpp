@@ -59,10 +59,8 @@ TEST_F(StopKeyTest, HeldChordReachesTheProgramWhateverHasTheFocusAndWhicheverLoc
   ChildProcess other(logger.string(), {}, dir);
   ASSERT_TRUE(WaitFor([&] { return Log().find("ready") != std::string::npos; }));
 
-  std::string why;
-  ASSERT_TRUE(key->Grab(why)) << why;
-  std::string why2;
-  EXPECT_TRUE(key->Grab(why2)) << "a second grab while held changes nothing: " << why2;
+  ASSERT_EQ(key->Grab(), "");
+  EXPECT_EQ(key->Grab(), "") << "a second grab while held changes nothing";
   EXPECT_TRUE(Stopped()) << "no lock key";
   Press("Num_Lock");
   EXPECT_TRUE(Stopped()) << "Num Lock on";
@@ -93,8 +91,8 @@ TEST_F(StopKeyTest, AChordThatAnotherClientHoldsIsRefusedUntilItIsLetGo) {
   XGrabKey(other, pause, ControlMask | ShiftMask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
   XSync(other, False);
 
-  std::string why;
-  EXPECT_FALSE(key->Grab(why));
+  const std::string why = key->Grab();
+  EXPECT_NE(why, "");
   EXPECT_NE(why.find("другая программа"), std::string::npos) << why;
   EXPECT_FALSE(Stopped()) << "a refused stop key reads no raw key events either";
   // The other client holds the chord without lock keys; with Num Lock on,
@@ -105,7 +103,7 @@ TEST_F(StopKeyTest, AChordThatAnotherClientHoldsIsRefusedUntilItIsLetGo) {
 
   XUngrabKey(other, pause, ControlMask | ShiftMask, DefaultRootWindow(other));
   XSync(other, False);
-  EXPECT_TRUE(key->Grab(why)) << why;
+  EXPECT_EQ(key->Grab(), "");
   EXPECT_TRUE(Stopped());
   XCloseDisplay(other);
 }
@@ -129,8 +127,7 @@ TEST_P(StopKeyBesideAProgram, TellsEachPressOfTheChordOnce) {
   ChildProcess program(logger.string(), {}, dir);
   ASSERT_TRUE(WaitFor([&] { return Log().find(grabs ? "grabbed" : "ready") != std::string::npos; })) << Log();
 
-  std::string why;
-  ASSERT_TRUE(key->Grab(why)) << why;
+  ASSERT_EQ(key->Grab(), "");
   for (int press = 1; press <= 3; ++press) {
     Press("ctrl+shift+Pause");
     EXPECT_TRUE(WaitFor([&] { return pressed >= press; }, 3000)) << "press " << press;
@@ -141,7 +138,7 @@ TEST_P(StopKeyBesideAProgram, TellsEachPressOfTheChordOnce) {
   // pressed all the same once Pause comes.
   key->Release();
   CommandOutput("xdotool keydown ctrl+shift");
-  ASSERT_TRUE(key->Grab(why)) << why;
+  ASSERT_EQ(key->Grab(), "");
   Press("Pause");
   CommandOutput("xdotool keyup ctrl+shift");
   EXPECT_TRUE(WaitFor([&] { return pressed == 4; }, 3000)) << "told " << pressed << " times for 4 presses";
@@ -169,9 +166,7 @@ TEST(StopKeyWithoutDisplay, GrabFailsWithAReason) {
   const std::string saved = old ? old : "";
   setenv("DISPLAY", ":59999", 1);
   auto key = desktop::CreateStopKey([] {});
-  std::string why;
-  EXPECT_FALSE(key->Grab(why));
-  EXPECT_FALSE(why.empty());
+  EXPECT_NE(key->Grab(), "");
   key->Release();
   if (old) setenv("DISPLAY", saved.c_str(), 1); else unsetenv("DISPLAY");
 }

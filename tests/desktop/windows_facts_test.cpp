@@ -79,10 +79,8 @@ TEST(WindowsStopKey, HeldByOneProgramAtATimeAndLetGo) {
   std::atomic<int> pressed{0};
   auto first = desktop::CreateStopKey([&] { ++pressed; });
   auto second = desktop::CreateStopKey([] {});
-  std::string why;
-  ASSERT_TRUE(first->Grab(why)) << why;
-  EXPECT_FALSE(second->Grab(why));
-  EXPECT_EQ(why, "её держит другая программа");
+  ASSERT_EQ(first->Grab(), "");
+  EXPECT_EQ(second->Grab(), "её держит другая программа");
 
   // The chord typed, each key pressed and held.
   for (BYTE key : {VK_CONTROL, VK_SHIFT, VK_PAUSE}) keybd_event(key, 0, 0, 0);
@@ -90,7 +88,7 @@ TEST(WindowsStopKey, HeldByOneProgramAtATimeAndLetGo) {
   EXPECT_TRUE(WaitFor([&] { return pressed > 0; }, 5000)) << "the hot key reached its thread";
 
   first->Release();
-  EXPECT_TRUE(second->Grab(why)) << why;
+  EXPECT_EQ(second->Grab(), "");
 }
 
 }  // namespace

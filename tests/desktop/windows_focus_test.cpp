@@ -135,8 +135,7 @@ TEST_F(WindowsFocusTest, TheLaunchedProgramComesToTheForegroundAndTheSimulatorsO
 TEST(WindowsStopChord, TypedOnTheKeyboardIntoAWineWindowItReachesTheStopKey) {
   std::atomic<int> pressed{0};
   auto key = desktop::CreateStopKey([&] { ++pressed; });
-  std::string why;
-  ASSERT_TRUE(key->Grab(why)) << why;
+  ASSERT_EQ(key->Grab(), "");
   // Hot keys come while a Wine window has the keyboard. With no window
   // manager the X server gives the keyboard to the window under the
   // pointer, so the pointer rests on it too.

@@ -472,9 +472,9 @@ TEST(ScriptedStop, TheStopKeyStopsAsTheMenuDoesAndIsHeldOnlyWhileARunGoesOn) {
   ScriptedRandom random;
   std::vector<std::string> key;
   ScriptedRunActions actions;
-  actions.grabStopKey = [&](std::string&) {
+  actions.grabStopKey = [&] {
     key.push_back("grab");
-    return true;
+    return std::string();
   };
   actions.releaseStopKey = [&] { key.push_back("release"); };
   ScriptedRig rig(random, false, actions);
@@ -535,10 +535,7 @@ TEST(ScriptedStop, ASignalStopsTheRunAsTheMenuDoesAndIsNamedInTheJournal) {
 TEST(ScriptedStop, AStopKeyThatCannotBeHadIsJournaledAndComplainedOfAndTheRunGoesOn) {
   ScriptedRandom random;
   ScriptedRunActions actions;
-  actions.grabStopKey = [](std::string& why) {
-    why = "её держит другая программа";
-    return false;
-  };
+  actions.grabStopKey = [] { return std::string("её держит другая программа"); };
   ScriptedRig rig(random, false, actions);
   rig.WriteList({{"one", "A", "", "one"}});
   rig.Start();

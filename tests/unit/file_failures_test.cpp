@@ -21,6 +21,7 @@
 #include "main/lists/program_list.h"
 #include "main/scripting/journal.h"
 #include "platform/errors/exceptions.h"
+#include "platform/files/file_stream.h"
 #include "platform/files/safe_write.h"
 #include "platform/text/cp1251.h"
 
@@ -82,7 +83,7 @@ TEST_P(WriteCallFails, ReportsItsStageAndKeepsTheEarlierFile) {
   } else {
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->stage, c.stage);
-    EXPECT_EQ(failure->error, c.error);
+    EXPECT_EQ(failure->error.value(), c.error);
     EXPECT_EQ(ReadBytes(file), kEarlier) << "the earlier file stays whole";
   }
   EXPECT_EQ(NamesInFolder(), std::set<std::string>{"Programs.sps"}) << "nothing left beside it";
@@ -165,6 +166,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListReadFails,
                                          ListCase{"ReadDeviceError", Call::Read, EIO, 1117, "I/O error 1117"},
                                          ListCase{"ReadRefused", Call::Read, EACCES, 5, "File access denied"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each failure keeps the system's error that caused it beside its own
+// message: the errno of the call that failed, however the message reads.
+struct CauseCase {
+  friend void PrintTo(const CauseCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  void (*use)(const fs::path& file);
+  Call call;
+  int error;
+  const char* message;
+};
+
+void SaveStream(const fs::path& file) { SaveToFileStream(file, kNew, "Programs.sps"); }
+void SaveList(const fs::path& file) { WriteProgramList(file, {{"xclock", "", "", "", "xclock"}}); }
+void ReadList(const fs::path& file) { ProgramListReader().Open(file); }
+void ReadListInAFolderNotThere(const fs::path& file) { ProgramListReader().Open(file.parent_path() / "no" / "list"); }
+void OpenJournal(const fs::path& file) { Journal().Open(file.parent_path() / "journal.jsonl", "J"); }
+
+class FailureCause : public FileFailures, public testing::WithParamInterface<CauseCase> {};
+
+TEST_P(FailureCause, IsTheErrnoOfTheCallThatFailed) {
+  const CauseCase& c = GetParam();
+  FailingFileCalls calls(c.call, c.error);
+  try {
+    c.use(file);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Cause().value(), c.error);
+    EXPECT_EQ(e.Cause().category(), std::generic_category());
+    EXPECT_EQ(cp1251::ToUtf8(e.Message()), c.message);
+  }
+  EXPECT_EQ(ReadBytes(file), kEarlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureCause,
+    testing::Values(CauseCase{"StreamNotCreated", SaveStream, Call::Open, ENOSPC, "Cannot create file Programs.sps"},
+                    CauseCase{"StreamNotWritten", SaveStream, Call::Write, EIO, "Stream write error"},
+                    CauseCase{"StreamNotClosed", SaveStream, Call::Close, ENOSPC, "Stream write error"},
+                    CauseCase{"ListNotWritten", SaveList, Call::Flush, ENOSPC, "I/O error 112"},
+                    CauseCase{"ListNotRead", ReadList, Call::Read, EIO, "I/O error 1117"},
+                    // The code says more than the errno; the errno stays all the same.
+                    CauseCase{"ListInAFolderNotThere", ReadListInAFolderNotThere, Call::Open, ENOENT,
+                              "Invalid filename"},
+                    CauseCase{"JournalNotOpened", OpenJournal, Call::Open, EACCES,
+                              "Не удается открыть журнал «J»: File access denied"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A list is read only as far as its reading goes, within the first bytes
 // that any list fits in: what lies past its last entry is never needed.

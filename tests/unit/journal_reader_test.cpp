@@ -168,13 +168,11 @@ TEST(JournalReaderTest, AFileIsReadWholeAndAMissingOneGivesItsReason) {
   WriteBytes(dir / "J", journal);
   int events = 0;
   JournalReader reader([&](const JournalEvent& e) { events += e.Integer("ms") == events; }, {});
-  std::string why;
-  EXPECT_TRUE(ReadJournalFile(dir / "J", reader, why)) << why;
+  EXPECT_EQ(ReadJournalFile(dir / "J", reader), "");
   EXPECT_EQ(events, 20000) << "every line, in order, across the pieces the file is read in";
 
   JournalReader none({}, {});
-  EXPECT_FALSE(ReadJournalFile(dir / "missing", none, why));
-  EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(ReadJournalFile(dir / "missing", none).empty());
   fs::remove_all(dir);
 }
 

@@ -61,14 +61,14 @@ TEST_F(RegularFile, FileBeyondTheLimitIsNotRead) {
   EXPECT_FALSE(file.Read());
   EXPECT_TRUE(file.tooLarge);
   EXPECT_EQ(file.bytes, "");
-  EXPECT_EQ(file.error, 0);
+  EXPECT_EQ(file.error.value(), 0);
 }
 
 TEST_F(RegularFile, MissingNameGivesTheSystemsError) {
   const FileRead file = ReadRegularFile(dir / "missing", 100);
   EXPECT_FALSE(file.Read());
   EXPECT_FALSE(file.notRegular);
-  EXPECT_EQ(file.error, ENOENT);
+  EXPECT_EQ(file.error.value(), ENOENT);
   EXPECT_FALSE(IsFile(dir / "missing"));
   EXPECT_EQ(ListOpenCode(dir / "missing"), 2) << "File not found";
 }

@@ -111,7 +111,7 @@ TEST_F(SafeWrite, LinksInACircleFailAndChangeNothing) {
   const auto failure = ReplaceFileContents(dir / "a/x", "text");
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->stage, WriteFailure::Stage::Create);
-  EXPECT_EQ(failure->error, ELOOP);
+  EXPECT_EQ(failure->error.value(), ELOOP);
   EXPECT_EQ(fs::read_symlink(dir / "a/x"), "y");
   EXPECT_EQ(NamesIn(dir / "a"), (Names{"x", "y"}));
 }
@@ -162,7 +162,7 @@ TEST_F(ReadOnlyFolder, FileThatMayNotBeWrittenOrIsNotThereOrIsNoFileStillFails) 
     const auto failure = ReplaceFileContents(dir / "ro" / name, "new text\r\n");
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->stage, WriteFailure::Stage::Create);
-    EXPECT_EQ(failure->error, error);
+    EXPECT_EQ(failure->error.value(), error);
   }
   EXPECT_EQ(ReadBytes(dir / "ro/fixed"), "fixed\r\n");
   EXPECT_EQ(NamesIn(dir / "ro"), (Names{"fifo", "fixed", "writable"}));
@@ -181,7 +181,7 @@ TEST_F(ReadOnlyFolder, WhetherAFileCanBeWrittenIsToldBeforeWriting) {
   };
   for (const auto& [name, error] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(ReplaceFileProblem(dir / name), error);
+    EXPECT_EQ(ReplaceFileProblem(dir / name).value(), error);
   }
   EXPECT_EQ(NamesIn(dir / "ro"), (Names{"fifo", "fixed", "writable"}));
   EXPECT_EQ(NamesIn(dir / "a"), Names{"link"}) << "the file made to try the folder is gone";
@@ -198,7 +198,7 @@ TEST_F(SafeWrite, AFolderThatTakesNoNewFileIsToldAsTheWriteWouldFindIt) {
   for (const auto& [name, failure, told] : cases) {
     SCOPED_TRACE(std::string(name) + " " + std::to_string(failure));
     FailingFileCalls calls(FailingFileCalls::Call::Open, failure);
-    EXPECT_EQ(ReplaceFileProblem(dir / "a" / name), told);
+    EXPECT_EQ(ReplaceFileProblem(dir / "a" / name).value(), told);
   }
 }
 

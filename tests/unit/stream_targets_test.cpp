@@ -54,7 +54,7 @@ std::string Write(Writer writer, const fs::path& path) {
       const auto failure = ReplaceFileContents(path, kList);
       if (!failure) return "";
       return (failure->stage == WriteFailure::Stage::Create ? "create: " : "write: ") +
-             std::string(std::strerror(failure->error));
+             std::string(std::strerror(failure->error.value()));
     }
     case Writer::ListSave:
       try {
@@ -227,7 +227,7 @@ TEST(StreamTarget, FifoWhoseReaderStopsReadingFailsAsAFailedWrite) {
   close(reader);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->stage, WriteFailure::Stage::Write);
-  EXPECT_EQ(failure->error, EAGAIN);
+  EXPECT_EQ(failure->error.value(), EAGAIN);
   EXPECT_GE(calls.waited, 1000) << "a reader gets some time";
   EXPECT_LE(calls.waited, 10000) << "and not without end";
   EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);

@@ -12,6 +12,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/errors/io_codes.h"
+#include "platform/errors/system_error.h"
 
 namespace desktop::linux_impl {
 namespace {
@@ -46,8 +47,8 @@ std::string FindOnPath(const std::string& name) {
 // The shell reports a file or path not found, access denied, too little
 // memory and no program it can start by the system's codes, and every
 // other failure as out of resources.
-std::uint32_t CodeOfErrno(int err) {
-  switch (const int code = io_code::FromErrno(err)) {
+std::uint32_t CodeOf(const std::error_code& error) {
+  switch (const int code = io_code::FromErrno(error.value())) {
     case io_code::kFileNotFound:
     case io_code::kPathNotFound:
     case io_code::kAccessDenied:
@@ -96,7 +97,7 @@ Opened Spawn(const std::string& program, const std::vector<std::string>& args, c
   const int err = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environment);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (err != 0) return Opened{0, CodeOfErrno(err)};
+  if (err != 0) return Opened{0, CodeOf(ErrnoError(err))};
   return Opened{pid, 0};
 }
 
@@ -122,14 +123,15 @@ OpeningPlan PlanOpening(const std::string& file) {
   }
   struct stat st {};
   if (stat(file.c_str(), &st) != 0) {
-    const int err = errno;
+    const std::error_code error = LastErrnoError();
     if (IsUrl(file)) return HandlerFor(file);
     // A missing directory is a path not found, as the Windows shell says.
     const auto slash = file.find_last_of('/');
     struct stat dir {};
-    if (err == ENOENT && slash != std::string::npos && slash > 0 && stat(file.substr(0, slash).c_str(), &dir) != 0)
+    if (error.value() == ENOENT && slash != std::string::npos && slash > 0 &&
+        stat(file.substr(0, slash).c_str(), &dir) != 0)
       return OpeningPlan{{}, {}, kPathNotFound};
-    return OpeningPlan{{}, {}, CodeOfErrno(err)};
+    return OpeningPlan{{}, {}, CodeOf(error)};
   }
   return HandlerFor(file);
 }

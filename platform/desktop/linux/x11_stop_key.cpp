@@ -154,40 +154,38 @@ X11StopKey::X11StopKey(Pressed pressed) : pressed_(std::move(pressed)) {
 
 X11StopKey::~X11StopKey() {
   if (thread_.joinable()) {
-    std::string why;
-    Ask(kQuit, why);
+    Ask(kQuit);
     thread_.join();
   }
   if (connection_) xcb_disconnect(connection_);
 }
 
-bool X11StopKey::Grab(std::string& why) {
-  if (!thread_.joinable()) {
-    why = "нет связи с X-сервером";
-    return false;
-  }
-  return Ask(kGrab, why);
+std::string X11StopKey::Grab() {
+  if (!thread_.joinable()) return "нет связи с X-сервером";
+  return Ask(kGrab);
 }
 
 void X11StopKey::Release() {
-  std::string why;
-  if (thread_.joinable()) Ask(kRelease, why);
+  if (thread_.joinable()) Ask(kRelease);
 }
 
-bool X11StopKey::Ask(Order order, std::string& why) {
+std::string X11StopKey::Ask(Order order) {
   const auto wake = [this] {
     wake_.Signal();
     return true;
   };
-  return handshake_.Ask(order, wake, kPatience, "X-сервер не ответил", why);
+  return handshake_.Ask(order, wake, kPatience, "X-сервер не ответил");
 }
 
 void X11StopKey::Run() {
   for (;;) {
     if (const int order = handshake_.TakeOrder()) {
-      std::string why;
-      const bool granted = order == kGrab ? TakeGrabs(why) : (DropGrabs(), true);
-      handshake_.Answer(granted, why);
+      if (order == kGrab) {
+        handshake_.Answer(TakeGrabs());
+      } else {
+        DropGrabs();
+        handshake_.Answer("");
+      }
       if (order == kQuit) return;
     }
     ReadEvents();
@@ -202,18 +200,12 @@ void X11StopKey::Run() {
 // Caps Lock, Num Lock or Scroll Lock is on. A grab that another client
 // holds already is refused with BadAccess; then none is kept. Once all are
 // held, the raw key events are read as well, where the server sends them.
-bool X11StopKey::TakeGrabs(std::string& why) {
-  if (xcb_connection_has_error(connection_)) {
-    why = "связь с X-сервером потеряна";
-    return false;
-  }
-  if (!held_.empty()) return true;
+std::string X11StopKey::TakeGrabs() {
+  if (xcb_connection_has_error(connection_)) return "связь с X-сервером потеряна";
+  if (!held_.empty()) return "";
   const KeyMap map(connection_);
   pauseKeys_ = map.KeycodesOf(XK_Pause);
-  if (pauseKeys_.empty()) {
-    why = "на клавиатуре X-сервера нет клавиши Pause";
-    return false;
-  }
+  if (pauseKeys_.empty()) return "на клавиатуре X-сервера нет клавиши Pause";
   const ModifierMap modifiers(connection_);
   const std::vector<std::uint16_t> locks = LockModifiers(modifiers, map);
   std::vector<std::pair<Chord, xcb_void_cookie_t>> asked;
@@ -247,13 +239,12 @@ bool X11StopKey::TakeGrabs(std::string& why) {
       Freed<xcb_query_keymap_reply_t> down{xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr)};
       if (down) chord_.Start(down->keys);
     }
-    return true;
+    return "";
   }
   DropGrabs();
-  why = refusal == XCB_ACCESS ? "её держит другая программа"
-        : refusal != 0        ? "X-сервер отказал, ошибка " + std::to_string(refusal)
-                              : "связь с X-сервером потеряна";
-  return false;
+  return refusal == XCB_ACCESS ? "её держит другая программа"
+         : refusal != 0        ? "X-сервер отказал, ошибка " + std::to_string(refusal)
+                               : "связь с X-сервером потеряна";
 }
 
 // The grabs are gone once the server has answered a question asked after them.

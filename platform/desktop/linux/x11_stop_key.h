@@ -34,7 +34,7 @@ class X11StopKey : public StopKey {
   X11StopKey(const X11StopKey&) = delete;
   X11StopKey& operator=(const X11StopKey&) = delete;
 
-  bool Grab(std::string& why) override;
+  std::string Grab() override;
   void Release() override;
 
  private:
@@ -45,9 +45,10 @@ class X11StopKey : public StopKey {
   };
 
   // Hands an order to the thread and waits for its answer.
-  bool Ask(Order order, std::string& why);
+  std::string Ask(Order order);
   void Run();
-  bool TakeGrabs(std::string& why);
+  // The reason the grabs cannot be had; empty once they are held.
+  std::string TakeGrabs();
   void DropGrabs();
   void ReadEvents();
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/desktop/thread_handshake.h"
+#include "platform/errors/system_error.h"
 
 #ifndef MOD_NOREPEAT
 #define MOD_NOREPEAT 0x4000
@@ -27,23 +28,20 @@ constexpr UINT kRelease = WM_APP + 2;
 constexpr UINT kQuit = WM_APP + 3;
 constexpr auto kPatience = std::chrono::seconds(5);
 
-std::string Refusal(DWORD error) {
-  return error == ERROR_HOTKEY_ALREADY_REGISTERED ? "её держит другая программа"
-                                                  : "Windows отказала, ошибка " + std::to_string(error);
+std::string Refusal(const std::error_code& error) {
+  return error.value() == ERROR_HOTKEY_ALREADY_REGISTERED ? "её держит другая программа"
+                                                          : "Windows отказала, ошибка " + std::to_string(error.value());
 }
 
-// Both codes of the chord, or neither.
-bool RegisterChord(std::string& why) {
-  if (!RegisterHotKey(nullptr, kPauseId, kChordModifiers, VK_PAUSE)) {
-    why = Refusal(GetLastError());
-    return false;
-  }
+// Both codes of the chord, or neither: the reason when neither is held.
+std::string RegisterChord() {
+  if (!RegisterHotKey(nullptr, kPauseId, kChordModifiers, VK_PAUSE)) return Refusal(LastWindowsError());
   if (!RegisterHotKey(nullptr, kBreakId, kChordModifiers, VK_CANCEL)) {
-    why = Refusal(GetLastError());
+    const std::error_code error = LastWindowsError();
     UnregisterHotKey(nullptr, kPauseId);
-    return false;
+    return Refusal(error);
   }
-  return true;
+  return "";
 }
 
 void UnregisterChord() {
@@ -60,26 +58,20 @@ class WindowsStopKey : public StopKey {
     threadId_ = threadId.get();
   }
   ~WindowsStopKey() override {
-    std::string why;
-    Ask(kQuit, why);
+    Ask(kQuit);
     thread_.join();
   }
 
-  bool Grab(std::string& why) override { return Ask(kGrab, why); }
-  void Release() override {
-    std::string why;
-    Ask(kRelease, why);
-  }
+  std::string Grab() override { return Ask(kGrab); }
+  void Release() override { Ask(kRelease); }
 
  private:
   // The order travels as the thread's message.
-  bool Ask(UINT order, std::string& why) {
+  std::string Ask(UINT order) {
     return handshake_.Ask(
         static_cast<int>(order), [&] { return PostThreadMessageW(threadId_, order, 0, 0) != 0; }, kPatience,
-        "поток клавиши остановки не отвечает", why);
+        "поток клавиши остановки не отвечает");
   }
-
-  void Answer(bool granted, std::string why) { handshake_.Answer(granted, std::move(why)); }
 
   void Run(std::promise<DWORD>& started) {
     MSG message;
@@ -89,16 +81,16 @@ class WindowsStopKey : public StopKey {
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
       switch (message.message) {
         case kGrab: {
-          std::string why;
-          if (!held) held = RegisterChord(why);
-          Answer(held, held ? "" : why);
+          const std::string refusal = held ? "" : RegisterChord();
+          held = refusal.empty();
+          handshake_.Answer(refusal);
           break;
         }
         case kRelease:
         case kQuit:
           if (held) UnregisterChord();
           held = false;
-          Answer(true, "");
+          handshake_.Answer("");
           if (message.message == kQuit) return;
           break;
         case WM_HOTKEY:

@@ -1,5 +1,6 @@
 #include "platform/vcl/win32/form_peer.h"
 
+#include "platform/errors/system_error.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/menu.h"
 #include "platform/vcl/program.h"
@@ -37,7 +38,7 @@ FormPeerWin32::FormPeerWin32(TForm& owner) : owner_(owner), client_(nullptr, &fo
   hwnd_ = CreateWindowExW(0, WindowClass(L"TessarinForm", Procedure), L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
-  if (!hwnd_) throw WindowSystemError(SystemMessage(GetLastError()));
+  if (!hwnd_) throw WindowSystemError(LastWindowsError());
   // In the window's user data, as the controls keep theirs.
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetFocusOrder(hwnd_, this);

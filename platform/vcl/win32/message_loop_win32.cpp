@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "platform/errors/system_error.h"
 #include "platform/vcl/program.h"
 #include "platform/vcl/win32/guard.h"
 #include "platform/vcl/win32/window_class.h"
@@ -32,7 +33,7 @@ class Win32MessageLoop : public MessageLoop {
     LoadCommonControls();
     post_ = CreateWindowExW(0, WindowClass(L"TessarinPost", PostProcedure), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
-    if (!post_) throw WindowSystemError(SystemMessage(GetLastError()));
+    if (!post_) throw WindowSystemError(LastWindowsError());
     g_postWindow = post_;
   }
   ~Win32MessageLoop() override {

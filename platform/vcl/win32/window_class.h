@@ -3,8 +3,6 @@
 // controls it uses.
 #include <windows.h>
 
-#include <string>
-
 namespace vcl::win32 {
 
 // Registers the class on first use; its background is the system's
@@ -13,8 +11,5 @@ const wchar_t* WindowClass(const wchar_t* name, WNDPROC procedure, UINT style = 
 
 // The common controls (track bar, progress bar), loaded once.
 void LoadCommonControls();
-
-// The system's text for an error code, with the code, in UTF-8.
-std::string SystemMessage(DWORD code);
 
 }  // namespace vcl::win32
