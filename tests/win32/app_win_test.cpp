@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/text/cp1251.h"
 #include "platform/text/windows_text.h"
 #include "platform/vcl/xpm_image.h"
 #include "tessarin.xpm"
@@ -370,7 +371,7 @@ TEST_F(TessarinExe, FindsItsHelpBesideTheExecutable) {
   HWND memo = MemoOf(form);
   ASSERT_NE(memo, nullptr);
   const std::string helpText = ReadBytes(fs::path(TESSARIN_DATA_DIR) / "help.txx");
-  const std::wstring firstLine = Wide(helpText.substr(0, helpText.find('\r')), 1251);
+  const std::wstring firstLine = cp1251::ToWide(helpText.substr(0, helpText.find('\r')));
   std::wstring shown;
   EXPECT_TRUE(WaitFor([&] {
     shown = TextOf(memo);

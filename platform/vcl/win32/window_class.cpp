@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "platform/text/windows_text.h"
+
 namespace vcl::win32 {
 
 const wchar_t* WindowClass(const wchar_t* name, WNDPROC procedure, UINT style) {
@@ -32,9 +34,7 @@ std::string SystemMessage(DWORD code) {
   while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' || wide.back() == L'.')) {
     wide.pop_back();
   }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr, nullptr);
+  const std::string utf8 = windows_text::Narrow(wide);
   return "код " + std::to_string(code) + (utf8.empty() ? "" : ": " + utf8);
 }
 
