@@ -38,8 +38,8 @@ std::optional<AnsiString> FromUtf8Exactly(std::string_view utf8);
 bool InCodePage(char32_t code);
 
 // UTF-16 for the wide calls of Windows, and back: each byte is one code
-// unit, by the table above, which is the system's own (MultiByteToWideChar
-// and WideCharToMultiByte with code page 1251 and no best fit). FromWide
+// unit, by the table above, with which the system's MultiByteToWideChar
+// and WideCharToMultiByte (code page 1251, no best fit) agree. FromWide
 // puts '?' for each code unit the code page lacks, a surrogate among them;
 // FromWideExactly gives nothing then.
 std::wstring ToWide(std::string_view ansi);
