@@ -7,8 +7,11 @@
 // withdraw it, which the minimal window, leaving its window to the system
 // at its end, never does.
 //   startup_win32_bench [RUNS]     (default 20 of each)
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/desktop/windows/process_windows.h"
 #include "win32_figures.h"
 
 namespace {
@@ -22,20 +25,8 @@ struct Sample {
 
 // Whether the process has a visible top-level window.
 bool WindowShown(DWORD processId) {
-  struct Search {
-    DWORD processId;
-    bool found;
-  } search{processId, false};
-  EnumWindows(
-      [](HWND window, LPARAM l) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(l);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s->processId && IsWindowVisible(window)) s->found = true;
-        return !s->found;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  const std::vector<HWND> windows = desktop::windows_impl::TopLevelWindowsOf(processId);
+  return std::any_of(windows.begin(), windows.end(), [](HWND window) { return IsWindowVisible(window) != FALSE; });
 }
 
 Sample RunOnce(const std::wstring& commandLine) {

@@ -4,9 +4,7 @@ namespace desktop {
 
 std::uint32_t DryRunDesktop::Launch(const std::string& file) {
   if (const std::uint32_t found = CheckLaunch(file); found <= kLaunchFailureLimit) return found;
-  const std::uint32_t launch = nextLaunch_++;
-  if (nextLaunch_ <= kLaunchFailureLimit) nextLaunch_ = kLaunchFailureLimit + 1;
-  return launch;
+  return numbers_.Take();
 }
 
 bool DryRunDesktop::TerminateProcess(Handle process, std::uint32_t) { return process != 0; }

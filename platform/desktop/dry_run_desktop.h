@@ -5,6 +5,7 @@
 // found and opened as for a kill, and left alive. Pauses are real, so a dry
 // run takes the time a run would.
 #include "platform/desktop/forwarding_desktop.h"
+#include "platform/desktop/launch_numbers.h"
 
 namespace desktop {
 
@@ -29,7 +30,7 @@ class DryRunDesktop : public ForwardingDesktop {
   std::optional<LaunchFacts> FactsOf(std::uint32_t) override { return std::nullopt; }
 
  private:
-  std::uint32_t nextLaunch_ = kLaunchFailureLimit + 1;
+  LaunchNumbers numbers_;
 };
 
 }  // namespace desktop

@@ -105,6 +105,33 @@ std::optional<AnsiString> FromUtf8Exactly(std::string_view utf8) {
   return out;
 }
 
+bool InCodePage(char32_t code) { return ByteOf(code).has_value(); }
+
+std::wstring ToWide(std::string_view ansi) {
+  std::wstring out;
+  out.reserve(ansi.size());
+  for (char c : ansi) out += static_cast<wchar_t>(ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+AnsiString FromWide(std::wstring_view wide) {
+  AnsiString out;
+  out.reserve(wide.size());
+  for (wchar_t c : wide) out += static_cast<char>(FromUnicode(static_cast<char32_t>(c)));
+  return out;
+}
+
+std::optional<AnsiString> FromWideExactly(std::wstring_view wide) {
+  AnsiString out;
+  out.reserve(wide.size());
+  for (wchar_t c : wide) {
+    const auto byte = ByteOf(static_cast<char32_t>(c));
+    if (!byte) return std::nullopt;
+    out += static_cast<char>(*byte);
+  }
+  return out;
+}
+
 }  // namespace cp1251
 
 AnsiString AnsiUpperCaseFileName(std::string_view text) {

@@ -34,6 +34,18 @@ AnsiString FromUtf8(std::string_view utf8);
 // name typed in the code page.
 std::optional<AnsiString> FromUtf8Exactly(std::string_view utf8);
 
+// Whether the code point has a byte in the code page.
+bool InCodePage(char32_t code);
+
+// UTF-16 for the wide calls of Windows, and back: each byte is one code
+// unit, by the table above, with which the system's MultiByteToWideChar
+// and WideCharToMultiByte (code page 1251, no best fit) agree. FromWide
+// puts '?' for each code unit the code page lacks, a surrogate among them;
+// FromWideExactly gives nothing then.
+std::wstring ToWide(std::string_view ansi);
+AnsiString FromWide(std::wstring_view wide);
+std::optional<AnsiString> FromWideExactly(std::wstring_view wide);
+
 }  // namespace cp1251
 
 // Upper case for file names: every letter by the code page's rules.

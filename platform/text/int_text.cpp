@@ -16,14 +16,9 @@ int HexDigit(char c) {
 }
 
 std::optional<std::int32_t> ParseHex(std::string_view digits) {
-  if (digits.empty() || digits.size() > 8) return std::nullopt;
-  std::uint32_t value = 0;
-  for (char c : digits) {
-    const int d = HexDigit(c);
-    if (d < 0) return std::nullopt;
-    value = (value << 4) | static_cast<std::uint32_t>(d);
-  }
-  return static_cast<std::int32_t>(value);
+  const auto bits = ParseHexDigits(digits);
+  if (!bits) return std::nullopt;
+  return static_cast<std::int32_t>(*bits);
 }
 
 std::optional<std::int32_t> ParseDecimal(std::string_view text) {
@@ -45,6 +40,17 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> ParseHexDigits(std::string_view digits) {
+  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char c : digits) {
+    const int d = HexDigit(c);
+    if (d < 0) return std::nullopt;
+    value = (value << 4) | static_cast<std::uint32_t>(d);
+  }
+  return value;
+}
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
   if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) {

@@ -15,6 +15,10 @@ AnsiString IntToStr(std::int64_t value);
 // 32-bit pattern. Nothing when the text is anything else.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
+// One to eight hexadecimal digits, either case, and nothing else, as a
+// 32-bit pattern; nothing when the text is anything else.
+std::optional<std::uint32_t> ParseHexDigits(std::string_view digits);
+
 // Text to integer: leading spaces (not tabs) are skipped, then the text must
 // be an integer by ParseInteger. Throws EConvertError otherwise.
 std::int32_t StrToInt(std::string_view text);

@@ -1,6 +1,8 @@
 #pragma once
-// Texts between the system's wide calls and a code page (UTF-8 unless
-// another is named), for Windows code only.
+// Texts between the system's wide calls and UTF-8, or the system's own
+// ANSI code page (CP_ACP) where a stream that is no console wants it, for
+// Windows code only. The texts of code page 1251 have their own table, the
+// same on both systems (platform/text/cp1251.h).
 #include <windows.h>
 
 #include <string>

@@ -6,14 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+#include "platform/text/int_text.h"
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+namespace {
 
 std::optional<std::uint32_t> ColourOf(std::string_view colourLine) {
   // "c #RRGGBB" or "c None", after the pixel's characters.
@@ -23,13 +18,9 @@ std::optional<std::uint32_t> ColourOf(std::string_view colourLine) {
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   if (value.starts_with("None") || value.starts_with("none")) return 0u;
   if (value.size() < 7 || value[0] != '#') return std::nullopt;
-  std::uint32_t rgb = 0;
-  for (std::size_t i = 1; i < 7; ++i) {
-    const int digit = HexDigit(value[i]);
-    if (digit < 0) return std::nullopt;
-    rgb = rgb * 16 + static_cast<std::uint32_t>(digit);
-  }
-  return 0xFF000000u | rgb;
+  const auto rgb = ParseHexDigits(value.substr(1, 6));
+  if (!rgb) return std::nullopt;
+  return 0xFF000000u | *rgb;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "child_process.h"
 #include "platform/desktop/linux/x11_windows.h"
 #include "wait_for.h"
+#include "x_window_of_pid.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -73,28 +74,10 @@ class FocusChoice : public testing::Test {
   }
   // A root child that the process shows and names in _NET_WM_PID; 0 while there is none.
   Window ShownWindowOf(pid_t pid) {
-    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
-    Window rootBack = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned int count = 0;
-    XQueryTree(d, root, &rootBack, &parent, &children, &count);
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-      Atom type = 0;
-      int format = 0;
-      unsigned long n = 0, after = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
-              Success &&
-          data) {
-        XWindowAttributes attributes{};
-        if (n == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid &&
-            XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable) {
-          found = children[i];
-        }
-        XFree(data);
-      }
-    }
-    if (children) XFree(children);
-    return found;
+    return WindowOfPid(d, pid, [&](Window w) {
+      XWindowAttributes attributes{};
+      return XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
+    });
   }
   Window Focus() {
     Window w = 0;

@@ -17,6 +17,7 @@
 #include "platform/desktop/linux/linux_desktop.h"
 #include "platform/desktop/linux/x11_windows.h"
 #include "wait_for.h"
+#include "x_window_of_pid.h"
 #include "xvfb_server.h"
 
 #include <X11/Xatom.h>
@@ -96,26 +97,7 @@ class LinuxFocusTest : public testing::Test {
     return w;
   }
   // The fixture's window, by the process it names in _NET_WM_PID.
-  Window WindowOf(pid_t pid) {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Window root = 0, parent = 0, *kids = nullptr, found = 0;
-    unsigned int count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &kids, &count);
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-      Atom type = 0;
-      int format = 0;
-      unsigned long n = 0, after = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(display, kids[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
-              Success &&
-          data) {
-        if (n == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) found = kids[i];
-        XFree(data);
-      }
-    }
-    if (kids) XFree(kids);
-    return found;
-  }
+  Window WindowOf(pid_t pid) { return WindowOfPid(display, pid); }
   void FocusTo(Window w) {
     XSetInputFocus(display, w, RevertToPointerRoot, CurrentTime);
     XSync(display, False);

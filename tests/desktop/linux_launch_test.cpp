@@ -26,6 +26,7 @@
 #include "platform/text/cp1251.h"
 #include "proc_scan.h"
 #include "wait_for.h"
+#include "x_window_of_pid.h"
 #include "xvfb_server.h"
 
 #include <X11/Xatom.h>
@@ -288,30 +289,6 @@ TEST_F(LinuxLaunchTest, CloseRequestReachesAWindowThatNamesNoProcess) {
   EXPECT_TRUE(desk.LaunchOf(launched)->stoppedByRun) << "the run asked it to end";
   EXPECT_EQ(desk.LaunchOf(launched)->status.code, 0);
   EXPECT_FALSE(desk.LaunchOf(launched)->status.signaled);
-}
-
-// The top-level window of a process by its _NET_WM_PID, seen by a
-// connection of the test's own; 0 when there is none yet.
-Window WindowOfPid(Display* d, pid_t pid) {
-  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return 0;
-  for (unsigned int i = 0; i < n && found == 0; ++i) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-      if (count == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
-      XFree(data);
-    }
-  }
-  if (children) XFree(children);
-  return found;
 }
 
 // The windows are looked up once, at the first close request; windows made,

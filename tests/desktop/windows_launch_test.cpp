@@ -10,6 +10,7 @@
 
 #include "main/desktop/terminate_by_image_name.h"
 #include "platform/desktop/windows/windows_desktop.h"
+#include "platform/text/cp1251.h"
 #include "wait_for.h"
 
 namespace {
@@ -30,14 +31,14 @@ class WindowsLaunchTest : public testing::Test {
       for (int i = 0; i < 4; ++i) TerminateByImageName(desk, name);
     }
     for (const auto& name : copies) {
-      WaitFor([&] { return DeleteFileW(desktop::windows_impl::Widen(name).c_str()) != 0; }, 5000);
+      WaitFor([&] { return DeleteFileW(cp1251::ToWide(name).c_str()) != 0; }, 5000);
     }
     DeleteFileA(logPath.c_str());
   }
 
   // A copy of the test program under the given name, in code page 1251.
   void Copy(const std::string& name) {
-    ASSERT_TRUE(CopyFileW(L"win_keylog.exe", desktop::windows_impl::Widen(name).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(L"win_keylog.exe", cp1251::ToWide(name).c_str(), FALSE));
     copies.push_back(name);
   }
   std::optional<ProcessEntry> EntryOf(std::uint32_t pid) {
@@ -70,7 +71,7 @@ TEST_F(WindowsLaunchTest, CyrillicNameIsLaunchedFoundAndKilledInCodePage1251) {
 }
 
 TEST_F(WindowsLaunchTest, NameWithoutACodePageFormMatchesNoName) {
-  const std::wstring wide = L"prog-\u4E2D-" + desktop::windows_impl::Widen(kRun) + L".exe";
+  const std::wstring wide = L"prog-\u4E2D-" + cp1251::ToWide(kRun) + L".exe";
   ASSERT_TRUE(CopyFileW(L"win_keylog.exe", wide.c_str(), FALSE));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -95,7 +96,7 @@ TEST_F(WindowsLaunchTest, NameWithoutACodePageFormMatchesNoName) {
 TEST_F(WindowsLaunchTest, ProgramRunningBeforeTheFirstRunSurvivesItsKills) {
   const std::string name = "claims-" + kRun + ".exe";
   Copy(name);
-  const std::wstring wide = desktop::windows_impl::Widen(name);
+  const std::wstring wide = cp1251::ToWide(name);
   auto start = [&] {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -158,7 +159,7 @@ struct CheckCase {
 // What a launch would find, as the shell finds it, without starting anything.
 TEST_F(WindowsLaunchTest, CheckLaunchFindsWhatTheShellWouldFindAndStartsNothing) {
   const std::string document = "notes-" + kRun + ".nosuchtype";
-  ASSERT_TRUE(CopyFileW(L"win_keylog.exe", desktop::windows_impl::Widen(document).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(L"win_keylog.exe", cp1251::ToWide(document).c_str(), FALSE));
   copies.push_back(document);
   const CheckCase cases[] = {
       {"a program in the working directory", "win_keylog.exe", 33},

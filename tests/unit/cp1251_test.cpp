@@ -65,4 +65,39 @@ TEST(Cp1251, ExactConversionIsTheWayBackOfEveryByte) {
   EXPECT_EQ(cp1251::FromUtf8Exactly(cp1251::ToUtf8(all)), all);
 }
 
+// UTF-16 for the wide calls: one code unit per byte, each byte's own, and
+// back; the table is held against the system's under Wine as well.
+TEST(Cp1251, EveryByteIsOneCodeUnitOfUtf16AndBack) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::wstring wide = cp1251::ToWide(all);
+  ASSERT_EQ(wide.size(), all.size());
+  EXPECT_EQ(wide[0xC0], L'\u0410') << "А";
+  EXPECT_EQ(wide[0xB9], L'\u2116') << "№";
+  EXPECT_EQ(wide[0x98], wchar_t{0x98}) << "the byte the code page leaves undefined";
+  EXPECT_EQ(cp1251::FromWide(wide), all);
+  EXPECT_EQ(cp1251::FromWideExactly(wide), all);
+}
+
+struct WideCase {
+  const char* name;
+  std::wstring wide;
+  std::string ansi;                // with '?' for what the code page lacks
+  std::optional<std::string> exact;  // nothing: no form in the code page
+};
+
+TEST(Cp1251, WideCodeUnitsOutsideTheCodePageBecomeQuestionMarks) {
+  const WideCase cases[] = {
+      {"Cyrillic", L"\u0411\u043B\u043E\u043A.exe", "\xC1\xEB\xEE\xEA.exe", "\xC1\xEB\xEE\xEA.exe"},
+      {"a question mark of its own", L"?", "?", "?"},
+      {"Chinese", L"a\u4E2Db", "a?b", std::nullopt},
+      {"a Latin letter with an accent, no look-alike", L"\u00E9", "?", std::nullopt},
+      {"each half of a surrogate pair", std::wstring{L'a', wchar_t(0xD83D), wchar_t(0xDE00)}, "a??", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cp1251::FromWide(c.wide), c.ansi) << c.name;
+    EXPECT_EQ(cp1251::FromWideExactly(c.wide), c.exact) << c.name;
+  }
+}
+
 }  // namespace

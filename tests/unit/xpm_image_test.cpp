@@ -24,8 +24,10 @@ TEST(XpmImage, LinesThatAreNoPictureGiveNone) {
   const char* const unknownColour[] = {"2 1 1 1", "a c #00ff00", "ab"};
   const char* const shortRow[] = {"3 1 1 1", "a c None", "aa"};
   const char* const twoPerPixel[] = {"2 1 2 2", "aa c #010203", "bb c None", "aabb"};
+  const char* const colourNotHex[] = {"1 1 1 1", "a c #00fg00", "a"};
   EXPECT_FALSE(DecodeXpm(noHeader));
   EXPECT_FALSE(DecodeXpm(unknownColour));
+  EXPECT_FALSE(DecodeXpm(colourNotHex));
   EXPECT_FALSE(DecodeXpm(shortRow));
   const auto two = DecodeXpm(twoPerPixel);
   ASSERT_TRUE(two);

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/desktop/windows/process_windows.h"
+#include "platform/text/cp1251.h"
 #include "platform/text/windows_text.h"
 #include "platform/vcl/xpm_image.h"
 #include "tessarin.xpm"
@@ -117,25 +119,12 @@ long ExitOf(PROCESS_INFORMATION& process, DWORD milliseconds) {
 
 // The visible top-level window of a process, of the form's class.
 HWND FormOf(DWORD processId) {
-  struct Search {
-    DWORD id;
-    HWND found;
-  } search{processId, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM l) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(l);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        wchar_t type[64] = {};
-        GetClassNameW(hwnd, type, 64);
-        if (owner == s->id && IsWindowVisible(hwnd) && std::wstring(type) == L"TessarinForm") {
-          s->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  for (HWND hwnd : desktop::windows_impl::TopLevelWindowsOf(processId)) {
+    wchar_t type[64] = {};
+    GetClassNameW(hwnd, type, 64);
+    if (IsWindowVisible(hwnd) && std::wstring(type) == L"TessarinForm") return hwnd;
+  }
+  return nullptr;
 }
 
 // A window's text as the window itself gives it: GetWindowText would read
@@ -370,7 +359,7 @@ TEST_F(TessarinExe, FindsItsHelpBesideTheExecutable) {
   HWND memo = MemoOf(form);
   ASSERT_NE(memo, nullptr);
   const std::string helpText = ReadBytes(fs::path(TESSARIN_DATA_DIR) / "help.txx");
-  const std::wstring firstLine = Wide(helpText.substr(0, helpText.find('\r')), 1251);
+  const std::wstring firstLine = cp1251::ToWide(helpText.substr(0, helpText.find('\r')));
   std::wstring shown;
   EXPECT_TRUE(WaitFor([&] {
     shown = TextOf(memo);

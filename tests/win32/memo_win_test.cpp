@@ -3,7 +3,6 @@
 // mark, deleting the mark, Enter, and the clipboard.
 #include "platform/text/cp1251.h"
 #include "platform/vcl/win32/shown_text.h"
-#include "platform/vcl/win32/wide_text.h"
 #include "win_form_fixture.h"
 
 namespace {
@@ -150,7 +149,7 @@ TEST_F(WinMemo, TheClipboardCarriesTheExactTextAndPastingShowsItShortenedAgain) 
   const std::wstring text = copied;
   GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
   CloseClipboard();
-  EXPECT_EQ(vcl::win32::Narrow(text), "one\r\n" + line + "\r\n");
+  EXPECT_EQ(cp1251::FromWide(text), "one\r\n" + line + "\r\n");
   form->Memo1->Clear();
   SendMessageW(Edit(), WM_PASTE, 0, 0);
   EXPECT_EQ(form->Memo1->Text(), "one\r\n" + line + "\r\n");

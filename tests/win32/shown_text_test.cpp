@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/cp1251.h"
-#include "platform/vcl/win32/wide_text.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ TEST(ShownText, LineBreaksBecomeCrLfAndLongLinesGetAMark) {
   const ShownText shown = ShowText("a\nb\rc\r\n" + longLine + "\r\n");
   ASSERT_EQ(shown.hidden.size(), 1u);
   EXPECT_EQ(shown.hidden[0].size(), longLine.size() - kEditLineLimits.shownHead - kEditLineLimits.shownTail);
-  const std::wstring mark = std::wstring(1, kMarkOpen) + Wide("… скрыто 522 байта …"_ansi) + kMarkClose;
+  const std::wstring mark = std::wstring(1, kMarkOpen) + cp1251::ToWide("… скрыто 522 байта …"_ansi) + kMarkClose;
   EXPECT_EQ(shown.text, L"a\r\nb\r\nc\r\n" + std::wstring(kEditLineLimits.shownHead, L'x') + mark +
                             std::wstring(kEditLineLimits.shownTail, L'x') + L"\r\n");
   EXPECT_EQ(ExactText(shown.text, shown.hidden), "a\r\nb\r\nc\r\n" + longLine + "\r\n");

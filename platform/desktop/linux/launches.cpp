@@ -89,9 +89,7 @@ std::uint32_t Launches::Add(pid_t pid) {
     }
     return 0;
   }
-  const std::uint32_t launch = nextLaunch_++;
-  // After four thousand million launches the numbers start again above the limit.
-  if (nextLaunch_ <= kLaunchFailureLimit) nextLaunch_ = kLaunchFailureLimit + 1;
+  const std::uint32_t launch = numbers_.Take();
   Record& record = records_[launch];
   record.info.pid = pid;
   record.pidfd = std::move(fd);
@@ -101,7 +99,7 @@ std::uint32_t Launches::Add(pid_t pid) {
 
 std::uint32_t Launches::NextNumber() const {
   std::lock_guard lock(mutex_);
-  return nextLaunch_;
+  return numbers_.Next();
 }
 
 std::optional<LaunchInfo> Launches::Find(std::uint32_t launch) const {

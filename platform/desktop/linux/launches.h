@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/launch_numbers.h"
 #include "platform/desktop/linux/unique_fd.h"
 #include "platform/desktop/linux/wake_up.h"
 
@@ -101,7 +102,7 @@ class Launches {
 
   mutable std::mutex mutex_;
   std::map<std::uint32_t, Record> records_;
-  std::uint32_t nextLaunch_ = kLaunchFailureLimit + 1;
+  LaunchNumbers numbers_;
   std::thread watcher_;
   WakeUp wake_;  // makes the watcher look at the records anew
   bool stopping_ = false;

@@ -6,27 +6,14 @@
 
 #include <deque>
 
+#include "platform/desktop/linux/x11_properties.h"
+
 namespace desktop::linux_impl {
 namespace {
 
 // More windows than this under one frame are no manager's doing: the
 // search stops there.
 constexpr int kMaxSearched = 4096;
-
-// Whether the window has the property, of whatever type; false when the
-// window is gone.
-bool Carries(Display* d, Window w, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &data) !=
-      Success) {
-    return false;
-  }
-  if (data) XFree(data);
-  return type != None;
-}
 
 // The window's children, topmost first, after those waiting already; false
 // when the window is gone.
@@ -56,13 +43,13 @@ ClientAtoms ClientAtoms::Intern(Display* d) {
 // topmost first: managers stack the program's window above the frame's
 // decorations, so it is mostly the first window asked.
 unsigned long ManagedWindowIn(Display* d, unsigned long rootChild, const ClientAtoms& atoms) {
-  if (Carries(d, rootChild, atoms.wmState)) return rootChild;
+  if (HasProperty(d, rootChild, atoms.wmState)) return rootChild;
   std::deque<Window> waiting;
   ChildrenOf(d, rootChild, waiting);
   for (int searched = 0; !waiting.empty() && searched < kMaxSearched; ++searched) {
     const Window w = waiting.front();
     waiting.pop_front();
-    if (Carries(d, w, atoms.wmState)) return w;
+    if (HasProperty(d, w, atoms.wmState)) return w;
     ChildrenOf(d, w, waiting);
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/desktop/linux/x11_properties.h"
 #include "platform/desktop/linux/x11_windows.h"
 
 namespace desktop::linux_impl {
@@ -21,17 +22,7 @@ constexpr int kMaxDepth = 64;
 constexpr long kSourceTool = 2;
 
 Window PropertyWindow(Display* d, Window w, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  Window value = 0;
-  if (XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-      data) {
-    if (type == XA_WINDOW && format == 32 && count == 1) value = *reinterpret_cast<unsigned long*>(data);
-    XFree(data);
-  }
-  return value;
+  return PropertyValue(d, w, property, XA_WINDOW).value_or(0);
 }
 
 // The root's child that holds the window; 0 when the window is gone or
@@ -339,19 +330,8 @@ unsigned long FocusFollower::ServerTime(Display* d) {
 bool FocusFollower::ManagerActivates(Display* d) const {
   const Window check = PropertyWindow(d, root_, checkAtom_);
   if (check == 0 || PropertyWindow(d, check, checkAtom_) != check) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool supported = false;
-  if (XGetWindowProperty(d, root_, supportedAtom_, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-          Success &&
-      data) {
-    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-    if (type == XA_ATOM && format == 32) supported = std::find(atoms, atoms + count, activeAtom_) != atoms + count;
-    XFree(data);
-  }
-  return supported;
+  const std::vector<unsigned long> supported = PropertyValues(d, root_, supportedAtom_, XA_ATOM, 4096);
+  return std::find(supported.begin(), supported.end(), activeAtom_) != supported.end();
 }
 
 }  // namespace desktop::linux_impl

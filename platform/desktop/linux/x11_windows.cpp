@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/desktop/linux/x11_connection.h"
+#include "platform/desktop/linux/x11_properties.h"
 
 namespace desktop::linux_impl {
 namespace {
@@ -27,18 +28,7 @@ XID ClientMask(Display* d) {
 }
 
 pid_t NetWmPid(Display* d, Window w, Atom pidAtom) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  pid_t pid = 0;
-  if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-          Success &&
-      data) {
-    if (type == XA_CARDINAL && format == 32 && count == 1) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-    XFree(data);
-  }
-  return pid;
+  return static_cast<pid_t>(PropertyValue(d, w, pidAtom, XA_CARDINAL).value_or(0));
 }
 
 std::vector<Window> Children(Display* d, Window w) {

@@ -6,8 +6,10 @@
 #include <tlhelp32.h>
 
 #include <cwchar>
+#include <string_view>
 
 #include "platform/desktop/windows/windows_desktop.h"
+#include "platform/text/cp1251.h"
 
 namespace desktop::windows_impl {
 namespace {
@@ -34,17 +36,13 @@ const Toolhelp& Functions() {
   return functions;
 }
 
-// The name in code page 1251, with no character replaced by a look-alike.
+// The name in code page 1251, with no character replaced by a look-alike:
+// one the code page lacks is a '?', and the name is marked inexact.
 void SetName(ProcessEntry& entry, const wchar_t* name) {
-  const int length = static_cast<int>(wcsnlen(name, MAX_PATH));
-  entry.exeFile.clear();
-  entry.exactName = true;
-  if (length == 0) return;
-  BOOL replaced = FALSE;
-  const int bytes = WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, name, length, nullptr, 0, nullptr, &replaced);
-  entry.exeFile.assign(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, name, length, entry.exeFile.data(), bytes, nullptr, &replaced);
-  entry.exactName = replaced == FALSE && bytes == length;
+  const std::wstring_view wide(name, wcsnlen(name, MAX_PATH));
+  const auto exact = cp1251::FromWideExactly(wide);
+  entry.exeFile = exact ? *exact : cp1251::FromWide(wide);
+  entry.exactName = exact.has_value();
   if (entry.exeFile.size() > ProcessEntry::kMaxName - 1) {
     entry.exeFile.resize(ProcessEntry::kMaxName - 1);
     entry.exactName = false;

@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include "platform/text/cp1251.h"
+
 namespace desktop {
 
 namespace {
@@ -26,23 +28,11 @@ WindowsDesktop::~WindowsDesktop() {
   for (const auto& [id, launch] : launched_) ::CloseHandle(reinterpret_cast<HANDLE>(launch.process));
 }
 
-namespace windows_impl {
-
-std::wstring Widen(const std::string& ansi) {
-  if (ansi.empty()) return {};
-  const int length = MultiByteToWideChar(1251, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(1251, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
-  return wide;
-}
-
-}  // namespace windows_impl
-
 // The shell's "open" verb, owned by the application's main window. The
 // launch result is the process identifier, so that the close request can
 // find the program's windows; a failure keeps the shell's code, 32 or below.
 std::uint32_t WindowsDesktop::Launch(const std::string& file) {
-  const std::wstring name = windows_impl::Widen(file);
+  const std::wstring name = cp1251::ToWide(file);
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -72,7 +62,7 @@ std::uint32_t WindowsDesktop::Launch(const std::string& file) {
 
 std::uint32_t WindowsDesktop::CheckLaunch(const std::string& file) {
   constexpr std::uint32_t kNoAssociation = 31;  // SE_ERR_NOASSOC
-  const std::wstring name = windows_impl::Widen(file);
+  const std::wstring name = cp1251::ToWide(file);
   if (name.empty()) return kLaunchFileNotFound;
   if (PathIsURLW(name.c_str())) {
     wchar_t scheme[64] = {};

@@ -67,8 +67,6 @@ class WindowsDesktop : public Desktop {
 };
 
 namespace windows_impl {
-// Code page 1251 to UTF-16.
-std::wstring Widen(const std::string& ansi);
 // The process snapshot functions of kernel32, looked up by name at first use.
 Handle CreateSnapshot();
 bool FirstProcess(Handle snapshot, ProcessEntry& entry);

@@ -1,9 +1,9 @@
 // The application's boxes, its icon and its messages, on Win32.
 #include <windows.h>
 
+#include "platform/text/cp1251.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/peers.h"
-#include "platform/vcl/win32/wide_text.h"
 #include "platform/vcl/win32/xpm_icon.h"
 
 // A box of the system, modal to every window of the program, centred on
@@ -11,7 +11,7 @@
 // while it is open.
 void vcl::ShowMessageBox(const MessageBoxRequest& request) {
   const UINT icon = request.icon == MessageBoxRequest::Icon::Stop ? MB_ICONHAND : 0;
-  MessageBoxW(nullptr, win32::Wide(request.text).c_str(), win32::Wide(request.caption).c_str(),
+  MessageBoxW(nullptr, cp1251::ToWide(request.text).c_str(), cp1251::ToWide(request.caption).c_str(),
               MB_OK | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND | icon);
 }
 

@@ -1,11 +1,11 @@
 #include "platform/vcl/win32/form_peer.h"
 
 #include "platform/errors/system_error.h"
+#include "platform/text/cp1251.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/menu.h"
 #include "platform/vcl/program.h"
 #include "platform/vcl/win32/guard.h"
-#include "platform/vcl/win32/wide_text.h"
 #include "platform/vcl/win32/window_class.h"
 #include "platform/vcl/win32/xpm_icon.h"
 
@@ -58,7 +58,7 @@ FormPeerWin32::~FormPeerWin32() {
   if (icon_) DestroyIcon(icon_);
 }
 
-void FormPeerWin32::SetCaption(const AnsiString& caption) { SetWindowTextW(hwnd_, Wide(caption).c_str()); }
+void FormPeerWin32::SetCaption(const AnsiString& caption) { SetWindowTextW(hwnd_, cp1251::ToWide(caption).c_str()); }
 
 // The window's rectangle holds its frame, as the bounds do.
 void FormPeerWin32::SetBounds(const Bounds& b) { MoveWindow(hwnd_, b.left, b.top, b.width, b.height, TRUE); }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/cp1251.h"
 #include "platform/text/line_breaks.h"
 #include "platform/vcl/string_grid.h"
 #include "platform/vcl/win32/guard.h"
-#include "platform/vcl/win32/wide_text.h"
 #include "platform/vcl/win32/win32_peer.h"
 #include "platform/vcl/win32/window_class.h"
 
@@ -191,7 +191,7 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
     MoveToEx(dc, cell.right, cell.top, nullptr);
     LineTo(dc, cell.right, cell.bottom);
     LineTo(dc, cell.left - 1, cell.bottom);
-    const std::wstring text = Wide(owner_.Cell(col, row));
+    const std::wstring text = cp1251::ToWide(owner_.Cell(col, row));
     SetTextColor(dc, GetSysColor(title ? COLOR_BTNTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     RECT inside{cell.left + kPadding, cell.top, cell.right - kPadding, cell.bottom};
     HFONT narrow = title ? NarrowFontFor(dc, text, static_cast<int>(inside.right - inside.left)) : nullptr;
@@ -292,7 +292,7 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
         return 0;
       case WM_CHAR:
         if (w >= 0x20 && w != 0x7F) {
-          const wchar_t typed = InCodePage(static_cast<wchar_t>(w)) ? static_cast<wchar_t>(w) : L'?';
+          const wchar_t typed = cp1251::InCodePage(static_cast<wchar_t>(w)) ? static_cast<wchar_t>(w) : L'?';
           OpenEditor(&typed);
         }
         return 0;
@@ -400,7 +400,7 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
     editRow_ = owner_.Row();
     editing_ = true;
     ShowCurrent();
-    const std::wstring text = typed ? std::wstring(1, *typed) : Wide(owner_.Cell(editCol_, editRow_));
+    const std::wstring text = typed ? std::wstring(1, *typed) : cp1251::ToWide(owner_.Cell(editCol_, editRow_));
     SetWindowTextW(editor_, text.c_str());
     PlaceEditor();
     ShowWindow(editor_, SW_SHOW);
@@ -422,7 +422,7 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
     if (!editing_) return;
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(editor_)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(editor_, text.data(), static_cast<int>(text.size()))));
-    owner_.CellTyped(editCol_, editRow_, Narrow(text));
+    owner_.CellTyped(editCol_, editRow_, cp1251::FromWide(text));
     InvalidateRect(Hwnd(), nullptr, FALSE);
   }
 
@@ -450,7 +450,7 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
       }
     }
     CloseClipboard();
-    const std::wstring line = Wide(LineBreaksAsSpaces(Narrow(text)));
+    const std::wstring line = cp1251::ToWide(LineBreaksAsSpaces(cp1251::FromWide(text)));
     DefSubclassProc(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line.c_str()));
   }
 
@@ -485,7 +485,7 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
         break;
       case WM_CHAR:
         if (w == L'\r' || w == L'\t' || w == 0x1B || w == L'\n') return 0;
-        if (!InCodePage(static_cast<wchar_t>(w))) w = L'?';
+        if (!cp1251::InCodePage(static_cast<wchar_t>(w))) w = L'?';
         break;
       case WM_PASTE:
         Paste(editor);

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "platform/text/cp1251.h"
 #include "platform/vcl/win32/guard.h"
 #include "platform/vcl/win32/shown_text.h"
-#include "platform/vcl/win32/wide_text.h"
 #include "platform/vcl/win32/win32_peer.h"
 
 namespace vcl::win32 {
@@ -25,7 +25,7 @@ class MemoPeerWin32 : public WindowPeer<MemoPeer> {
 
   AnsiString Text() const override {
     const std::wstring shown = Shown();
-    return hidden_.empty() ? Narrow(shown) : ExactText(shown, hidden_);
+    return hidden_.empty() ? cp1251::FromWide(shown) : ExactText(shown, hidden_);
   }
 
   void SetText(const AnsiString& text) override {
@@ -105,7 +105,7 @@ class MemoPeerWin32 : public WindowPeer<MemoPeer> {
           case 0x08: return Edit(message, w, l, DeleteAt(false));
         }
         if (w == L'\r' || w >= 0x20) {
-          const wchar_t c = InCodePage(static_cast<wchar_t>(w)) ? static_cast<wchar_t>(w) : L'?';
+          const wchar_t c = cp1251::InCodePage(static_cast<wchar_t>(w)) ? static_cast<wchar_t>(w) : L'?';
           return Edit(message, c, l, ReplaceSelection());
         }
         break;
@@ -193,8 +193,8 @@ class MemoPeerWin32 : public WindowPeer<MemoPeer> {
     const std::wstring shown = Shown();
     const std::vector<MarkSpan> marks = MarksIn(shown);
     CoverWholeMarks(marks, from, to);
-    const std::wstring text = Wide(ExactText(std::wstring_view(shown).substr(from, to - from), hidden_,
-                                             MarksBefore(marks, from)));
+    const std::wstring text = cp1251::ToWide(ExactText(std::wstring_view(shown).substr(from, to - from), hidden_,
+                                                       MarksBefore(marks, from)));
     if (!OpenClipboard(Hwnd())) return;
     EmptyClipboard();
     if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
@@ -217,7 +217,7 @@ class MemoPeerWin32 : public WindowPeer<MemoPeer> {
       }
     }
     CloseClipboard();
-    ShownText shown = ShowText(Narrow(text));
+    ShownText shown = ShowText(cp1251::FromWide(text));
     const Removal removal = ReplaceSelection();
     DefSubclassProc(Hwnd(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(shown.text.c_str()));
     Forget(removal);

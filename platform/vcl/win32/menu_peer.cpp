@@ -2,9 +2,9 @@
 // system, each item known to the form by an identifier of its own.
 #include <windows.h>
 
+#include "platform/text/cp1251.h"
 #include "platform/vcl/menu.h"
 #include "platform/vcl/win32/form_peer.h"
-#include "platform/vcl/win32/wide_text.h"
 
 namespace vcl::win32 {
 
@@ -49,20 +49,20 @@ class MenuBarPeerWin32 : public MenuBarPeer {
 
   std::unique_ptr<MenuItemPeer> AddDropDown(const AnsiString& text) override {
     HMENU list = CreatePopupMenu();
-    AppendMenuW(bar_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(list), Wide(text).c_str());
+    AppendMenuW(bar_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(list), cp1251::ToWide(text).c_str());
     return Placed(std::make_unique<MenuItemPeerWin32>(form_, bar_, entries_++, 0, list));
   }
 
   std::unique_ptr<MenuItemPeer> AddCommand(const AnsiString& text, TMenuItem& owner) override {
     const UINT id = form_.AddCommand(owner);
-    AppendMenuW(bar_, MF_STRING, id, Wide(text).c_str());
+    AppendMenuW(bar_, MF_STRING, id, cp1251::ToWide(text).c_str());
     return Placed(std::make_unique<MenuItemPeerWin32>(form_, bar_, entries_++, id, nullptr));
   }
 
   std::unique_ptr<MenuItemPeer> AddItem(MenuItemPeer& list, const AnsiString& text, TMenuItem& owner) override {
     HMENU menu = static_cast<MenuItemPeerWin32&>(list).List();
     const UINT id = form_.AddCommand(owner);
-    AppendMenuW(menu, MF_STRING, id, Wide(text).c_str());
+    AppendMenuW(menu, MF_STRING, id, cp1251::ToWide(text).c_str());
     return std::make_unique<MenuItemPeerWin32>(form_, menu, 0, id, nullptr);
   }
 

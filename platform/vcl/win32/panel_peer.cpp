@@ -2,9 +2,9 @@
 // the parent of the controls placed on it.
 #include <windowsx.h>
 
+#include "platform/text/cp1251.h"
 #include "platform/vcl/panel.h"
 #include "platform/vcl/win32/guard.h"
-#include "platform/vcl/win32/wide_text.h"
 #include "platform/vcl/win32/win32_peer.h"
 #include "platform/vcl/win32/window_class.h"
 
@@ -19,7 +19,7 @@ class PanelPeerWin32 : public WindowPeer<PanelPeer> {
     inside_.SetHwnd(Hwnd());
   }
   void SetCaption(const AnsiString& caption) override {
-    caption_ = Wide(caption);
+    caption_ = cp1251::ToWide(caption);
     InvalidateRect(Hwnd(), nullptr, TRUE);
   }
   ParentPeer& Inside() override { return inside_; }

@@ -7,9 +7,7 @@ namespace vcl::win32 {
 
 namespace {
 
-void AppendWide(std::wstring& out, std::string_view bytes) {
-  for (char c : bytes) out += static_cast<wchar_t>(cp1251::ToUnicode(static_cast<unsigned char>(c)));
-}
+void AppendWide(std::wstring& out, std::string_view bytes) { out += cp1251::ToWide(bytes); }
 
 // "◄… скрыто 86 байт …►": the shared caption, its brackets made marks.
 void AppendMark(std::wstring& out, std::size_t hiddenBytes) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/text/cp1251.h"
 #include "platform/vcl/button.h"
 #include "platform/vcl/edit.h"
 #include "platform/vcl/win32/guard.h"
-#include "platform/vcl/win32/wide_text.h"
 #include "platform/vcl/win32/win32_peer.h"
 #include "platform/vcl/win32/window_class.h"
 
@@ -43,7 +43,7 @@ class LabelPeerWin32 : public WindowPeer<LabelPeer> {
     Create(L"STATIC", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, parent);
   }
   void SetCaption(const AnsiString& caption, bool autoSize) override {
-    const std::wstring text = Wide(caption);
+    const std::wstring text = cp1251::ToWide(caption);
     SetWindowTextW(Hwnd(), text.c_str());
     if (!autoSize) return;
     const SIZE size = TextSize(Hwnd(), text);
@@ -56,7 +56,7 @@ class ButtonPeerWin32 : public WindowPeer<ButtonPeer> {
   ButtonPeerWin32(const Win32Parent& parent, TButton& owner) : owner_(owner), fonts_(parent.Fonts()) {
     Create(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, parent, TabOnly);
   }
-  void SetCaption(const AnsiString& caption) override { SetWindowTextW(Hwnd(), Wide(caption).c_str()); }
+  void SetCaption(const AnsiString& caption) override { SetWindowTextW(Hwnd(), cp1251::ToWide(caption).c_str()); }
   void SetBold(bool bold) override {
     SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(bold ? fonts_.bold : fonts_.normal), TRUE);
   }
@@ -76,7 +76,7 @@ LRESULT CALLBACK EditKeys(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR,
     if (HandleTab(hwnd, message, w)) return 0;
     if (message == WM_KEYDOWN) reinterpret_cast<TMaskEdit*>(ref)->KeyDown(static_cast<unsigned short>(w), ShiftNow());
     if (message == WM_CHAR && (w == L'\r' || w == L'\n')) return 0;
-    if (message == WM_CHAR && !InCodePage(static_cast<wchar_t>(w))) w = L'?';
+    if (message == WM_CHAR && !cp1251::InCodePage(static_cast<wchar_t>(w))) w = L'?';
     return DefSubclassProc(hwnd, message, w, l);
   });
 }
@@ -91,9 +91,9 @@ class EditPeerWin32 : public WindowPeer<EditPeer> {
   AnsiString Text() const override {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Hwnd())) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(Hwnd(), text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
+    return cp1251::FromWide(text);
   }
-  void SetText(const AnsiString& text) override { SetWindowTextW(Hwnd(), Wide(text).c_str()); }
+  void SetText(const AnsiString& text) override { SetWindowTextW(Hwnd(), cp1251::ToWide(text).c_str()); }
   void SetFocus() override { ::SetFocus(Hwnd()); }
 };
 
