@@ -68,8 +68,9 @@ bool InDeviceSpace(const fs::path& path) {
 // attributes alone tells: S_IFCHR for a character device (NUL, CON), S_IFIFO
 // for a pipe, 0 for a file there. -1 with errno when it is not there.
 int DeviceMode(const fs::path& path) {
-  HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE handle =
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const int error = ErrnoOf(GetLastError());
     if (error == ENOENT) {
@@ -87,9 +88,7 @@ int DeviceMode(const fs::path& path) {
 
 }  // namespace
 
-int FileCalls::OpenToRead(const fs::path& path) {
-  return _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-}
+int FileCalls::OpenToRead(const fs::path& path) { return _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
 
 int FileCalls::OpenToRewrite(const fs::path& path) { return _wopen(path.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY); }
 
@@ -127,7 +126,7 @@ int FileCalls::Flush(int fd) {
   return _commit(fd);
 }
 
-int FileCalls::SyncData(int fd) { return Flush(fd); }
+int FileCalls::SyncData(int fd) { return FileCalls::Flush(fd); }
 
 int FileCalls::Truncate(int fd, long long size) {
   if (const errno_t error = _chsize_s(fd, size)) {
@@ -182,7 +181,9 @@ int FileCalls::OpenToRead(const std::filesystem::path& path) {
   return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-int FileCalls::OpenToRewrite(const std::filesystem::path& path) { return open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); }
+int FileCalls::OpenToRewrite(const std::filesystem::path& path) {
+  return open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+}
 
 // Opened without waiting, then written blocking.
 int FileCalls::CreateToWrite(const std::filesystem::path& path) {
