@@ -44,9 +44,10 @@ done
 cmp -s "$data/windows/Programs.spu" "$prefix/Programs.spu" || fail "Programs.spu installed unlike data/windows/Programs.spu"
 cmp -s "$exe" "$prefix/tessarin.exe" || fail "tessarin.exe installed unlike the built one"
 
-# The installed program, from another folder.
+# The installed program, from another folder: down a pipe, UTF-8 after its
+# byte order mark.
 answer=$(cd "$prefix/.." && wine "$prefix/tessarin.exe" --version 2>&1) || fail "the installed program's --version failed"
-[ "$(echo "$answer" | tr -d '\r')" = "Tessarin $version" ] || fail "the installed program says '$answer'"
+[ "$(echo "$answer" | tr -d '\r')" = "$(printf '\357\273\277')Tessarin $version" ] || fail "the installed program says '$answer'"
 
 [ $failed -eq 0 ] && echo "tessarin.exe as shipped: good"
 exit $failed
