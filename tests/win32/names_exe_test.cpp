@@ -27,9 +27,6 @@ namespace fs = std::filesystem;
 using windows_text::Narrow;
 using windows_text::Wide;
 
-// A text as the program writes it to a file or a pipe: the ANSI code page.
-std::string AsWritten(const std::string& utf8) { return Narrow(Wide(utf8), CP_ACP); }
-
 // Where Wine keeps a folder of its drives on the Linux side.
 std::string UnixPathOf(const fs::path& windowsPath) {
   using UnixName = char*(CDECL*)(LPCWSTR);
@@ -375,22 +372,21 @@ TEST_F(NamesExe, CONWithoutAConsoleIsRefusedBeforeTheRun) {
   FreeConsole();
   const Ended ended = DryRun({"--report", "CON", "--journal", "<base>\\J.jsonl"});
   EXPECT_EQ(ended.status, 2u) << ended.err;
-  EXPECT_NE(ended.err.find(AsWritten("параметр «--report CON» называет файл, который нельзя записать")),
+  EXPECT_NE(ended.err.find("параметр «--report CON» называет файл, который нельзя записать"),
             std::string::npos)
       << ended.err;
   EXPECT_FALSE(fs::exists(base / "J.jsonl")) << "refused before the run";
   EXPECT_EQ(OnLinux("find . -mindepth 1"), "");
 }
 
-// A name that has no form in the code page is named in a message as well
-// as the place it goes to allows: whole in a console, as the ANSI code page
-// has it in a file.
-TEST_F(NamesExe, ANameOfNoFormInTheCodePageIsNamedAsWellAsTheConsoleAllows) {
+// A name that has no form in the code page is named whole in a message:
+// in a console, and in a file, which takes UTF-8.
+TEST_F(NamesExe, ANameOfNoFormInTheCodePageIsNamedWhole) {
   const std::string name = "\xE2\x9C\x93 нет\\R.txt";  // in a folder that is not there
   const std::string line = "параметр «--report " + name + "» называет файл в каталоге, которого нет";
   const Ended inFile = DryRun({"--report", name});
   EXPECT_EQ(inFile.status, 2u) << inFile.err;
-  EXPECT_NE(inFile.err.find(AsWritten(line)), std::string::npos) << inFile.err;
+  EXPECT_NE(inFile.err.find(line), std::string::npos) << inFile.err;
 
   OwnConsole console;
   ASSERT_TRUE(console.Made());
