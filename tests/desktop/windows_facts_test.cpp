@@ -62,6 +62,15 @@ TEST_F(WindowsFacts, AProgramsExitCodeIsKnownUntilItsLaunchEnds) {
   EXPECT_FALSE(desk.FactsOf(2));
 }
 
+// A program that ends with one of Windows' status codes has the code as
+// the system gives it, an unsigned number.
+TEST_F(WindowsFacts, AStatusCodeIsTheUnsignedNumberTheSystemGives) {
+  SetEnvironmentVariableA("WINEXIT_CODE", "3221225477");
+  const auto ended = desk.Launch(Copy("win_exit_status"));
+  ASSERT_GT(ended, 32u);
+  EXPECT_EQ(EndedFacts(ended).code, 3221225477LL) << "0xC0000005";
+}
+
 TEST_F(WindowsFacts, APauseCutShortEndsAtOnce) {
   const auto began = Clock::now();
   std::thread pausing([&] { desk.Pause(20000); });

@@ -105,7 +105,7 @@ std::optional<LaunchFacts> WindowsDesktop::FactsOf(std::uint32_t launched) {
   DWORD code = 0;
   if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0 && ::GetExitCodeProcess(process, &code)) {
     facts.ended = true;
-    facts.code = static_cast<int>(code);
+    facts.code = code;
   }
   return facts;
 }

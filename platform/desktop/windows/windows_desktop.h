@@ -44,7 +44,8 @@ class WindowsDesktop : public Desktop {
   std::uint32_t PlatformId() override { return platformId_; }
   void SetOwnerWindow(Handle window) override { owner_ = window; }
   // Known from the launch until its end: Windows ends no program by a
-  // signal, so every end is an exit code.
+  // signal, so every end is an exit code, as the system gives it (0 to
+  // 4294967295).
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
   void RunBegins() override;
   // A program this desktop launched, or one created after the first run
