@@ -1,11 +1,19 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
+#include "main/scripting/exit_status.h"
 #include "main/scripting/run_files.h"
 #include "platform/files/file_names.h"
 #include "platform/text/utf8_text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/desktop/windows/stop_signals.h"
+#endif
 
 namespace {
 
@@ -79,12 +87,14 @@ const OwnOption kOwnOptions[] = {
 };
 
 // Qt's own options, which the application object takes from the same
-// command line.
+// command line. A build whose window is not Qt's (the Win32 one) knows
+// none of them.
 struct QtOption {
   const char* name;
   bool takesValue;
 };
 
+#if TESSARIN_QT_WINDOW
 const QtOption kQtOptions[] = {
     {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
     {"display", true},  {"geometry", true},           {"qwindowgeometry", true}, {"qwindowicon", true},
@@ -92,6 +102,9 @@ const QtOption kQtOptions[] = {
     {"style", true},    {"stylesheet", true},         {"reverse", false},        {"widgetcount", false},
     {"nograb", false},  {"dograb", false},            {"sync", false},
 };
+#else
+const std::array<QtOption, 0> kQtOptions{};
+#endif
 
 std::string Dashed(const std::string& name) {
   return (utf8_text::CharacterCount(name) == 1 ? "-" : "--") + name;
@@ -197,6 +210,14 @@ std::string FromJournalRefusal(const Found& found, const RunOptions& run) {
   return {};
 }
 
+#ifdef _WIN32
+// The status a console's request ends a run with: 128 + the signal it
+// stands for.
+std::string ConsoleStatus(unsigned long event) {
+  return std::to_string(kExitBySignal + desktop::windows_impl::SignalOfConsoleEvent(event).number);
+}
+#endif
+
 std::string QtValue(const Found& found, const char* name) {
   const auto it = found.qt.find(QtOptionNamed(name));
   return it == found.qt.end() ? std::string() : it->second;
@@ -251,19 +272,37 @@ std::string HelpText(const std::string& programName) {
     if (width < kNamesWidth) names.append(kNamesWidth - width, ' ');
     text += "  " + names + "  " + o.help + "\n";
   }
+  text += "\nCtrl+Shift+Pause останавливает работу, как \"Остановка\", в каком бы окне ни был фокус.\n";
+#ifdef _WIN32
   text +=
-      "\nCtrl+Shift+Pause останавливает работу, как \"Остановка\", в каком бы окне ни был фокус.\n"
+      "\nКод выхода: 0 - работа закончилась как обычно; 1 - запуск не удался (или Windows не создаёт\n"
+      "окно программы, или журнал --from-journal не прочитан или в нем нет работы);\n";
+#else
+  text +=
       "\nКод выхода: 0 - работа закончилась как обычно; 1 - запуск не удался (или нет дисплея,\n"
-      "или связь с дисплеем потеряна, или журнал --from-journal не прочитан или в нем нет работы);\n"
+      "или связь с дисплеем потеряна, или журнал --from-journal не прочитан или в нем нет работы);\n";
+#endif
+  text +=
       "2 - неверный параметр (или два параметра называют один файл, или отчет нельзя записать туда,\n"
       "    куда он назван);\n"
       "3 - при --start запущенная программа завершилась аварийно (сигнал или ненулевой код,\n"
       "    в том числе при закрытии) или программу не удалось запустить (при --dry-run: не удалось бы);\n"
-      "4 - отчет, журнал, отчет JUnit или HTML не удалось записать;\n"
-      "128+N - сигнал N (SIGTERM, SIGINT, SIGHUP) остановил работу, как \"Остановка\".\n";
+      "4 - отчет, журнал, отчет JUnit или HTML не удалось записать;\n";
+#ifdef _WIN32
+  text += ConsoleStatus(CTRL_C_EVENT) +
+          " - Ctrl+C в консоли, из которой программа запущена, остановил работу, как \"Остановка\";\n" +
+          ConsoleStatus(CTRL_BREAK_EVENT) + " - Ctrl+Break в ней же; " + ConsoleStatus(CTRL_CLOSE_EVENT) +
+          " - консоль закрыта; " + ConsoleStatus(CTRL_LOGOFF_EVENT) + " - выход из системы или выключение.\n";
+#else
+  text += "128+N - сигнал N (SIGTERM, SIGINT, SIGHUP) остановил работу, как \"Остановка\".\n";
+#endif
+#if TESSARIN_QT_WINDOW
   text += "\nПараметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ и другие) передаются Qt.\n";
+#endif
   return text;
 }
+
+bool TakesQtOptions() { return !std::empty(kQtOptions); }
 
 std::string VersionText() { return "Tessarin " TESSARIN_VERSION "\n"; }
 

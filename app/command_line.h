@@ -1,6 +1,7 @@
 #pragma once
-// The program's command line: its own options, and those of Qt, which pass
-// on to the application object untouched. Every text is in UTF-8.
+// The program's command line: its own options, and, where the window is
+// Qt's, those of Qt, which pass on to the application object untouched.
+// Every text is in UTF-8.
 //
 //   tessarin [-h | --help] [-v | --version] [--quit-when-shown]
 //            [--list FILE] [--minutes N] [--delay S] [--start] [--report FILE]
@@ -27,8 +28,15 @@ struct CommandLine {
 // The arguments as the program got them, its own name first.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The answers to --help and --version, each ending with a line break.
+// The answers to --help and --version, each ending with a line break. The
+// help gives the stops of the system the build is for (the signals on
+// Linux, the console's requests on Windows) and Qt's options only where
+// the window is Qt's.
 std::string HelpText(const std::string& programName);
+
+// Whether the build's window is Qt's, so that Qt's options are taken; a
+// build without Qt (the Win32 one) refuses them as unknown.
+bool TakesQtOptions();
 std::string VersionText();
 
 // The program's name as its messages give it: the file name of the path it

@@ -31,9 +31,9 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/tessarin_version.rc.in ${CMAKE_CURREN
 target_sources(tessarin PRIVATE ${icon_rc} ${CMAKE_CURRENT_BINARY_DIR}/tessarin_version.rc)
 
 # Installed: the program and its supplied files side by side in the folder
-# the prefix names, where it finds them from its own.
+# the prefix names, where it finds them from its own; the default list is
+# that of Windows' own programs.
 target_compile_definitions(tessarin PRIVATE TESSARIN_SUPPLIED_FILES=".")
 install(TARGETS tessarin RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/data/help.txx ${PROJECT_SOURCE_DIR}/data/oprg.txx
-              ${PROJECT_SOURCE_DIR}/data/Programs.spu
+install(FILES ${PROJECT_SOURCE_DIR}/data/help.txx ${PROJECT_SOURCE_DIR}/data/oprg.txx ${TESSARIN_DEFAULT_LIST}
         DESTINATION .)

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/errors/windows_status.h"
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -143,11 +145,14 @@ std::string ExitText(const ExitCause& cause) {
     }
     return text;
   }
+  if (const auto status = windows_status::StatusOf(cause.code)) {
+    std::string text = "код выхода " + windows_status::HexText(status->code);
+    if (status->meaning) text += " (" + std::string(status->meaning) + ")";
+    return text;
+  }
   std::string text = "код выхода " + std::to_string(cause.code);
   if (cause.code > 0xFFFF && cause.code <= 0xFFFFFFFFLL) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08llX", static_cast<unsigned long long>(cause.code));
-    text += " (" + std::string(hex) + ")";
+    text += " (" + windows_status::HexText(static_cast<std::uint32_t>(cause.code)) + ")";
   }
   return text;
 }

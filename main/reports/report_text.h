@@ -24,8 +24,10 @@ std::string ClockTextMs(std::int64_t ms);
 std::string SecondsText(std::int64_t ms);
 
 // A signal by its number and name, a code by its number (and in
-// hexadecimal when it is large, as Windows' exception codes are):
-// "сигнал 11 (SIGSEGV)", "код выхода 2", "код выхода 3221225477 (0xC0000005)".
+// hexadecimal too when it is large), a Windows status code in hexadecimal
+// with what it means where that is known: "сигнал 11 (SIGSEGV)",
+// "код выхода 2", "код выхода 2147942405 (0x80070005)",
+// "код выхода 0xC0000005 (нарушение доступа)".
 std::string ExitText(const ExitCause& cause);
 
 // What ended a crashed program, and when it was asked to close first, that:

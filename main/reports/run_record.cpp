@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/run/key_pool.h"
+#include "platform/errors/windows_status.h"
 
 namespace {
 
@@ -298,7 +299,8 @@ void RunRecordBuilder::Exit(const JournalEvent& event, std::int64_t ms, std::int
   if (auto signal = event.Integer("signal")) {
     cause = ExitCause{true, *signal};
   } else {
-    cause.code = event.Integer("code").value_or(0);
+    // An earlier version journaled Windows' codes from 0x80000000 up as negative numbers.
+    cause.code = windows_status::UnsignedExitCode(event.Integer("code").value_or(0));
   }
   const bool crash = event.Flag("crash").value_or(cause.signaled || cause.code != 0);
   // The end of a life the run stopped.

@@ -38,7 +38,8 @@ struct Life {
   std::int64_t pid = 0;     // 0 where not known
 };
 
-// How a program ended by itself: its signal, or its exit code.
+// How a program ended by itself: its signal, or its exit code (on Windows
+// 0 to 4294967295, whatever sign the journal gave it).
 struct ExitCause {
   bool signaled = false;
   std::int64_t code = 0;

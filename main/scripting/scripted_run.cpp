@@ -7,6 +7,7 @@
 #include "main/scripting/observing_desktop.h"
 #include "platform/desktop/launch_failure.h"
 #include "platform/errors/exceptions.h"
+#include "platform/errors/windows_status.h"
 #include "platform/files/file_names.h"
 #include "platform/text/cp1251.h"
 
@@ -339,7 +340,12 @@ void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
   if (facts->signaled) {
     exit.Number("signal", facts->code);
   } else {
+    // A Windows status code is named too, in hexadecimal and by its name where it has one.
     exit.Number("code", facts->code);
+    if (const auto status = windows_status::StatusOf(facts->code)) {
+      exit.Utf8("status", windows_status::HexText(status->code));
+      if (status->name) exit.Utf8("status_name", status->name);
+    }
   }
   if (after) exit.Utf8("after", after);
   exit.Flag("crash", crash).Numbers("keys", keys);

@@ -45,7 +45,7 @@ struct LaunchFacts {
   std::uint32_t processId = 0;  // the program's process
   bool ended = false;           // the program has ended
   bool signaled = false;        // ended by a signal
-  int code = 0;                 // its exit code, or the number of the signal
+  std::int64_t code = 0;        // its exit code (on Windows 0 to 4294967295), or the number of the signal
   bool stoppedByRun = false;    // the run asked it to close or ended its launch
   bool closeAsked = false;      // the run asked it to close
   // What ended it, when the run's own kill did: the kill by name, or the

@@ -1,18 +1,36 @@
 #include "platform/files/file_names.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
+#include "platform/files/file_calls.h"
 #include "platform/text/cp1251.h"
+#ifdef _WIN32
+#include "platform/text/windows_text.h"
+#endif
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A name as the lookup compares it; one with no form in the code page only
+// as it is, marked so that it equals no name that has one.
+std::string LookupName(const fs::path& name) {
+  const std::string utf8 = Utf8OfPath(name);
+  const auto ansi = cp1251::FromUtf8Exactly(utf8);
+  return ansi ? "=" + AnsiUpperCaseFileName(*ansi) : "~" + utf8;
+}
+
+}  // namespace
+
 fs::path ResolveFileName(const fs::path& dir, const std::string& name) {
-  const fs::path exact = dir / name;
+  const fs::path exact = dir / PathFromUtf8(cp1251::ToUtf8(name));
   std::error_code ec;
   if (fs::exists(fs::symlink_status(exact, ec))) return exact;
-  const AnsiString wanted = AnsiUpperCaseFileName(name);
+  const std::string wanted = "=" + AnsiUpperCaseFileName(name);
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (AnsiUpperCaseFileName(it->path().filename().string()) == wanted) return it->path();
+    if (LookupName(it->path().filename()) == wanted) return it->path();
   }
   return exact;
 }
@@ -48,29 +66,33 @@ bool SameDirectory(const fs::path& a, const fs::path& b) {
   return ec ? a == b : same;
 }
 
-// A name as the lookup compares it; one with no form in the code page only
-// as it is, marked so that it equals no name that has one.
-std::string LookupName(const fs::path& name) {
-  const std::string utf8 = Utf8OfPath(name);
-  const auto ansi = cp1251::FromUtf8Exactly(utf8);
-  return ansi ? "=" + AnsiUpperCaseFileName(*ansi) : "~" + utf8;
+// A character device, as the system tells one (file_calls.h): /dev/null,
+// NUL and CON on Windows.
+bool IsCharacterDevice(const fs::path& name) {
+  struct stat st {};
+  return Files().Stat(name, st) == 0 && S_ISCHR(st.st_mode);
 }
 
 }  // namespace
 
 bool NameOneFile(const fs::path& a, const fs::path& b) {
+  if (IsCharacterDevice(a) || IsCharacterDevice(b)) return false;
   const fs::path x = Followed(a), y = Followed(b);
   std::error_code ec;
-  if (fs::is_character_file(fs::status(x, ec)) || fs::is_character_file(fs::status(y, ec))) return false;
   if (fs::equivalent(x, y, ec)) return true;
   return SameDirectory(x.parent_path(), y.parent_path()) && LookupName(x.filename()) == LookupName(y.filename());
 }
 
-fs::path PathFromUtf8(std::string_view utf8) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
+#ifdef _WIN32
 
-std::string Utf8OfPath(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+fs::path PathFromUtf8(std::string_view utf8) { return fs::path(windows_text::Wide(utf8)); }
+
+std::string Utf8OfPath(const fs::path& path) { return windows_text::Narrow(path.native()); }
+
+#else
+
+fs::path PathFromUtf8(std::string_view utf8) { return fs::path(std::string(utf8)); }
+
+std::string Utf8OfPath(const fs::path& path) { return path.native(); }
+
+#endif

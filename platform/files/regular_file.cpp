@@ -24,14 +24,13 @@ FileRead Failed(std::error_code error) {
 // when the file goes on beyond them.
 FileRead ReadStart(const std::filesystem::path& path, std::size_t limit, bool keepStart) {
   FileCalls& files = Files();
-  const std::string name = path.string();
   // A name that is plainly no regular file is not even opened: opening a
   // device can have effects of its own.
   struct stat before {};
-  if (files.Stat(name.c_str(), before) == 0 && !S_ISREG(before.st_mode)) return NotRegular();
+  if (files.Stat(path, before) == 0 && !S_ISREG(before.st_mode)) return NotRegular();
   // The name may have changed since: the descriptor itself is checked, and
   // the opening does not wait, whatever it found.
-  const int fd = files.OpenToRead(name.c_str());
+  const int fd = files.OpenToRead(path);
   if (fd < 0) return Failed(LastErrnoError());
   struct stat opened {};
   if (files.StatOpen(fd, opened) != 0 || !S_ISREG(opened.st_mode)) {

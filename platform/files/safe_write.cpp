@@ -56,8 +56,8 @@ std::optional<WriteFailure> WriteAll(FileCalls& files, int fd, std::string_view 
 
 // The plain write: the file is emptied, then written. A failure part-way
 // leaves what was written.
-std::optional<WriteFailure> WriteInPlace(FileCalls& files, const std::string& name, std::string_view bytes) {
-  const int fd = files.OpenToRewrite(name.c_str());
+std::optional<WriteFailure> WriteInPlace(FileCalls& files, const fs::path& name, std::string_view bytes) {
+  const int fd = files.OpenToRewrite(name);
   if (fd < 0) return WriteFailure{Stage::Create, LastErrnoError()};
   if (auto failure = WriteAll(files, fd, bytes)) {
     files.Close(fd);
@@ -76,8 +76,8 @@ bool IsStream(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(s
 // A device or a FIFO takes the bytes as they are: nothing is put beside it
 // and nothing takes its place. The opening never waits for a reader, and a
 // reader that stops reading is waited for only so long.
-std::optional<WriteFailure> WriteAsIs(FileCalls& files, const std::string& name, std::string_view bytes) {
-  const int fd = files.OpenAsIs(name.c_str());
+std::optional<WriteFailure> WriteAsIs(FileCalls& files, const fs::path& name, std::string_view bytes) {
+  const int fd = files.OpenAsIs(name);
   if (fd < 0) return WriteFailure{Stage::Create, LastErrnoError()};
   std::optional<WriteFailure> failure;
   for (std::size_t done = 0; done < bytes.size() && !failure;) {
@@ -103,19 +103,22 @@ std::optional<WriteFailure> WriteAsIs(FileCalls& files, const std::string& name,
 }
 
 // The name of a new file beside the target, its last six X's to be
-// replaced.
-std::string TempPatternBeside(const fs::path& target) {
-  return (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+// replaced; the target's own name in it stays the system's.
+fs::path TempPatternBeside(const fs::path& target) {
+  fs::path name(".");
+  name += target.filename();
+  name += ".XXXXXX";
+  return target.parent_path() / name;
 }
 
 // Whether the target's folder takes a new file: one is made there and
 // removed again. No error, or the failure's.
 std::error_code FolderTakesFile(FileCalls& files, const fs::path& target) {
-  std::string probe = TempPatternBeside(target);
+  fs::path probe = TempPatternBeside(target);
   const int fd = files.CreateTemp(probe);
   if (fd < 0) return LastErrnoError();
   files.Close(fd);
-  files.Remove(probe.c_str());
+  files.Remove(probe);
   return {};
 }
 
@@ -138,39 +141,38 @@ std::optional<WriteFailure> ReplaceFileContents(const fs::path& path, std::strin
   const auto followed = FollowLinks(path, linkError);
   if (!followed) return WriteFailure{Stage::Create, ErrnoError(linkError)};
   const fs::path& target = *followed;
-  const std::string targetName = target.string();
 
   // A file that may not be written is not replaced behind its back.
   struct stat old {};
-  const bool existed = files.Stat(targetName.c_str(), old) == 0;
-  if (existed && files.MayWrite(targetName.c_str()) != 0) return WriteFailure{Stage::Create, LastErrnoError()};
-  if (existed && IsStream(old)) return WriteAsIs(files, targetName, bytes);
+  const bool existed = files.Stat(target, old) == 0;
+  if (existed && files.MayWrite(target) != 0) return WriteFailure{Stage::Create, LastErrnoError()};
+  if (existed && IsStream(old)) return WriteAsIs(files, target, bytes);
   // Otherwise only a regular file is ever written in place.
   const bool inPlaceAllowed = existed && S_ISREG(old.st_mode);
 
-  std::string temp = TempPatternBeside(target);
+  fs::path temp = TempPatternBeside(target);
   const int fd = files.CreateTemp(temp);
   if (fd < 0) {
     const std::error_code err = LastErrnoError();
-    if (inPlaceAllowed && NothingBeside(err.value())) return WriteInPlace(files, targetName, bytes);
+    if (inPlaceAllowed && NothingBeside(err.value())) return WriteInPlace(files, target, bytes);
     return WriteFailure{Stage::Create, err};
   }
   if (auto failure = WriteAll(files, fd, bytes)) {
     files.Close(fd);
-    files.Remove(temp.c_str());
+    files.Remove(temp);
     return failure;
   }
   // The new file keeps the old one's permissions, or gets the usual ones.
   files.SetMode(fd, existed ? static_cast<unsigned>(old.st_mode & 07777) : UsualMode());
   if (files.Close(fd) != 0) {
     const std::error_code err = LastErrnoError();
-    files.Remove(temp.c_str());
+    files.Remove(temp);
     return WriteFailure{Stage::Write, err};
   }
-  if (files.Rename(temp.c_str(), targetName.c_str()) != 0) {
+  if (files.Rename(temp, target) != 0) {
     const std::error_code err = LastErrnoError();
-    files.Remove(temp.c_str());
-    if (inPlaceAllowed && NothingBeside(err.value())) return WriteInPlace(files, targetName, bytes);
+    files.Remove(temp);
+    if (inPlaceAllowed && NothingBeside(err.value())) return WriteInPlace(files, target, bytes);
     return WriteFailure{Stage::Create, err};
   }
   return std::nullopt;
@@ -181,13 +183,12 @@ std::error_code ReplaceFileProblem(const fs::path& path) {
   int linkError = 0;
   const auto followed = FollowLinks(path, linkError);
   if (!followed) return ErrnoError(linkError);
-  const std::string targetName = followed->string();
   struct stat st {};
-  if (files.Stat(targetName.c_str(), st) != 0) {
+  if (files.Stat(*followed, st) != 0) {
     return errno == ENOENT ? FolderTakesFile(files, *followed) : LastErrnoError();
   }
   if (S_ISDIR(st.st_mode)) return ErrnoError(EISDIR);
-  if (files.MayWrite(targetName.c_str()) != 0) return LastErrnoError();
+  if (files.MayWrite(*followed) != 0) return LastErrnoError();
   if (IsStream(st)) return {};
   const std::error_code beside = FolderTakesFile(files, *followed);
   return NothingBeside(beside.value()) ? std::error_code() : beside;

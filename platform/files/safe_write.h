@@ -5,9 +5,10 @@
 // replaced. Where nothing can be written beside an existing file that may
 // itself be written (its folder is not writable, or it cannot be replaced
 // by renaming), the bytes are written into it in place. A device or a FIFO
-// is only ever written as it is, without waiting for a reader: a FIFO that
-// no one reads fails at once, and one whose reader takes no byte for a few
-// seconds fails then.
+// (/dev/null; NUL and CON on Windows, as file_calls.h tells them) is only
+// ever written as it is, without waiting for a reader: a FIFO that no one
+// reads fails at once, and one whose reader takes no byte for a few seconds
+// fails then.
 #include <filesystem>
 #include <optional>
 #include <string_view>

@@ -10,6 +10,10 @@
 
 namespace windows_text {
 
+// The byte order mark of UTF-8, by which Windows' readers (Notepad,
+// PowerShell, .NET) tell UTF-8 from the ANSI code page.
+inline constexpr const char* kUtf8Mark = "\xEF\xBB\xBF";
+
 inline std::wstring Wide(std::string_view text, UINT codePage = CP_UTF8) {
   const int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');

@@ -1,5 +1,5 @@
-// The command line: the program's own options, Qt's options passed on, and
-// what is refused.
+// The command line: the program's own options, Qt's options passed on where
+// the window is Qt's, and what is refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,10 +25,7 @@ struct LineCase {
   std::string errorNames = {};  // what the refusal names
 };
 
-class CommandLineCases : public testing::TestWithParam<LineCase> {};
-
-TEST_P(CommandLineCases, Parse) {
-  const LineCase& c = GetParam();
+void ExpectParsed(const LineCase& c) {
   const CommandLine line = ParseAfter("/usr/bin/tessarin", c.arguments);
   EXPECT_EQ(line.action, c.action);
   EXPECT_EQ(line.quitWhenShown, c.quitWhenShown);
@@ -42,6 +39,10 @@ TEST_P(CommandLineCases, Parse) {
   }
 }
 
+class CommandLineCases : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineCases, Parse) { ExpectParsed(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineCases,
     testing::Values(
@@ -52,40 +53,80 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Version", {"--version"}, Action::Version},
         LineCase{"VersionShort", {"-v"}, Action::Version},
         LineCase{"QuitWhenShown", {"--quit-when-shown"}, Action::Run, true},
-        LineCase{"QtPlatformOneDash", {"-platform", "offscreen", "--quit-when-shown"}, Action::Run, true, "offscreen"},
-        LineCase{"QtPlatformWithEquals", {"--platform=offscreen"}, Action::Run, false, "offscreen"},
-        LineCase{"QtDisplay", {"-display", ":5"}, Action::Run, false, {}, ":5"},
-        LineCase{"QtSwitchesAndValues", {"-reverse", "-style", "fusion", "-sync"}, Action::Run},
         LineCase{"UnknownOption", {"--hours=5"}, Action::Error, false, {}, {}, "«--hours»"},
         LineCase{"UnknownSingleLetter", {"-x"}, Action::Error, false, {}, {}, "«-x»"},
-        LineCase{"ValueMissing", {"-platform"}, Action::Error, false, {}, {}, "«-platform»"},
+        LineCase{"ValueMissing", {"--seed"}, Action::Error, false, {}, {}, "«--seed»"},
         LineCase{"ValueForASwitch", {"--help=yes"}, Action::Error, false, {}, {}, "«--help»"},
         LineCase{"StrayArgument", {"log.txx"}, Action::Error, false, {}, {}, "«log.txx»"},
         LineCase{"DoubleDashEndsTheOptions", {"--", "--help"}, Action::Error, false, {}, {}, "лишний аргумент «--help»"},
         LineCase{"DoubleDashAlone", {"--"}, Action::Run},
         LineCase{"LoneDashIsAnArgument", {"-"}, Action::Error, false, {}, {}, "лишний аргумент «-»"},
-        LineCase{"TheLastValueCounts", {"-platform", "xcb", "--platform=offscreen"}, Action::Run, false, "offscreen"},
-        LineCase{"AValueMayBeginWithADash", {"-display", "-sync"}, Action::Run, false, {}, "-sync"},
         LineCase{"UnknownBeatsAMissingValue", {"--hours", "--seed"}, Action::Error, false, {}, {}, "«--hours»"},
         LineCase{"UnknownCyrillicLetter", {"-ж"}, Action::Error, false, {}, {}, "неизвестный параметр «-ж»"},
         LineCase{"FromJournal", {"--from-journal", "J", "--html", "H"}, Action::FromJournal},
         LineCase{"FromJournalBothReports", {"--junit=X", "--from-journal=J", "--html=H"}, Action::FromJournal},
         LineCase{"HelpBeatsFromJournal", {"--from-journal", "J", "--html", "H", "--help"}, Action::Help},
-        LineCase{"VersionBeatsFromJournal", {"--version", "--from-journal", "J", "--junit", "X"}, Action::Version},
-        LineCase{"FromJournalWithADisplay", {"--from-journal", "J", "--html", "H", "-display", ":5"}, Action::Error,
-                 false, {}, {}, "«-display»"}),
+        LineCase{"VersionBeatsFromJournal", {"--version", "--from-journal", "J", "--junit", "X"}, Action::Version}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CommandLineAnswers, HelpNamesEveryOptionInRussianAndVersionIsOneLine) {
-  const std::string help = HelpText("/usr/bin/tessarin");
-  EXPECT_TRUE(help.starts_with("Использование: tessarin")) << help;
-  for (const char* option : {"-h, --help", "-v, --version", "--quit-when-shown", "-platform"}) {
-    EXPECT_TRUE(Contains(help, option)) << option;
+// Qt's options, where the window is Qt's. A build without Qt (the Win32
+// one) knows none of them: the first is refused as unknown, as any option
+// of no known name is.
+struct QtCase {
+  friend void PrintTo(const QtCase& c, std::ostream* os) { *os << c.withQt.name; }
+  LineCase withQt;
+  const char* firstOption;  // as a refusal names it where Qt's options are unknown
+};
+
+class QtOptionCases : public testing::TestWithParam<QtCase> {};
+
+TEST_P(QtOptionCases, ParseWhereTheWindowIsQts) {
+  const LineCase& c = GetParam().withQt;
+  if (TakesQtOptions()) {
+    ExpectParsed(c);
+  } else {
+    ExpectParsed(LineCase{c.name, c.arguments, Action::Error, false, {}, {},
+                          std::string("неизвестный параметр «") + GetParam().firstOption + "»"});
   }
-  EXPECT_TRUE(help.ends_with('\n'));
-  const std::string version = VersionText();
-  EXPECT_TRUE(version.starts_with("Tessarin "));
-  EXPECT_EQ(std::count(version.begin(), version.end(), '\n'), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QtOptionCases,
+    testing::Values(
+        QtCase{{"QtPlatformOneDash", {"-platform", "offscreen", "--quit-when-shown"}, Action::Run, true, "offscreen"},
+               "--platform"},
+        QtCase{{"QtPlatformWithEquals", {"--platform=offscreen"}, Action::Run, false, "offscreen"}, "--platform"},
+        QtCase{{"QtDisplay", {"-display", ":5"}, Action::Run, false, {}, ":5"}, "--display"},
+        QtCase{{"QtSwitchesAndValues", {"-reverse", "-style", "fusion", "-sync"}, Action::Run}, "--reverse"},
+        QtCase{{"QtValueMissing", {"-platform"}, Action::Error, false, {}, {}, "«-platform»"}, "--platform"},
+        QtCase{{"TheLastValueCounts", {"-platform", "xcb", "--platform=offscreen"}, Action::Run, false, "offscreen"},
+               "--platform"},
+        QtCase{{"AValueMayBeginWithADash", {"-display", "-sync"}, Action::Run, false, {}, "-sync"}, "--display"},
+        QtCase{{"FromJournalWithADisplay", {"--from-journal", "J", "--html", "H", "-display", ":5"}, Action::Error,
+                false, {}, {}, "«-display»"},
+               "--display"}),
+    [](const auto& info) { return std::string(info.param.withQt.name); });
+
+// The stops from outside the window that the help names with their
+// statuses: the signals on Linux; on Windows the console's requests, and
+// no signal, which Windows does not send.
+TEST(CommandLineAnswers, HelpNamesTheStopsOfItsSystemWithTheirStatuses) {
+  const std::string help = HelpText("tessarin");
+#ifdef _WIN32
+  const std::vector<std::string> named = {
+      "\n130 - Ctrl+C в консоли, из которой программа запущена, остановил работу, как \"Остановка\";\n",
+      "\n149 - Ctrl+Break в ней же; ", "; 129 - консоль закрыта; ", "; 143 - выход из системы или выключение.\n",
+      "(или Windows не создаёт\nокно программы, "};
+  const std::vector<std::string> absent = {"SIG", "128+N", "дисплей"};
+#else
+  const std::vector<std::string> named = {
+      "\n128+N - сигнал N (SIGTERM, SIGINT, SIGHUP) остановил работу, как \"Остановка\".\n",
+      "(или нет дисплея,\nили связь с дисплеем потеряна, "};
+  const std::vector<std::string> absent = {"Ctrl+C", "Ctrl+Break", "консол"};
+#endif
+  for (const std::string& text : named) EXPECT_TRUE(Contains(help, text)) << text << "\n" << help;
+  for (const std::string& text : absent) EXPECT_FALSE(Contains(help, text)) << text << "\n" << help;
+  EXPECT_TRUE(Contains(help, "\nCtrl+Shift+Pause останавливает работу")) << "the stop key on both";
 }
 
 // --from-journal names the journal; the reports it makes are the ones a

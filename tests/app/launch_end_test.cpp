@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "file_bytes.h"
 #include "proc_scan.h"
+#include "supplied_files.h"
 #include "wait_for.h"
 #include "window_keys.h"
 #include "xvfb_server.h"
@@ -31,7 +32,7 @@ class LaunchEnd : public testing::Test {
     work = fs::temp_directory_path() / ("tessarin-launch-end-" + kRun);
     fs::remove_all(work);
     fs::create_directories(work);
-    for (const auto& entry : fs::directory_iterator(TESSARIN_DATA_DIR)) fs::copy(entry.path(), work);
+    CopySuppliedFiles(work);
 
     // A script that ignores the polite signals and never ends, and one
     // that forks two programs and ends, leaving them in its session.

@@ -141,8 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"FromJournalWithReport", {"--from-journal", "J", "--junit", "X", "--report", "R"}, {}, "«--report»"},
         OptionCase{"FromJournalWithQuitWhenShown", {"--from-journal", "J", "--junit", "X", "--quit-when-shown"}, {},
                    "«--quit-when-shown»"},
+        // Where the window is not Qt's, its options are none of the program's.
         OptionCase{"FromJournalWithAQtOption", {"--from-journal", "J", "--html", "H", "-platform", "offscreen"}, {},
-                   "«-platform» не сочетается с «--from-journal»"},
+                   TakesQtOptions() ? "«-platform» не сочетается с «--from-journal»"
+                                    : "неизвестный параметр «--platform»"},
         OptionCase{"FromJournalWithNoReport", {"--from-journal", "J"}, {}, "«--from-journal»: нужен --junit"},
         OptionCase{"FromJournalRefusalBeatsHelp", {"--help", "--from-journal", "J", "--dry-run"}, {}, "«--dry-run»"},
         OptionCase{"ValueForStart", {"--start=yes"}, {}, "«--start» не бывает значения"},

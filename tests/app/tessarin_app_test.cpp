@@ -7,6 +7,7 @@
 #include "child_process.h"
 #include "file_bytes.h"
 #include "proc_scan.h"
+#include "supplied_files.h"
 #include "wait_for.h"
 #include "window_keys.h"
 #include "xvfb_server.h"
@@ -21,7 +22,7 @@ class TessarinApp : public testing::Test {
     work = fs::temp_directory_path() / ("tessarin-app-" + std::to_string(getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
-    for (const auto& entry : fs::directory_iterator(TESSARIN_DATA_DIR)) fs::copy(entry.path(), work);
+    CopySuppliedFiles(work);
     fs::create_directories(TESSARIN_ARTIFACT_DIR);
   }
   void TearDown() override { fs::remove_all(work); }

@@ -10,6 +10,7 @@
 #include "child_process.h"
 #include "file_bytes.h"
 #include "scratch_mount.h"
+#include "supplied_files.h"
 #include "wait_for.h"
 #include "window_keys.h"
 #include "x_window_facts.h"
@@ -54,9 +55,7 @@ class WindowUse : public testing::Test {
 
   // Copies the supplied files into a folder and starts the program there.
   std::unique_ptr<ChildProcess> Start(const fs::path& folder) {
-    for (const auto& entry : fs::directory_iterator(TESSARIN_DATA_DIR)) {
-      if (!fs::exists(folder / entry.path().filename())) fs::copy(entry.path(), folder);
-    }
+    CopySuppliedFiles(folder);
     auto app = std::make_unique<ChildProcess>(program.string(), std::vector<std::string>{}, folder);
     window = WaitForMainWindow();
     return app;
@@ -246,7 +245,7 @@ TEST_F(WindowUse, SavesThroughALinkAndInPlaceInAFolderThatTakesNoNewFile) {
   fs::create_directories(elsewhere);
   ScratchMount disk(folder, "size=1m");
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount here";
-  for (const auto& entry : fs::directory_iterator(TESSARIN_DATA_DIR)) fs::copy(entry.path(), folder);
+  CopySuppliedFiles(folder);
   WriteBytes(folder / "Programs.sps", "");
   fs::create_symlink(elsewhere / "report.txt", folder / "log.txx");
   ASSERT_TRUE(disk.MakeReadOnly());

@@ -249,6 +249,35 @@ TEST(ScriptedJournal, AProgramThatEndsByItselfIsAnUnexpectedExitAndACrashWithASi
   EXPECT_EQ(rig.ExitStatus(), 3);
 }
 
+// A Windows program that an exception ended: its code unsigned, as the
+// system gives it, with the status in hexadecimal and by its name where
+// the table has one; a code that is no status has neither.
+TEST(ScriptedJournal, AWindowsStatusCodeIsJournaledInHexadecimalWithItsName) {
+  ScriptedRandom random;
+  random.numbers = {0, 50, 60};
+  ScriptedRig rig(random);
+  rig.WriteList({{"crashy", "K", "", "crashy"}, {"unnamed", "U", "", "unnamed"}, {"hresult", "H", "", "hresult"}});
+  rig.Start("2", 0);
+  rig.Tick();
+  rig.desk.SimulateExit(1001, false, 0xC0000005);
+  rig.desk.SimulateExit(1002, false, 0xC0001234);
+  rig.desk.SimulateExit(1003, false, 0x80070005);
+  rig.Tick();
+  rig.Stop();
+
+  const auto exits = rig.Events("exit");
+  ASSERT_EQ(exits.size(), 3u);
+  EXPECT_EQ(exits[0]["code"].toInteger(), 3221225477LL);
+  EXPECT_EQ(exits[0]["status"], "0xC0000005");
+  EXPECT_EQ(exits[0]["status_name"], "STATUS_ACCESS_VIOLATION");
+  EXPECT_EQ(exits[1]["status"], "0xC0001234");
+  EXPECT_FALSE(exits[1].contains("status_name")) << "a status the table does not name";
+  EXPECT_EQ(exits[2]["code"].toInteger(), 2147942405LL);
+  EXPECT_FALSE(exits[2].contains("status")) << "an HRESULT is no status";
+  for (const auto& exit : exits) EXPECT_EQ(exit["crash"], true);
+  EXPECT_EQ(rig.ExitStatus(), 3);
+}
+
 TEST(ScriptedJournal, ExitsTheRunCausedAreNotCounted) {
   ScriptedRandom random;
   random.numbers = {0, 50, 50};

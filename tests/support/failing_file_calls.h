@@ -19,13 +19,21 @@ class FailingFileCalls : public FileCalls {
   // How many calls failed.
   int failures = 0;
 
-  int OpenToRead(const char* path) override { return Fails(Call::Open) ? -1 : FileCalls::OpenToRead(path); }
-  int OpenToRewrite(const char* path) override { return Fails(Call::Open) ? -1 : FileCalls::OpenToRewrite(path); }
+  int OpenToRead(const std::filesystem::path& path) override {
+    return Fails(Call::Open) ? -1 : FileCalls::OpenToRead(path);
+  }
+  int OpenToRewrite(const std::filesystem::path& path) override {
+    return Fails(Call::Open) ? -1 : FileCalls::OpenToRewrite(path);
+  }
   int CreateToWrite(const std::filesystem::path& path) override {
     return Fails(Call::Open) ? -1 : FileCalls::CreateToWrite(path);
   }
-  int OpenAsIs(const char* path) override { return Fails(Call::Open) ? -1 : FileCalls::OpenAsIs(path); }
-  int CreateTemp(std::string& pattern) override { return Fails(Call::Open) ? -1 : FileCalls::CreateTemp(pattern); }
+  int OpenAsIs(const std::filesystem::path& path) override {
+    return Fails(Call::Open) ? -1 : FileCalls::OpenAsIs(path);
+  }
+  int CreateTemp(std::filesystem::path& pattern) override {
+    return Fails(Call::Open) ? -1 : FileCalls::CreateTemp(pattern);
+  }
   long Read(int fd, void* buffer, std::size_t size) override {
     return Fails(Call::Read) ? -1 : FileCalls::Read(fd, buffer, size);
   }
@@ -38,7 +46,7 @@ class FailingFileCalls : public FileCalls {
     const int result = FileCalls::Close(fd);
     return Fails(Call::Close) ? -1 : result;
   }
-  int Rename(const char* from, const char* to) override {
+  int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return Fails(Call::Rename) ? -1 : FileCalls::Rename(from, to);
   }
 

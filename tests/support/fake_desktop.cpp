@@ -61,10 +61,10 @@ std::optional<LaunchFacts> FakeDesktop::FactsOf(std::uint32_t launched) {
   return it->second;
 }
 
-void FakeDesktop::SimulateExit(std::uint32_t launched, bool signaled, int code) { Ended(launched, signaled, code); }
+void FakeDesktop::SimulateExit(std::uint32_t launched, bool signaled, std::int64_t code) { Ended(launched, signaled, code); }
 
 // The process is gone; a launched program's facts keep how it ended.
-void FakeDesktop::Ended(std::uint32_t processId, bool signaled, int code, LaunchFacts::KilledBy by) {
+void FakeDesktop::Ended(std::uint32_t processId, bool signaled, std::int64_t code, LaunchFacts::KilledBy by) {
   std::erase_if(processes, [&](const ProcessEntry& p) { return p.processId == processId; });
   if (auto it = launches_.find(processId); it != launches_.end() && !it->second.ended) {
     it->second.ended = true;

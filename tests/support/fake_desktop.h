@@ -79,7 +79,7 @@ class FakeDesktop : public Desktop {
 
   // The program of a launch ends by itself, as a crash or an exit would end
   // it: with a signal, or with an exit code.
-  void SimulateExit(std::uint32_t launched, bool signaled, int code);
+  void SimulateExit(std::uint32_t launched, bool signaled, std::int64_t code);
 
   // Handles still open: snapshots and processes not yet closed.
   std::size_t OpenHandles() const { return snapshots_.Open() + openProcesses_.size(); }
@@ -93,7 +93,7 @@ class FakeDesktop : public Desktop {
   SnapshotStore snapshots_;
   std::map<Handle, std::uint32_t> openProcesses_;
   std::map<std::uint32_t, LaunchFacts> launches_;
-  void Ended(std::uint32_t processId, bool signaled, int code,
+  void Ended(std::uint32_t processId, bool signaled, std::int64_t code,
              LaunchFacts::KilledBy by = LaunchFacts::KilledBy::None);
 };
 

@@ -1,14 +1,20 @@
 // A file name given in UTF-8, as on the command line, is the name the
-// system gives the file, and comes back the same; and when two names stand
+// system gives the file, and comes back the same; every reader and writer
+// opens it by that name, whatever its characters; and when two names stand
 // for one file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
+#include "main/lists/program_list.h"
 #include "platform/files/file_names.h"
+#include "platform/files/journal_file.h"
+#include "platform/files/regular_file.h"
+#include "platform/files/safe_write.h"
 
 namespace {
 
@@ -23,6 +29,72 @@ TEST(FileNames, AUtf8NameIsTheSystemsNameOfTheFile) {
   EXPECT_EQ(Utf8OfPath(path), name);
   EXPECT_EQ(Utf8OfPath(PathFromUtf8("dir/log.txx")), "dir/log.txx");
 }
+
+// Names of Cyrillic letters, and of characters that no 8-bit code page
+// has, in folders named so: each writer makes the file of exactly that
+// name, the only one in its folder, and each reader reads it back.
+struct AnyNameCase {
+  friend void PrintTo(const AnyNameCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::string file;  // relative to a folder of the test's own, in UTF-8
+};
+
+class AnyName : public testing::TestWithParam<AnyNameCase> {
+ protected:
+  AnyName() { std::filesystem::create_directories(Path().parent_path()); }
+  ~AnyName() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path Path() const { return dir / PathFromUtf8(GetParam().file); }
+  // The names in the file's folder, as the system lists them, in UTF-8.
+  std::vector<std::string> NamesBeside() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Path().parent_path())) {
+      names.push_back(Utf8OfPath(entry.path().filename()));
+    }
+    return names;
+  }
+  std::string Leaf() const { return Utf8OfPath(Path().filename()); }
+
+  static inline int counter_ = 0;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("tessarin-any-name-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
+};
+
+TEST_P(AnyName, IsTheFilesNameForEveryWriterAndReader) {
+  const auto path = Path();
+  EXPECT_EQ(ReplaceFileProblem(path), 0) << "may be written where it is named";
+  ASSERT_FALSE(ReplaceFileContents(path, "report\r\n"));
+  EXPECT_EQ(NamesBeside(), std::vector<std::string>{Leaf()}) << "that name, and nothing beside it";
+  EXPECT_EQ(ReadRegularFile(path, 1024).bytes, "report\r\n");
+  EXPECT_EQ(ReplaceFileProblem(path), 0) << "may be written again";
+  ASSERT_FALSE(ReplaceFileContents(path, "again\r\n")) << "replaced by its name";
+  EXPECT_EQ(ReadRegularFile(path, 1024).bytes, "again\r\n");
+  EXPECT_EQ(NamesBeside(), std::vector<std::string>{Leaf()});
+
+  WriteProgramList(path, {ProgramListEntry{"prog", "AB", "", "", "prog"}});
+  ProgramListReader list;
+  list.Open(path);
+  EXPECT_EQ(list.ReadCount(), 1);
+  EXPECT_EQ(list.ReadEntry().LaunchCommand, "prog");
+  list.Close();
+
+  JournalFile journal;
+  ASSERT_EQ(journal.Open(path), 0);
+  ASSERT_EQ(journal.Append("{}\n"), 0);
+  journal.Close();
+  EXPECT_EQ(ReadRegularFile(path, 1024).bytes, "{}\n");
+  EXPECT_EQ(NamesBeside(), std::vector<std::string>{Leaf()});
+  EXPECT_FALSE(NameOneFile(path, path.parent_path() / "other")) << "and is told from another";
+  EXPECT_TRUE(NameOneFile(path, path)) << "and from itself not";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AnyName,
+    testing::Values(AnyNameCase{"Cyrillic", "отчёт.txt"}, AnyNameCase{"InACyrillicFolder", "Папка/L.sps"},
+                    AnyNameCase{"CyrillicInACyrillicUsersFolder", "Пользователи/Иван/журнал.jsonl"},
+                    AnyNameCase{"NoFormInTheCodePage", "список \xE2\x9C\x93.sps"},
+                    AnyNameCase{"InAFolderWithNoFormInTheCodePage", "\xE4\xB8\xAD\xE6\x96\x87/j.xml"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct OneFileCase {
   const char* name;

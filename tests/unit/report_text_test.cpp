@@ -64,7 +64,16 @@ TEST(ReportText, HowAProgramEnded) {
   EXPECT_EQ(ExitText({true, 0}), "сигнал 0");
   EXPECT_EQ(ExitText({false, 2}), "код выхода 2");
   EXPECT_EQ(ExitText({false, -1}), "код выхода -1");
-  EXPECT_EQ(ExitText({false, 3221225477LL}), "код выхода 3221225477 (0xC0000005)") << "a Windows exception";
+  // Windows' status codes in hexadecimal, with what they mean where known.
+  EXPECT_EQ(ExitText({false, 3221225477LL}), "код выхода 0xC0000005 (нарушение доступа)");
+  EXPECT_EQ(ExitText({false, 0xC00000FD}), "код выхода 0xC00000FD (переполнение стека)");
+  EXPECT_EQ(ExitText({false, 0x80000003}), "код выхода 0x80000003 (точка останова)");
+  EXPECT_EQ(ExitText({false, 0xC0001234}), "код выхода 0xC0001234") << "a status the table does not know";
+  EXPECT_EQ(ExitText({false, 0x80070005}), "код выхода 2147942405 (0x80070005)") << "an HRESULT is no status";
+  Crash closing;
+  closing.cause = {false, 0xC0000409};
+  closing.whileClosing = true;
+  EXPECT_EQ(CrashCauseText(closing), "код выхода 0xC0000409 (переполнение буфера в стеке) при закрытии");
   EXPECT_EQ(LaunchFailureText({1, "x", 0, 0, 2, ""}), "запуск не удался, код 2");
   EXPECT_EQ(LaunchFailureText({1, "x", 0, 0, 2, "Файл не найден"}), "запуск не удался, код 2: Файл не найден");
   EXPECT_EQ(KeysText({}), "нет");

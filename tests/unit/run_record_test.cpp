@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "journal_lines.h"
+#include "main/reports/html_report.h"
+#include "main/reports/junit_report.h"
 #include "main/reports/report_text.h"
 
 namespace {
@@ -323,6 +325,35 @@ TEST(RunRecord, AJournalOfAnEarlierVersionWithoutCommandsPausesOrLines) {
   EXPECT_EQ(run.parameters[2], (std::pair<std::string, std::string>{"minutes", ""}));
   EXPECT_EQ(run.started, "");
   EXPECT_EQ(run.endedBy, "end");
+}
+
+// A Windows program that an exception ended: this version journals its
+// code unsigned, with the status in hexadecimal and by its name; an
+// earlier one journaled it as a negative number. Both read as the code
+// Windows gave, and both reports say what it means.
+TEST(RunRecord, AWindowsStatusCodeReadsAsTheSystemGaveItWhateverItsSign) {
+  const std::string text = "код выхода 0xC0000005 (нарушение доступа)";
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "an earlier version's journal" : "this version's journal");
+    JsonFields exit = JsonFields().Number("slot", 1).Number("handle", 33).Number("pid", 100);
+    if (earlier) {
+      exit.Number("code", -1073741819);
+    } else {
+      exit.Number("code", 3221225477LL).Utf8("status", "0xC0000005").Utf8("status_name", "STATUS_ACCESS_VIOLATION");
+    }
+    Lines j;
+    j.Add(0, 0, "start", Start({"crashy"}));
+    j.Add(200, 1, "launch", Launch(1, "crashy", 33, 100));
+    j.Add(1400, 7, "exit", exit.Flag("crash", true).Numbers("keys", {}));
+    const JournalRecord record = Read(j.text);
+    const RunRecord& run = record.runs.at(0);
+    ASSERT_EQ(run.crashes.size(), 1u);
+    EXPECT_EQ(run.crashes[0].cause.code, 3221225477LL);
+    EXPECT_EQ(run.programs[0].lives[0].end, LifeEnd::Crash);
+    EXPECT_EQ(CrashCauseText(run.crashes[0]), text);
+    EXPECT_NE(JunitXml(record).find("<failure message=\"" + text + "\" type=\"crash\">"), std::string::npos);
+    EXPECT_NE(HtmlReport(record).find(text), std::string::npos);
+  }
 }
 
 TEST(RunRecord, EachStartBeginsARunAndEventsBeforeTheFirstAreCounted) {

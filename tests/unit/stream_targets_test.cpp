@@ -2,22 +2,16 @@
 // file: the safe save (report and list), the list editor's save and the
 // journal. Each writes it as it is: nothing is put beside it, nothing takes
 // its place, and nothing waits for a reader. A symbolic link leads to it
-// and stays a link. The devices are made in the test's own folder.
+// and stays a link. On Linux the devices are made in the test's own
+// folder; on Windows they are the system's own, NUL by each of the names
+// the system takes for it.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <set>
-#include <thread>
+#include <string>
 
 #include "main/lists/program_list.h"
 #include "main/scripting/journal.h"
@@ -25,23 +19,26 @@
 #include "platform/files/file_calls.h"
 #include "platform/files/safe_write.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+#else
+#include <windows.h>
+
+#include "platform/files/file_names.h"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-enum class Target { NullDevice, FullDevice, UnreadFifo, ReadFifo };
 enum class Writer { SafeSave, ListSave, Journal };
-
-struct StreamCase {
-  friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
-  const char* name;
-  Writer writer;
-  Target target;
-  bool throughLink;
-  // "" for success; otherwise how the writer says it failed.
-  std::string failure;
-};
 
 const std::string kList = "1\r\nprog\r\nAB\r\n\r\n\r\nprog\r\n";
 
@@ -78,6 +75,28 @@ std::string Write(Writer writer, const fs::path& path) {
   return "?";
 }
 
+std::set<std::string> NamesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+#ifndef _WIN32
+
+using Clock = std::chrono::steady_clock;
+
+enum class Target { NullDevice, FullDevice, UnreadFifo, ReadFifo };
+
+struct StreamCase {
+  friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  Writer writer;
+  Target target;
+  bool throughLink;
+  // "" for success; otherwise how the writer says it failed.
+  std::string failure;
+};
+
 class StreamTargets : public testing::TestWithParam<StreamCase> {
  protected:
   void SetUp() override {
@@ -110,12 +129,6 @@ class StreamTargets : public testing::TestWithParam<StreamCase> {
     char buffer[4096];
     for (long n; (n = read(reader, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
     return bytes;
-  }
-
-  static std::set<std::string> NamesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
   }
 
   static inline int counter_ = 0;
@@ -234,5 +247,83 @@ TEST(StreamTarget, FifoWhoseReaderStopsReadingFailsAsAFailedWrite) {
   fs::remove_all(dir);
 }
 
-}  // namespace
+#else
+
+// NUL by a name the system takes for it, relative to the working folder
+// (the test's own) or not; and the folder stays empty whichever writer
+// writes it.
+struct NullCase {
+  friend void PrintTo(const NullCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::wstring given;  // where "<dir>" stands for the folder
+};
+
+class NullDevice : public testing::TestWithParam<NullCase> {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir);
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(before);
+    fs::remove_all(dir);
+  }
+  fs::path Given() const {
+    std::wstring name = GetParam().given;
+    if (const auto at = name.find(L"<dir>"); at != std::wstring::npos) name.replace(at, 5, dir.wstring());
+    return name;
+  }
+
+  static inline int counter_ = 0;
+  const fs::path before = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() /
+                       ("tessarin-nul-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter_++));
+};
+
+TEST_P(NullDevice, IsWrittenAsItIsByEveryWriterAndNamesNoFile) {
+  const fs::path name = Given();
+  struct stat st {};
+  ASSERT_EQ(Files().Stat(name, st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "a character device, as the system tells it";
+  EXPECT_EQ(ReplaceFileProblem(name), 0) << "may be written";
+  for (Writer writer : {Writer::SafeSave, Writer::ListSave, Writer::Journal}) {
+    SCOPED_TRACE(static_cast<int>(writer));
+    EXPECT_EQ(Write(writer, name), "");
+    EXPECT_EQ(NamesIn(dir), std::set<std::string>()) << "nothing put beside it, nothing made of its name";
+  }
+  EXPECT_FALSE(NameOneFile(name, name)) << "no clash with itself";
+  EXPECT_FALSE(NameOneFile(name, L"NUL"));
+  EXPECT_FALSE(NameOneFile(L"nul", name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NullDevice,
+                         testing::Values(NullCase{"Upper", L"NUL"}, NullCase{"Lower", L"nul"},
+                                         NullCase{"DeviceSpace", L"\\\\.\\NUL"},
+                                         NullCase{"DeviceSpaceLower", L"\\\\.\\nul"},
+                                         NullCase{"InAFolder", L"<dir>\\NUL"},
+                                         NullCase{"WithAnExtension", L"nul.txt"},
+                                         NullCase{"InAFolderWithExtensions", L"<dir>\\Nul.tar.gz"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The system takes the name for NUL, but not in a folder that is not
+// there: that is told as the folder not being there, as for a file.
+TEST(NullDeviceName, InAFolderThatIsNotThereIsNotThere) {
+  const fs::path name = fs::temp_directory_path() / ("tessarin-no-folder-" + std::to_string(GetCurrentProcessId())) /
+                        "NUL";
+  EXPECT_EQ(ReplaceFileProblem(name), ENOENT);
+  EXPECT_EQ(Write(Writer::SafeSave, name), "create: " + std::string(std::strerror(ENOENT)));
+}
+
+// A name that only begins like the device's is a file like any other.
+TEST(NullDeviceName, ANameThatOnlyBeginsSoIsAFile) {
+  const fs::path dir = fs::temp_directory_path() / ("tessarin-nulx-" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(dir);
+  EXPECT_EQ(Write(Writer::SafeSave, dir / "nulx"), "");
+  EXPECT_EQ(NamesIn(dir), std::set<std::string>{"nulx"});
+  EXPECT_TRUE(NameOneFile(dir / "nulx", dir / "NULX"));
+  fs::remove_all(dir);
+}
+
 #endif
+
+}  // namespace

@@ -32,16 +32,22 @@ namespace fs = std::filesystem;
 using windows_text::Narrow;
 using windows_text::Wide;
 
-// A text as the program writes it to a file or a pipe: the ANSI code page,
-// each line ended by CR LF.
+// A text as the program writes it to a file or a pipe: UTF-8, whatever the
+// code page, each line ended by CR LF.
 std::string AsWritten(const std::string& utf8) {
   std::string text;
-  for (char c : Narrow(Wide(utf8), CP_ACP)) {
+  for (char c : utf8) {
     if (c == '\n') text += '\r';
     text += c;
   }
   return text;
 }
+
+// The byte order mark of UTF-8.
+const std::string kMark = "\xEF\xBB\xBF";
+
+// A file or a pipe that the program's text begins: the mark, then the text.
+std::string FromTheStart(const std::string& utf8) { return kMark + AsWritten(utf8); }
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -163,6 +169,22 @@ class TessarinExe : public testing::Test {
     auto program = Start(args);
     return program->WaitExit(milliseconds);
   }
+  // The program started with the handles given as its streams; its
+  // process, for ExitOf.
+  PROCESS_INFORMATION StartWith(const std::vector<std::string>& args, HANDLE out, HANDLE err) {
+    std::wstring command = L"\"" + exe.wstring() + L"\"";
+    for (const std::string& arg : args) command += L" \"" + Wide(arg) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    EXPECT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, work.c_str(),
+                               &startup, &process))
+        << GetLastError();
+    return process;
+  }
   std::string Out() const { return ReadBytes(work / "out"); }
   std::string Err() const { return ReadBytes(work / "err"); }
   std::string Journal() const { return ReadBytes(work / "J"); }
@@ -187,7 +209,7 @@ TEST_F(TessarinExe, HelpAndVersionAnswerOnTheStreamsWithStatusZeroAndNoWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     EXPECT_EQ(Run({c.option}), 0);
-    EXPECT_EQ(Out(), AsWritten(c.text));
+    EXPECT_EQ(Out(), FromTheStart(c.text));
     EXPECT_EQ(Err(), "");
   }
 }
@@ -198,15 +220,7 @@ TEST_F(TessarinExe, HelpGoesDownAPipe) {
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  std::wstring command = L"\"" + exe.wstring() + L"\" --help";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, work.c_str(), &startup,
-                             &process));
+  PROCESS_INFORMATION process = StartWith({"--help"}, writeEnd, writeEnd);
   CloseHandle(writeEnd);
   std::string got;
   char buffer[4096];
@@ -214,7 +228,41 @@ TEST_F(TessarinExe, HelpGoesDownAPipe) {
   while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) got.append(buffer, read);
   CloseHandle(readEnd);
   ASSERT_EQ(ExitOf(process, 30000), 0);
-  EXPECT_EQ(got, AsWritten(HelpText(name)));
+  EXPECT_EQ(got, FromTheStart(HelpText(name))) << "one mark, though both streams go down the pipe";
+}
+
+// The mark goes once, where the stream begins: not into a file appended
+// to (as `tessarin --version >> log.txt` appends), and not before each line
+// of a run that has more than one thing to say.
+TEST_F(TessarinExe, TheMarkGoesOnceWhereTheStreamBegins) {
+  WriteBytes(work / "log", "earlier\r\n");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE log = CreateFileW((work / "log").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(log, INVALID_HANDLE_VALUE);
+  SetFilePointer(log, 0, nullptr, FILE_END);
+  PROCESS_INFORMATION appending = StartWith({"--version"}, log, log);
+  CloseHandle(log);
+  EXPECT_EQ(ExitOf(appending, 30000), 0);
+  EXPECT_EQ(ReadBytes(work / "log"), "earlier\r\n" + AsWritten(VersionText())) << "appended as it is";
+
+  // A dry run whose report and JUnit report are held by another program,
+  // sharing them with none: two complaints, one after the other.
+  WriteBytes(work / "L", "1\r\n" + exe.string() + "\r\nA\r\n\r\n\r\nnothing-" + run + ".exe\r\n");
+  std::vector<HANDLE> held;
+  for (const char* file : {"R", "j.xml"}) {
+    WriteBytes(work / file, "held");
+    held.push_back(CreateFileW((work / file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(held.back(), INVALID_HANDLE_VALUE);
+  }
+  EXPECT_EQ(Run({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--dry-run", "--report", "R", "--junit",
+                 "j.xml", "--quit-at-end"}),
+            4);
+  for (HANDLE h : held) CloseHandle(h);
+  const std::string err = Err();
+  EXPECT_EQ(err.rfind(kMark + name + ": ", 0), 0u) << err;
+  EXPECT_EQ(err.find(kMark, 1), std::string::npos) << "one mark: " << err;
+  EXPECT_NE(err.find("\r\n" + name + ": "), std::string::npos) << "a second line: " << err;
 }
 
 // Started from a console with no streams of its own, as cmd.exe starts a
@@ -267,7 +315,7 @@ TEST_F(TessarinExe, ABadOptionIsOneLineAndStatusTwo) {
     const CommandLine line = ParseCommandLine(all);
     ASSERT_EQ(line.action, CommandLine::Action::Error);
     EXPECT_EQ(Run(args), 2);
-    EXPECT_EQ(Err(), AsWritten(name + ": " + line.error + "; список параметров: " + name + " --help\n"));
+    EXPECT_EQ(Err(), FromTheStart(name + ": " + line.error + "; список параметров: " + name + " --help\n"));
     EXPECT_EQ(Out(), "");
   }
 }

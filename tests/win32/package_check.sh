@@ -37,14 +37,17 @@ trap 'rm -rf "$prefix"' EXIT
 got=$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
 want="./Programs.spu ./help.txx ./oprg.txx ./tessarin.exe "
 [ "$got" = "$want" ] || fail "installed: '$got', not '$want'"
-for f in Programs.spu help.txx oprg.txx; do
+for f in help.txx oprg.txx; do
   cmp -s "$data/$f" "$prefix/$f" || fail "$f installed unlike data/$f"
 done
+# The default list of Windows' own programs, not Linux's.
+cmp -s "$data/windows/Programs.spu" "$prefix/Programs.spu" || fail "Programs.spu installed unlike data/windows/Programs.spu"
 cmp -s "$exe" "$prefix/tessarin.exe" || fail "tessarin.exe installed unlike the built one"
 
-# The installed program, from another folder.
+# The installed program, from another folder: down a pipe, UTF-8 after its
+# byte order mark.
 answer=$(cd "$prefix/.." && wine "$prefix/tessarin.exe" --version 2>&1) || fail "the installed program's --version failed"
-[ "$(echo "$answer" | tr -d '\r')" = "Tessarin $version" ] || fail "the installed program says '$answer'"
+[ "$(echo "$answer" | tr -d '\r')" = "$(printf '\357\273\277')Tessarin $version" ] || fail "the installed program says '$answer'"
 
 [ $failed -eq 0 ] && echo "tessarin.exe as shipped: good"
 exit $failed

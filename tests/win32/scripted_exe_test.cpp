@@ -1,10 +1,10 @@
 // tessarin.exe run by a script under Wine, as a CI job runs it: a whole run
-// of a real program with its journal and report, and the exit status of
-// each way a run can go wrong (two options naming one file, a report named
-// in a folder not there or by a name Windows refuses, a launch that fails,
-// a report that cannot be written). Each run uses copies of the
-// program and of the key-logging fixture under names of this test run's
-// own.
+// of a real program with its journal and report, a program that crashes
+// while the system's crash debugger is on, and the exit status of each way
+// a run can go wrong (two options naming one file, a report named in a
+// folder not there or by a name Windows refuses, a launch that fails, a
+// report that cannot be written). Each run uses copies of the program and
+// of the fixtures under names of this test run's own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "main/scripting/journal_reader.h"
 #include "platform/text/cp1251.h"
+#include "wait_for.h"
 #include "win_processes.h"
 
 namespace {
@@ -34,6 +36,14 @@ class ScriptedExe : public testing::Test {
     SetEnvironmentVariableW(L"WINKEYLOG_SIZE", L"400x300");
   }
   ~ScriptedExe() override {
+    // What the runs launched ends with the test, and so does the debugger
+    // of a crash.
+    for (const DWORD id : crashedPids) {
+      for (const DWORD debugger : ProcessesNamed("winedbg.exe", id)) EndProcess(debugger);
+    }
+    for (const auto& name : {keylog, crasher}) {
+      for (const DWORD id : ProcessesNamed(name)) EndProcess(id);
+    }
     std::error_code ignored;
     for (int i = 0; i < 20 && fs::exists(work); ++i) {
       fs::remove_all(work, ignored);
@@ -41,14 +51,14 @@ class ScriptedExe : public testing::Test {
     }
   }
 
-  // The program run in the work folder with the arguments, until it ends.
-  Ended Run(const std::vector<std::string>& arguments, DWORD timeoutMs = 30000) {
+  // The program started in the work folder with the arguments; its
+  // process, or none when it could not be started.
+  HANDLE Start(const std::vector<std::string>& arguments) {
     std::wstring line = L"\"" + (work / exe).wstring() + L"\"";
     for (const auto& a : arguments) line += L" \"" + fs::path(cp1251::FromUtf8(a)).wstring() + L"\"";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const fs::path errFile = work / "err.txt";
-    HANDLE err = CreateFileW(errFile.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE err = CreateFileW((work / "err.txt").wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -56,24 +66,45 @@ class ScriptedExe : public testing::Test {
     startup.hStdOutput = err;
     startup.hStdError = err;
     PROCESS_INFORMATION info{};
-    Ended ended;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, work.wstring().c_str(), &startup,
-                        &info)) {
-      ADD_FAILURE() << "cannot start the program: " << GetLastError();
-      CloseHandle(err);
-      return ended;
-    }
+    const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        work.wstring().c_str(), &startup, &info) != FALSE;
     CloseHandle(err);
-    CloseHandle(info.hThread);
-    if (WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0) {
-      ADD_FAILURE() << "the program did not end";
-      TerminateProcess(info.hProcess, 1);
-      WaitForSingleObject(info.hProcess, 5000);
+    if (!started) {
+      ADD_FAILURE() << "cannot start the program: " << GetLastError();
+      return nullptr;
     }
-    GetExitCodeProcess(info.hProcess, &ended.status);
-    CloseHandle(info.hProcess);
-    ended.err = ReadBytes(errFile);
+    CloseHandle(info.hThread);
+    return info.hProcess;
+  }
+  // Waits for the program started to end.
+  Ended Finish(HANDLE process, DWORD timeoutMs = 30000) {
+    Ended ended;
+    if (!process) return ended;
+    if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the program did not end";
+      TerminateProcess(process, 1);
+      WaitForSingleObject(process, 5000);
+    }
+    GetExitCodeProcess(process, &ended.status);
+    CloseHandle(process);
+    ended.err = ReadBytes(work / "err.txt");
     return ended;
+  }
+  // The program run in the work folder with the arguments, until it ends.
+  Ended Run(const std::vector<std::string>& arguments, DWORD timeoutMs = 30000) {
+    return Finish(Start(arguments), timeoutMs);
+  }
+  // The journal's events of the name given.
+  std::vector<JournalEvent> Events(const std::string& name) {
+    std::vector<JournalEvent> events;
+    const std::string journal = ReadBytes(work / "J.jsonl");
+    std::size_t from = 0;
+    for (std::size_t end; (end = journal.find('\n', from)) != std::string::npos; from = end + 1) {
+      std::string why;
+      auto event = ParseJournalLine(std::string_view(journal).substr(from, end - from), why);
+      if (event && event->Name() == name) events.push_back(std::move(*event));
+    }
+    return events;
   }
   // A list of one program: the key-logging fixture, or a command given.
   void WriteList(const std::string& command, const std::string& image) {
@@ -86,7 +117,32 @@ class ScriptedExe : public testing::Test {
   const fs::path work = fs::temp_directory_path() / ("tessarin-script-" + run);
   const std::string exe = "tessarin-script-" + run + ".exe";
   const std::string keylog = "wkl-script-" + run + ".exe";
+  const std::string crasher = "wcr-script-" + run + ".exe";
+  std::vector<DWORD> crashedPids;  // the processes of the crashing fixture the runs launched
 };
+
+// The window of the program's process, of the form's class.
+HWND FormOf(DWORD processId) {
+  struct Search {
+    DWORD id;
+    HWND found;
+  } search{processId, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM l) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(l);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        wchar_t type[64] = {};
+        GetClassNameW(hwnd, type, 64);
+        if (owner == s->id && std::wstring(type) == L"TessarinForm") {
+          s->found = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 TEST_F(ScriptedExe, AWholeRunJournalsSavesItsReportKillsItsProgramAndEndsWithStatusZero) {
   WriteList(KeylogCommand(), keylog);
@@ -107,6 +163,54 @@ TEST_F(ScriptedExe, AWholeRunJournalsSavesItsReportKillsItsProgramAndEndsWithSta
     EXPECT_NE(journal.find(event), std::string::npos) << event << " in " << journal;
   }
   EXPECT_EQ(journal.find(R"("failed":true)"), std::string::npos) << journal;
+}
+
+// A program that crashes while the system's crash debugger is on (the
+// test prefix's winedbg, which Wine starts whatever the error mode): the
+// debugger holds it, its box is closed, and the run journals the crash
+// soon after, long before its life is over, with the code of its
+// exception in hexadecimal and by its name; the debugger is gone, and the
+// reports say what the code means.
+TEST_F(ScriptedExe, ACrashTheSystemsDebuggerHoldsIsJournaledSoonWithItsStatus) {
+  fs::copy_file(WIN_CRASH_EXE, work / crasher, fs::copy_options::overwrite_existing);
+  SetEnvironmentVariableW(L"WINCRASH_KIND", L"access");
+  WriteList((work / crasher).string(), crasher);
+  HANDLE program = Start({"--list", "L.sps", "--minutes", "1", "--delay", "0", "--start", "--journal", "J.jsonl",
+                          "--junit", "X.xml", "--html", "H.html", "--quit-at-end"});
+  ASSERT_NE(program, nullptr);
+  const bool journaled = WaitFor([&] { return !Events("exit").empty(); }, 30000);
+  for (const auto& launch : Events("launch")) crashedPids.push_back(static_cast<DWORD>(launch.Integer("pid").value_or(0)));
+  // Closing the window stops the run as the window's close does.
+  if (HWND form = FormOf(GetProcessId(program))) PostMessageW(form, WM_CLOSE, 0, 0);
+  const Ended ended = Finish(program);
+  ASSERT_TRUE(journaled) << "the crash is journaled while the run goes on";
+  EXPECT_EQ(ended.status, 3u) << ended.err;
+  EXPECT_EQ(ended.err, "");
+
+  const auto launches = Events("launch");
+  const auto exits = Events("exit");
+  ASSERT_EQ(launches.size(), 1u);
+  ASSERT_EQ(exits.size(), 1u) << "its one life";
+  const JournalEvent& exit = exits[0];
+  EXPECT_EQ(exit.Flag("crash"), true);
+  EXPECT_EQ(exit.Integer("code"), 3221225477LL) << "a non-negative code";
+  EXPECT_EQ(*exit.Text("status"), "0xC0000005");
+  EXPECT_EQ(*exit.Text("status_name"), "STATUS_ACCESS_VIOLATION");
+  EXPECT_EQ(exit.Text("after"), nullptr) << "it ended by itself, not by the run's stop";
+  EXPECT_EQ(exit.Integer("pid"), launches[0].Integer("pid"));
+  EXPECT_LT(*exit.Integer("tick") - *launches[0].Integer("tick"), 100) << "before the shortest life (100 ticks) is over";
+  EXPECT_TRUE(Events("close").empty() || *Events("close")[0].Integer("tick") >= *exit.Integer("tick"))
+      << "journaled before the run stopped its life";
+
+  for (const DWORD id : crashedPids) {
+    EXPECT_TRUE(WaitFor([&] { return ProcessesNamed("winedbg.exe", id).empty(); }, 10000))
+        << "the debugger that held it is gone";
+  }
+  EXPECT_EQ(LiveProcessesNamed(crasher), 0);
+  const std::string text = "код выхода 0xC0000005 (нарушение доступа)";
+  const std::string junit = ReadBytes(work / "X.xml");
+  EXPECT_NE(junit.find("<failure message=\"" + text + "\" type=\"crash\">"), std::string::npos) << junit;
+  EXPECT_NE(ReadBytes(work / "H.html").find(text), std::string::npos);
 }
 
 // How a scripted run tells its script what went wrong.

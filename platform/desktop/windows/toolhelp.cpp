@@ -1,7 +1,8 @@
 // The process snapshot of kernel32, whose functions are looked up by name
 // at first use: where the system lacks them, there is no snapshot. The
 // names come in UTF-16 and are converted to code page 1251; a name that has
-// no form there is marked so and matches no name.
+// no form there is marked so and matches no name. A process's children
+// keep their names in UTF-16.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -70,5 +71,22 @@ Handle CreateSnapshot() {
 bool FirstProcess(Handle snapshot, ProcessEntry& entry) { return Walk(Functions().first, snapshot, entry); }
 
 bool NextProcess(Handle snapshot, ProcessEntry& entry) { return Walk(Functions().next, snapshot, entry); }
+
+std::vector<ChildProcess> ChildrenOf(std::uint32_t processId) {
+  std::vector<ChildProcess> children;
+  const Toolhelp& t = Functions();
+  if (!t.create || !t.first || !t.next) return children;
+  const HANDLE snapshot = t.create(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32W pe{};
+  pe.dwSize = sizeof pe;
+  for (BOOL more = t.first(snapshot, &pe); more; more = t.next(snapshot, &pe)) {
+    if (pe.th32ParentProcessID == processId && pe.th32ProcessID != processId) {
+      children.push_back({pe.th32ProcessID, std::wstring(pe.szExeFile, wcsnlen(pe.szExeFile, MAX_PATH))});
+    }
+  }
+  CloseHandle(snapshot);
+  return children;
+}
 
 }  // namespace desktop::windows_impl

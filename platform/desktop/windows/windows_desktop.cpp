@@ -40,7 +40,11 @@ std::uint32_t WindowsDesktop::Launch(const std::string& file) {
   info.lpVerb = L"open";
   info.lpFile = name.c_str();
   info.nShow = SW_SHOWNORMAL;
+  // The error mode is this program's own again once the launch is made.
+  const UINT mode = SetErrorMode(0);
+  SetErrorMode(mode | SEM_NOGPFAULTERRORBOX);
   const BOOL ok = ShellExecuteExW(&info);
+  SetErrorMode(mode);
   const auto code = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(info.hInstApp));
   if (!ok) return code > kLaunchFailureLimit || code == 0 ? kLaunchFileNotFound : code;
   if (!info.hProcess) return code;  // opened by a program that was running already
@@ -95,7 +99,9 @@ std::optional<LaunchFacts> WindowsDesktop::FactsOf(std::uint32_t launched) {
   DWORD code = 0;
   if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0 && ::GetExitCodeProcess(process, &code)) {
     facts.ended = true;
-    facts.code = static_cast<int>(code);
+    facts.code = code;
+  } else {
+    windows_impl::AnswerHeldCrash(it->second.process, launched);
   }
   return facts;
 }

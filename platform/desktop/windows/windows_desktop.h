@@ -5,6 +5,7 @@
 // code page the system itself uses, and come back converted to it.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/desktop.h"
 
@@ -18,6 +19,10 @@ class WindowsDesktop : public Desktop {
   WindowsDesktop(const WindowsDesktop&) = delete;
   WindowsDesktop& operator=(const WindowsDesktop&) = delete;
 
+  // The program is launched with the error mode that keeps Windows' error
+  // box from holding it when it crashes (SEM_NOGPFAULTERRORBOX), which a
+  // program the shell starts inherits; Wine 8 neither passes it on nor
+  // heeds it.
   std::uint32_t Launch(const std::string& file) override;
   // The executable, or the program a document or a URL's scheme is
   // associated with, as the shell would find it.
@@ -44,7 +49,10 @@ class WindowsDesktop : public Desktop {
   std::uint32_t PlatformId() override { return platformId_; }
   void SetOwnerWindow(Handle window) override { owner_ = window; }
   // Known from the launch until its end: Windows ends no program by a
-  // signal, so every end is an exit code.
+  // signal, so every end is an exit code, as the system gives it (0 to
+  // 4294967295). A program that the system's crash debugger holds has
+  // crashed: the debugger's box is closed here, and the debugger ends it
+  // with the code of its exception, a few seconds later.
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
   void RunBegins() override;
   // A program this desktop launched, or one created after the first run
@@ -71,6 +79,18 @@ namespace windows_impl {
 Handle CreateSnapshot();
 bool FirstProcess(Handle snapshot, ProcessEntry& entry);
 bool NextProcess(Handle snapshot, ProcessEntry& entry);
+// The running processes whose parent is the process given, with their
+// executables' names as the system gives them.
+struct ChildProcess {
+  std::uint32_t processId = 0;
+  std::wstring exeFile;
+};
+std::vector<ChildProcess> ChildrenOf(std::uint32_t processId);
+// A launched program that crashed and that the system's crash debugger
+// holds (it is debugged by that debugger, which it started): the
+// debugger's box is asked to close, on which the debugger ends the program
+// with the code of its exception. False when no crash debugger holds it.
+bool AnswerHeldCrash(Handle process, std::uint32_t processId);
 // Sends WM_CLOSE to each top-level window of the process, with a bounded wait.
 void CloseWindowsOf(std::uint32_t processId);
 // The process's first visible top-level window that no other window owns; 0 when it has none.

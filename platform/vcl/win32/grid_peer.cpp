@@ -13,6 +13,7 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/line_breaks.h"
 #include "platform/vcl/string_grid.h"
+#include "platform/vcl/win32/clipboard_text.h"
 #include "platform/vcl/win32/guard.h"
 #include "platform/vcl/win32/win32_peer.h"
 #include "platform/vcl/win32/window_class.h"
@@ -441,16 +442,9 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
   // before the first), and a character the code page lacks becomes "?",
   // as it does when typed.
   static void Paste(HWND editor) {
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(editor)) return;
-    std::wstring text;
-    if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
-      if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(memory))) {
-        text = chars;
-        GlobalUnlock(memory);
-      }
-    }
-    CloseClipboard();
-    const std::wstring line = cp1251::ToWide(LineBreaksAsSpaces(cp1251::FromWide(text)));
+    const auto text = ClipboardText(editor);
+    if (!text) return;
+    const std::wstring line = cp1251::ToWide(LineBreaksAsSpaces(cp1251::FromWide(*text)));
     DefSubclassProc(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line.c_str()));
   }
 

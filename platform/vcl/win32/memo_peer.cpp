@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/text/cp1251.h"
+#include "platform/vcl/win32/clipboard_text.h"
 #include "platform/vcl/win32/guard.h"
 #include "platform/vcl/win32/shown_text.h"
 #include "platform/vcl/win32/win32_peer.h"
@@ -195,29 +196,14 @@ class MemoPeerWin32 : public WindowPeer<MemoPeer> {
     CoverWholeMarks(marks, from, to);
     const std::wstring text = cp1251::ToWide(ExactText(std::wstring_view(shown).substr(from, to - from), hidden_,
                                                        MarksBefore(marks, from)));
-    if (!OpenClipboard(Hwnd())) return;
-    EmptyClipboard();
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
-      auto* bytes = static_cast<wchar_t*>(GlobalLock(memory));
-      std::copy(text.c_str(), text.c_str() + text.size() + 1, bytes);
-      GlobalUnlock(memory);
-      if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-    }
-    CloseClipboard();
+    SetClipboardText(Hwnd(), text);
   }
 
   // What is pasted is shown by the same rules as any other text.
   void Paste() {
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(Hwnd())) return;
-    std::wstring text;
-    if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
-      if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(memory))) {
-        text = chars;
-        GlobalUnlock(memory);
-      }
-    }
-    CloseClipboard();
-    ShownText shown = ShowText(cp1251::FromWide(text));
+    const auto text = ClipboardText(Hwnd());
+    if (!text) return;
+    ShownText shown = ShowText(cp1251::FromWide(*text));
     const Removal removal = ReplaceSelection();
     DefSubclassProc(Hwnd(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(shown.text.c_str()));
     Forget(removal);
