@@ -4,8 +4,8 @@
 #include <array>
 #include <map>
 
-#include "main/scripting/exit_status.h"
 #include "main/scripting/run_files.h"
+#include "main/session/exit_status.h"
 #include "platform/files/file_names.h"
 #include "platform/text/utf8_text.h"
 

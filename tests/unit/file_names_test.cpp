@@ -62,11 +62,11 @@ class AnyName : public testing::TestWithParam<AnyNameCase> {
 
 TEST_P(AnyName, IsTheFilesNameForEveryWriterAndReader) {
   const auto path = Path();
-  EXPECT_EQ(ReplaceFileProblem(path), 0) << "may be written where it is named";
+  EXPECT_EQ(ReplaceFileProblem(path).value(), 0) << "may be written where it is named";
   ASSERT_FALSE(ReplaceFileContents(path, "report\r\n"));
   EXPECT_EQ(NamesBeside(), std::vector<std::string>{Leaf()}) << "that name, and nothing beside it";
   EXPECT_EQ(ReadRegularFile(path, 1024).bytes, "report\r\n");
-  EXPECT_EQ(ReplaceFileProblem(path), 0) << "may be written again";
+  EXPECT_EQ(ReplaceFileProblem(path).value(), 0) << "may be written again";
   ASSERT_FALSE(ReplaceFileContents(path, "again\r\n")) << "replaced by its name";
   EXPECT_EQ(ReadRegularFile(path, 1024).bytes, "again\r\n");
   EXPECT_EQ(NamesBeside(), std::vector<std::string>{Leaf()});
@@ -79,8 +79,8 @@ TEST_P(AnyName, IsTheFilesNameForEveryWriterAndReader) {
   list.Close();
 
   JournalFile journal;
-  ASSERT_EQ(journal.Open(path), 0);
-  ASSERT_EQ(journal.Append("{}\n"), 0);
+  ASSERT_FALSE(journal.Open(path));
+  ASSERT_FALSE(journal.Append("{}\n"));
   journal.Close();
   EXPECT_EQ(ReadRegularFile(path, 1024).bytes, "{}\n");
   EXPECT_EQ(NamesBeside(), std::vector<std::string>{Leaf()});

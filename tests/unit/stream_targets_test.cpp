@@ -285,7 +285,7 @@ TEST_P(NullDevice, IsWrittenAsItIsByEveryWriterAndNamesNoFile) {
   struct stat st {};
   ASSERT_EQ(Files().Stat(name, st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode)) << "a character device, as the system tells it";
-  EXPECT_EQ(ReplaceFileProblem(name), 0) << "may be written";
+  EXPECT_EQ(ReplaceFileProblem(name).value(), 0) << "may be written";
   for (Writer writer : {Writer::SafeSave, Writer::ListSave, Writer::Journal}) {
     SCOPED_TRACE(static_cast<int>(writer));
     EXPECT_EQ(Write(writer, name), "");
@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Names, NullDevice,
 TEST(NullDeviceName, InAFolderThatIsNotThereIsNotThere) {
   const fs::path name = fs::temp_directory_path() / ("tessarin-no-folder-" + std::to_string(GetCurrentProcessId())) /
                         "NUL";
-  EXPECT_EQ(ReplaceFileProblem(name), ENOENT);
+  EXPECT_EQ(ReplaceFileProblem(name).value(), ENOENT);
   EXPECT_EQ(Write(Writer::SafeSave, name), "create: " + std::string(std::strerror(ENOENT)));
 }
 

@@ -20,7 +20,7 @@
 
 #include "file_bytes.h"
 #include "main/lists/program_list.h"
-#include "main/run/run_state.h"
+#include "main/run/key_pool.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "main/scripting/journal_reader.h"
+#include "main/reports/journal_reader.h"
 #include "platform/text/cp1251.h"
 #include "wait_for.h"
 #include "win_processes.h"
