@@ -7,8 +7,10 @@
 // withdraw it, which the minimal window, leaving its window to the system
 // at its end, never does.
 //   startup_win32_bench [RUNS]     (default 20 of each)
+#include <cstdio>
 #include <cstdlib>
 
+#include "ratio_line.h"
 #include "win32_figures.h"
 
 namespace {
@@ -93,6 +95,6 @@ int main(int argc, char** argv) {
               "(medians of %d)\n",
               Median(appShown) * 1000, Median(baseShown) * 1000, Median(appEnded) * 1000, Median(baseEnded) * 1000,
               runs);
-  PrintRatio("Win32 start-up time / minimal window", Median(appShown) / Median(baseShown), 1.2);
+  ratio_line::AtMost("Win32 start-up time / minimal window", Median(appShown) / Median(baseShown), 1.2);
   return 0;
 }
