@@ -16,6 +16,7 @@
 #include "main/window/form1.h"
 #include "platform/desktop/linux/linux_desktop.h"
 #include "platform/text/int_text.h"
+#include "ratio_line.h"
 #include "sixteen_programs.h"
 #include "xvfb_server.h"
 
@@ -29,10 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void PrintRatio(const char* name, double value, const char* target, bool ok) {
-  std::printf("ratio %-40s %8.3f  target %s  %s\n", name, value, target, ok ? "ok" : "MISSED");
-}
 
 // Keys go to the window under the pointer while the focus is PointerRoot:
 // the pointer is put where no client listens. The tick then presses its
@@ -69,7 +66,7 @@ void TickFigures(TForm1& form, int ticks) {
   const double median = micros[micros.size() / 2];
   std::printf("tick on the display: median %.1f us, mean %.1f us, 99th percentile %.1f us over %zu ticks\n", median,
               sum / static_cast<double>(micros.size()), micros[micros.size() * 99 / 100], micros.size());
-  PrintRatio("display tick median / 50 us", median / 50.0, "<= 1.00", median <= 50.0);
+  ratio_line::AtMost("display tick median / 50 us", median / 50.0, 1.0);
 }
 
 double RawXTestRate(int presses) {
@@ -113,7 +110,7 @@ void KeyFigures(desktop::Desktop& desk) {
   }
   std::printf("key events per second: %.0f through the Linux desktop, %.0f raw XTest with one flush each\n", backend,
               raw);
-  PrintRatio("desktop key rate / raw XTest rate", backend / raw, ">= 0.50", backend / raw >= 0.5);
+  ratio_line::AtLeast("desktop key rate / raw XTest rate", backend / raw, 0.5);
 }
 
 }  // namespace

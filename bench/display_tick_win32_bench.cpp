@@ -6,6 +6,7 @@
 // same tick over the fake desktop is printed for information: the share of
 // the window itself.
 //   display_tick_win32_bench [TICKS]     (default 3000)
+#include <cstdio>
 #include <cstdlib>
 
 #include "fake_desktop.h"
@@ -14,6 +15,7 @@
 #include "platform/text/int_text.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/win32/win32_access.h"
+#include "ratio_line.h"
 #include "sixteen_programs.h"
 #include "win32_figures.h"
 
@@ -79,6 +81,6 @@ int main(int argc, char** argv) {
   TickMedian(fake, ticks, "the fake desktop (the window's own share)");
   desktop::WindowsDesktop desk;
   const double median = TickMedian(desk, ticks, "the Windows desktop");
-  PrintRatio("Win32 tick median / 50 us", median / 50.0, 1.0);
+  ratio_line::AtMost("Win32 tick median / 50 us", median / 50.0, 1.0);
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "main/window/form1.h"
 #include "platform/vcl/qt/qt_access.h"
 #include "platform/text/cp1251.h"
+#include "ratio_line.h"
 #include "ratio_reporter.h"
 #include "xvfb_server.h"
 
@@ -168,8 +169,7 @@ void MeasureIdle(double seconds) {
 
   std::printf("idle for %.0f s, caret at the end of an 8 MB line: %.3f %% of a core, %d paints of the memo%s\n",
               seconds, percent, counter.paints, MemoWidget()->hasFocus() ? "" : " (the memo had no focus)");
-  std::printf("ratio %-40s %8.3f  target <= %.2f  %s\n", "idle CPU, caret blinking / 1 % core", percent / 1.0, 1.0,
-              percent <= 1.0 ? "ok" : "MISSED");
+  ratio_line::AtMost("idle CPU, caret blinking / 1 % core", percent / 1.0, 1.0);
 }
 
 }  // namespace

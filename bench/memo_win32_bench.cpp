@@ -5,6 +5,7 @@
 // Target: under 50 ms each, as on Qt. The memo shows a long line shortened
 // and keeps the rest aside, so the EDIT never lays out megabytes.
 //   memo_win32_bench [REPEATS]     (default 20)
+#include <cstdio>
 #include <cstdlib>
 
 #include "fake_desktop.h"
@@ -12,6 +13,7 @@
 #include "platform/text/cp1251.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/win32/win32_access.h"
+#include "ratio_line.h"
 #include "win32_figures.h"
 
 namespace {
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
               "(medians of %d)%s\n",
               add, key, repeats,
               size == kReportBytes + static_cast<std::size_t>(repeats) ? "" : "; the keystrokes did not all arrive");
-  PrintRatio("Win32 add a 1 MB line / 50 ms", add / 50.0, 1.0);
-  PrintRatio("Win32 keystroke at end of 8 MB line / 50 ms", key / 50.0, 1.0);
+  ratio_line::AtMost("Win32 add a 1 MB line / 50 ms", add / 50.0, 1.0);
+  ratio_line::AtMost("Win32 keystroke at end of 8 MB line / 50 ms", key / 50.0, 1.0);
   return 0;
 }

@@ -3,10 +3,11 @@
 // ratios between benchmarks with their targets at the end.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "ratio_line.h"
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -30,7 +31,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  // Prints "ratio NAME VALUE target TARGET ok|MISSED" lines; false when one missed.
+  // Prints the ratio lines (ratio_line.h); false when one missed.
   bool PrintRatios() const {
     bool all = true;
     for (const auto& r : ratios_) {
@@ -43,10 +44,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         denominator = d->second;
       }
       if (denominator <= 0) continue;
-      const double value = n->second / denominator;
-      const bool ok = value <= r.target;
+      const bool ok = ratio_line::AtMost(r.name.c_str(), n->second / denominator, r.target);
       all = all && ok;
-      std::printf("ratio %-40s %8.3f  target <= %.2f  %s\n", r.name.c_str(), value, r.target, ok ? "ok" : "MISSED");
     }
     return all;
   }

@@ -26,6 +26,7 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/int_text.h"
 #include "proc_scan.h"
+#include "ratio_line.h"
 #include "xvfb_server.h"
 
 namespace fs = std::filesystem;
@@ -114,11 +115,8 @@ double MeasureRun(QApplication& app, const fs::path& dir, double minutes) {
 }
 
 bool Report(const char* name, double measured, double nominal) {
-  const double ratio = measured / nominal;
-  const bool ok = std::fabs(ratio - 1.0) <= 0.002;
   std::printf("%s: %.3f s measured, %.3f s nominal\n", name, measured, nominal);
-  std::printf("ratio %-40s %8.4f  target 0.998..1.002  %s\n", name, ratio, ok ? "ok" : "MISSED");
-  return ok;
+  return ratio_line::Within(name, measured / nominal, 1.0, 0.002);
 }
 
 }  // namespace

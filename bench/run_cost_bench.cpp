@@ -39,6 +39,7 @@
 
 #include "process_cost.h"
 #include "proc_scan.h"
+#include "ratio_line.h"
 #include "xvfb_server.h"
 
 namespace fs = std::filesystem;
@@ -231,12 +232,6 @@ struct Measured {
   }
 };
 
-void PrintRatio(const char* name, double value, double target) {
-  std::printf("ratio %-40s %8.3f  target <= %.2f  %s\n", name, value, target, value <= target ? "ok" : "MISSED");
-}
-
-void PrintFigure(const char* name, double value) { std::printf("ratio %-40s %8.3f  target -  info\n", name, value); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -340,13 +335,14 @@ int main(int argc, char** argv) {
     }
     const double floorCpu = figures[2].CpuPerMinute(seconds), loopCpu = figures[3].CpuPerMinute(seconds);
     if (floorCpu > 0 && loopCpu > 0) {
-      PrintRatio("run CPU, 16 programs / floor", figures[0].CpuPerMinute(seconds) / floorCpu, 3.0);
-      PrintRatio("run CPU, 16 programs / xdotool loop", figures[0].CpuPerMinute(seconds) / loopCpu, 0.05);
-      PrintRatio("run CPU, one program / floor", figures[1].CpuPerMinute(seconds) / floorCpu, 1.5);
-      PrintFigure("run CPU, one program / xdotool loop", figures[1].CpuPerMinute(seconds) / loopCpu);
+      ratio_line::AtMost("run CPU, 16 programs / floor", figures[0].CpuPerMinute(seconds) / floorCpu, 3.0);
+      ratio_line::AtMost("run CPU, 16 programs / xdotool loop", figures[0].CpuPerMinute(seconds) / loopCpu, 0.05);
+      ratio_line::AtMost("run CPU, one program / floor", figures[1].CpuPerMinute(seconds) / floorCpu, 1.5);
+      ratio_line::Info("run CPU, one program / xdotool loop", figures[1].CpuPerMinute(seconds) / loopCpu);
       const double floorSwitches = figures[2].SwitchesPerMinute(true, true, seconds);
       if (floorSwitches > 0) {
-        PrintFigure("run switches, 16 programs / floor", figures[0].SwitchesPerMinute(true, true, seconds) / floorSwitches);
+        ratio_line::Info("run switches, 16 programs / floor",
+                         figures[0].SwitchesPerMinute(true, true, seconds) / floorSwitches);
       }
     } else {
       std::printf("the floor or the loop took no measurable CPU time\n");

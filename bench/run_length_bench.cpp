@@ -17,6 +17,7 @@
 
 #include "fake_desktop.h"
 #include "main/window/form1.h"
+#include "ratio_line.h"
 
 int main(int argc, char** argv) {
   const double minutes = argc > 1 ? std::atof(argv[1]) : 1.0;
@@ -49,15 +50,12 @@ int main(int argc, char** argv) {
   app.exec();
   const double measured = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   const double nominal = minutes * 60.0;
-  const double ratio = measured / nominal;
-  const bool ok = std::fabs(ratio - 1.0) <= 0.002;
   std::printf("run of %.2f min: %.3f s measured, %.3f s nominal\n", minutes, measured, nominal);
-  std::printf("ratio %-40s %8.4f  target 0.998..1.002  %s\n", "run length / nominal", ratio, ok ? "ok" : "MISSED");
+  ratio_line::Within("run length / nominal", measured / nominal, 1.0, 0.002);
   qint64 closest = INT64_MAX;
   for (std::size_t i = 1; i < tickStarts.size(); ++i) closest = std::min(closest, tickStarts[i] - tickStarts[i - 1]);
   const double closestMs = static_cast<double>(closest) / 1e6;
   std::printf("%zu ticks; the closest two, after a stall of 1 s, %.1f ms apart\n", tickStarts.size(), closestMs);
-  std::printf("ratio %-40s %8.3f  target >= 1.00  %s\n", "closest ticks after a stall / 100 ms", closestMs / 100.0,
-              closestMs >= 100.0 ? "ok" : "MISSED");
+  ratio_line::AtLeast("closest ticks after a stall / 100 ms", closestMs / 100.0, 1.0);
   return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "journal_lines.h"
 #include "main/reports/run_record.h"
+#include "ratio_line.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -137,9 +138,7 @@ int main(int argc, char** argv) {
   const long long with = HeldAfterHalfAnHour(true), without = HeldAfterHalfAnHour(false);
   std::printf("record held after %d min: %lld KiB with keys and pointer moves, %lld KiB without\n", kMinutes,
               with / 1024, without / 1024);
-  const double ratio = static_cast<double>(with) / static_cast<double>(without);
-  const bool ok = ratio <= 1.05;
-  std::printf("ratio %-40s %8.3f  target <= %.2f  %s\n", "record memory with keys / without", ratio, 1.05,
-              ok ? "ok" : "MISSED");
+  ratio_line::AtMost("record memory with keys / without", static_cast<double>(with) / static_cast<double>(without),
+                     1.05);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ratio_line.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -71,9 +72,7 @@ int main(int argc, char** argv) {
   const double rssRatio = static_cast<double>(Median(appRss)) / static_cast<double>(Median(baseRss));
   std::printf("tessarin: %.1f ms, %ld kB peak; minimal Qt window: %.1f ms, %ld kB peak (medians of %d)\n",
               Median(appTimes) * 1000, Median(appRss), Median(baseTimes) * 1000, Median(baseRss), runs);
-  std::printf("ratio %-40s %8.3f  target <= 1.20  %s\n", "start-up time / minimal window", timeRatio,
-              timeRatio <= 1.2 ? "ok" : "MISSED");
-  std::printf("ratio %-40s %8.3f  target <= 1.20  %s\n", "peak memory / minimal window", rssRatio,
-              rssRatio <= 1.2 ? "ok" : "MISSED");
+  ratio_line::AtMost("start-up time / minimal window", timeRatio, 1.2);
+  ratio_line::AtMost("peak memory / minimal window", rssRatio, 1.2);
   return 0;
 }

@@ -8,10 +8,12 @@
 // at its end, never does.
 //   startup_win32_bench [RUNS]     (default 20 of each)
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/desktop/windows/process_windows.h"
+#include "ratio_line.h"
 #include "win32_figures.h"
 
 namespace {
@@ -84,6 +86,6 @@ int main(int argc, char** argv) {
               "(medians of %d)\n",
               Median(appShown) * 1000, Median(baseShown) * 1000, Median(appEnded) * 1000, Median(baseEnded) * 1000,
               runs);
-  PrintRatio("Win32 start-up time / minimal window", Median(appShown) / Median(baseShown), 1.2);
+  ratio_line::AtMost("Win32 start-up time / minimal window", Median(appShown) / Median(baseShown), 1.2);
   return 0;
 }

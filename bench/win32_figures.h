@@ -1,11 +1,10 @@
 #pragma once
-// What the Windows benchmarks share: medians, Win32 processes started and
-// waited for, and the ratio lines that bench/run gathers into its table.
+// What the Windows benchmarks share: medians, and Win32 processes started
+// and waited for. Their ratio lines are ratio_line.h's, as everywhere.
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,6 @@ template <class T>
 T Median(std::vector<T> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
-}
-
-// "ratio NAME VALUE target TARGET ok|MISSED", as the other benchmarks print.
-inline void PrintRatio(const char* name, double value, double atMost) {
-  std::printf("ratio %-40s %8.3f  target <= %.2f  %s\n", name, value, atMost, value <= atMost ? "ok" : "MISSED");
 }
 
 // A program started with its command line; its process, or nullptr.

@@ -37,50 +37,32 @@ std::int64_t AxisStep(std::int64_t durationMs) {
   return std::max<std::int64_t>(durationMs / 12000, 1);
 }
 
-const char* EndClass(LifeEnd end) {
-  switch (end) {
-    case LifeEnd::Open:
-      return "life open";
-    case LifeEnd::CloseRequest:
-      return "life asked";
-    case LifeEnd::Closed:
-      return "life closed";
-    case LifeEnd::Kill:
-    case LifeEnd::LaunchEnded:
-      return "life killed";
-    case LifeEnd::Exit:
-      return "life exited";
-    case LifeEnd::Crash:
-    case LifeEnd::CrashClosing:
-      return "life crashed";
-    case LifeEnd::Unknown:
-      break;
-  }
-  return "life unknown";
-}
+// How a life's bar shows each way a life can end: its class, which the
+// page's style colours, and the words of its tooltip.
+struct EndLook {
+  LifeEnd end;
+  const char* cssClass;
+  const char* text;
+};
 
-const char* EndText(LifeEnd end) {
-  switch (end) {
-    case LifeEnd::Open:
-      return "шла, когда журнал кончился";
-    case LifeEnd::CloseRequest:
-      return "закрытие запрошено, чем кончилась — не записано";
-    case LifeEnd::Closed:
-      return "закрылась по запросу прогона";
-    case LifeEnd::Kill:
-      return "снята по имени";
-    case LifeEnd::LaunchEnded:
-      return "снята с концом запуска";
-    case LifeEnd::Exit:
-      return "завершилась сама, код 0";
-    case LifeEnd::Crash:
-      return "сбой";
-    case LifeEnd::CrashClosing:
-      return "сбой при закрытии";
-    case LifeEnd::Unknown:
-      break;
+constexpr EndLook kEndLooks[] = {
+    {LifeEnd::Open, "life open", "шла, когда журнал кончился"},
+    {LifeEnd::CloseRequest, "life asked", "закрытие запрошено, чем кончилась — не записано"},
+    {LifeEnd::Closed, "life closed", "закрылась по запросу прогона"},
+    {LifeEnd::Kill, "life killed", "снята по имени"},
+    {LifeEnd::LaunchEnded, "life killed", "снята с концом запуска"},
+    {LifeEnd::Exit, "life exited", "завершилась сама, код 0"},
+    {LifeEnd::Crash, "life crashed", "сбой"},
+    {LifeEnd::CrashClosing, "life crashed", "сбой при закрытии"},
+    {LifeEnd::Unknown, "life unknown", "конец не записан"},
+};
+
+// The look of an end; one the table does not hold looks unknown, as the last.
+const EndLook& LookOf(LifeEnd end) {
+  for (const EndLook& look : kEndLooks) {
+    if (look.end == end) return look;
   }
-  return "конец не записан";
+  return kEndLooks[std::size(kEndLooks) - 1];
 }
 
 class Drawing {
@@ -160,10 +142,11 @@ class Drawing {
     const double barY = y + (kRowHeight - kBarHeight) / 2;
     for (const Life& life : program.lives) {
       const std::int64_t end = EndOf(run_, life);
-      out += "<rect class=\"" + std::string(EndClass(life.end)) + "\"" + Span(life.startMs, end, 1.5) + " y=\"" +
+      const EndLook& look = LookOf(life.end);
+      out += "<rect class=\"" + std::string(look.cssClass) + "\"" + Span(life.startMs, end, 1.5) + " y=\"" +
              Number(barY) + "\" height=\"" + Number(kBarHeight) + "\" rx=\"2\">" +
              Title(ClockText(life.startMs) + "–" + ClockText(end) + " (" + ClockText(end - life.startMs) + "), " +
-                   EndText(life.end) + (life.pid > 0 ? ", pid " + std::to_string(life.pid) : "")) +
+                   look.text + (life.pid > 0 ? ", pid " + std::to_string(life.pid) : "")) +
              "</rect>\n";
     }
     Marks(out, program.slot, command, y);

@@ -140,7 +140,8 @@ TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersR
   ASSERT_EQ(ReadJournalInto(work / "J", builder), "");
   ASSERT_EQ(builder.Record().badLines, 0);
   EXPECT_GE(builder.Record().runs.at(0).totals.kills, 2) << "the stop's kill of each program, in the reports too";
-  Program again(exe, {"--from-journal", "J", "--junit", "again.xml", "--html", "again.html"}, work, work / "err-again");
+  ChildProcess again(exe, {"--from-journal", "J", "--junit", "again.xml", "--html", "again.html"}, work,
+                     work / "err-again");
   ASSERT_EQ(again.WaitExit(15000), 0) << ReadBytes(work / "err-again");
   ASSERT_FALSE(ReadBytes(work / "run.xml").empty());
   EXPECT_EQ(ReadBytes(work / "again.xml"), ReadBytes(work / "run.xml")) << "the JUnit XML, byte for byte";
@@ -284,7 +285,7 @@ TEST_F(ScriptedApp, TwoInstancesAndAProgramRunningBeforeThemNeverKillOneAnothers
     if (pid != before) theirs = pid;
   }
   // The first instance holds the stop key; the second runs without it.
-  const auto a = std::make_unique<Program>(
+  const auto a = std::make_unique<ChildProcess>(
       exe, std::vector<std::string>{"--list", "LA", "--minutes", "0", "--delay", "1", "--start", "--journal", "JA",
                                     "--quit-at-end"},
       work, work / "err-a");

@@ -7,29 +7,13 @@
 
 #include "file_bytes.h"
 #include "form_fixture.h"
+#include "long_line.h"
 #include "platform/vcl/qt/memo_edit.h"
 #include "platform/vcl/qt/screen_text.h"
 
 namespace {
 
 constexpr std::size_t kWhole = MemoText::kWholeLineMax;
-
-// A line of so many bytes with blanks now and then and Cyrillic letters,
-// different at every place so that a wrong piece shows.
-std::string LongLine(std::size_t size, char first = 'a') {
-  std::string line;
-  line.reserve(size);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (i % 53 == 52) {
-      line += ' ';
-    } else if (i % 7 == 3) {
-      line += static_cast<char>(0xE0 + i % 32);  // а to я
-    } else {
-      line += static_cast<char>(first + i % 26);
-    }
-  }
-  return line;
-}
 
 class MemoLongLines : public FormFixture {
  protected:

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,13 +17,19 @@
 
 #include "tied_start.h"
 
+// A program the test started: watched until it ends, sent signals, and
+// killed when the test lets go of it while it runs.
 class ChildProcess {
  public:
-  ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  // The program runs in dir; its standard error goes to the file err when
+  // one is named, else to the test's own.
+  ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const std::filesystem::path& dir, const std::filesystem::path& err = {}) {
     TiedStart start;
-    start.argv = {program};
+    start.argv = {program.string()};
     start.argv.insert(start.argv.end(), args.begin(), args.end());
     start.dir = dir;
+    start.err = err;
     pid_ = StartTied(start);
   }
   ~ChildProcess() {
@@ -31,18 +38,27 @@ class ChildProcess {
       waitpid(pid_, nullptr, 0);
     }
   }
-  pid_t Pid() const { return pid_; }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // The exit status once the program has ended within the time; nothing otherwise.
-  std::optional<int> WaitExit(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < until) {
+  pid_t Pid() const { return pid_; }
+  void Signal(int number) const {
+    if (pid_ > 0 && !exited_) kill(pid_, number);
+  }
+  // The exit status once the program has ended within the time (128 + the
+  // signal that ended it); nothing otherwise. While it runs, each look at it
+  // calls the watcher given.
+  std::optional<int> WaitExit(int milliseconds, const std::function<void()>& watch = [] {}) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (Clock::now() < until) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      watch();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return std::nullopt;
   }

@@ -43,8 +43,8 @@ class ScriptedAppTest : public testing::Test {
     for (const auto& n : names) out += (work / n).string() + "\r\n" + keys + "\r\n\r\n\r\n" + n + "\r\n";
     WriteBytes(work / "L", out);
   }
-  std::unique_ptr<Program> Start(const std::vector<std::string>& args) {
-    return std::make_unique<Program>(exe, args, work, work / "err");
+  std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args) {
+    return std::make_unique<ChildProcess>(exe, args, work, work / "err");
   }
   std::string Err() const { return ReadBytes(work / "err"); }
 

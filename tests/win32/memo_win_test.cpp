@@ -1,6 +1,7 @@
 // Very long lines in the Win32 memo: shown shortened, far below the Qt
 // side's limit, and kept exact through adding, typing before and after the
 // mark, deleting the mark, Enter, and the clipboard.
+#include "long_line.h"
 #include "platform/text/cp1251.h"
 #include "platform/vcl/win32/shown_text.h"
 #include "win_form_fixture.h"
@@ -10,23 +11,6 @@ namespace {
 using vcl::win32::kEditLineLimits;
 using vcl::win32::kMarkClose;
 using vcl::win32::kMarkOpen;
-
-// A line of so many bytes with blanks now and then and Cyrillic letters,
-// different at every place so that a wrong piece shows.
-std::string LongLine(std::size_t size) {
-  std::string line;
-  line.reserve(size);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (i % 53 == 52) {
-      line += ' ';
-    } else if (i % 7 == 3) {
-      line += static_cast<char>(0xE0 + i % 32);
-    } else {
-      line += static_cast<char>('a' + i % 26);
-    }
-  }
-  return line;
-}
 
 class WinMemo : public WinForm {
  protected:
