@@ -290,7 +290,7 @@ TEST(ScriptedJournal, EachPauseAfterALaunchWithTheTimeAskedTheTimeItLastedAndWhe
   EXPECT_EQ(journal[3]["event"], "launch");
   EXPECT_EQ(journal[4]["event"], "pause") << "right after its launch";
 
-  rig.run->StopKeyPressed();
+  rig.run->Stops().KeyPressed();
   rig.run->Desktop().Pause(1500);
   pauses = rig.Events("pause");
   ASSERT_EQ(pauses.size(), 3u);
@@ -472,11 +472,11 @@ TEST(ScriptedStop, TheStopKeyStopsAsTheMenuDoesAndIsHeldOnlyWhileARunGoesOn) {
   ScriptedRandom random;
   std::vector<std::string> key;
   ScriptedRunActions actions;
-  actions.grabStopKey = [&](std::string&) {
+  actions.stopKey.grab = [&](std::string&) {
     key.push_back("grab");
     return true;
   };
-  actions.releaseStopKey = [&] { key.push_back("release"); };
+  actions.stopKey.release = [&] { key.push_back("release"); };
   ScriptedRig rig(random, false, actions);
   rig.WriteList({{"one", "A", "", "one"}});
 
@@ -487,7 +487,7 @@ TEST(ScriptedStop, TheStopKeyStopsAsTheMenuDoesAndIsHeldOnlyWhileARunGoesOn) {
   rig.Start();
   rig.Tick();
   EXPECT_EQ(key, (std::vector<std::string>{"grab"}));
-  rig.run->StopKeyPressed();
+  rig.run->Stops().KeyPressed();
   rig.run->StopByKey([&] { rig.Stop(); });
   EXPECT_FALSE(rig.form->RunActive);
   EXPECT_EQ(key, (std::vector<std::string>{"grab", "release"}));
@@ -502,7 +502,7 @@ TEST(ScriptedStop, ATickOnceAStopIsAskedLaunchesNothingMore) {
   ScriptedRig rig(random);
   rig.WriteList({{"one", "A", "", "one"}, {"two", "B", "", "two"}});
   rig.Start();
-  rig.run->StopKeyPressed();
+  rig.run->Stops().KeyPressed();
   EXPECT_TRUE(rig.run->StopAsked());
   rig.Tick();
   for (const auto& c : rig.desk.calls) EXPECT_FALSE(c.starts_with("launch ")) << c;
@@ -518,7 +518,7 @@ TEST(ScriptedStop, ASignalStopsTheRunAsTheMenuDoesAndIsNamedInTheJournal) {
   rig.WriteList({{"one", "A", "", "one"}, {"two", "B", "", "two"}});
   rig.Start();
   rig.Tick();
-  rig.run->SignalReceived(15);
+  rig.run->Stops().SignalReceived(15);
   EXPECT_TRUE(rig.run->StopAsked()) << "the tick under way launches no more";
   rig.run->StopBySignal([&] { rig.Stop(); });
   EXPECT_FALSE(rig.form->RunActive);
@@ -535,7 +535,7 @@ TEST(ScriptedStop, ASignalStopsTheRunAsTheMenuDoesAndIsNamedInTheJournal) {
 TEST(ScriptedStop, AStopKeyThatCannotBeHadIsJournaledAndComplainedOfAndTheRunGoesOn) {
   ScriptedRandom random;
   ScriptedRunActions actions;
-  actions.grabStopKey = [](std::string& why) {
+  actions.stopKey.grab = [](std::string& why) {
     why = "её держит другая программа";
     return false;
   };
