@@ -48,7 +48,8 @@ ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, S
       actions_(std::move(actions)),
       journal_(std::move(now)),
       observing_(system, *this),
-      desktop_(observing_) {
+      desktop_(observing_),
+      stops_(system, actions_.stopKey) {
   journal_.OnLine(settings_.journalLine);
 }
 
@@ -69,8 +70,7 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   starting_ = false;
   running_ = true;
   tick_ = 0;
-  stopKeyPressed_ = false;
-  if (signal_ == 0) system_.CutPausesShort(false);
+  stops_.ForgetKey();
   journal_.RunBegins();
   judged_.clear();
   killedByRun_.clear();
@@ -103,11 +103,9 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   for (const AnsiString& line : startLines_) Log("line", JsonFields().Text("text", line));
   startLines_.clear();
 
-  if (actions_.grabStopKey) {
-    if (const std::string why = actions_.grabStopKey(); !why.empty()) {
-      Log("stop_key", JsonFields().Flag("grabbed", false).Utf8("error", why));
-      Complain("клавиша остановки Ctrl+Shift+Pause не взята: " + why);
-    }
+  if (const std::string why = stops_.HoldKey(); !why.empty()) {
+    Log("stop_key", JsonFields().Flag("grabbed", false).Utf8("error", why));
+    Complain("клавиша остановки Ctrl+Shift+Pause не взята: " + why);
   }
 }
 
@@ -168,7 +166,7 @@ void ScriptedRun::StopBegins() {
   if (!running_) return;
   JsonFields stop;
   stop.Utf8("by", byStart ? "start" : stopBy_ ? stopBy_ : "menu");
-  if (!byStart && stopBy_ == kBySignal) stop.Number("signal", signal_);
+  if (!byStart && stopBy_ == kBySignal) stop.Number("signal", stops_.Signal());
   RunOver("stop", stop);
   if (!byStart && actions_.quit) actions_.quit();
 }
@@ -183,9 +181,7 @@ void ScriptedRun::RunOver(const char* event, const JsonFields& fields) {
   running_ = false;
   OweTheLastWalk();
   Log(event, fields);
-  if (actions_.releaseStopKey) actions_.releaseStopKey();
-  stopKeyPressed_ = false;
-  if (signal_ == 0) system_.CutPausesShort(false);
+  stops_.LetKeyGo();
   SaveReport();
   if (actions_.runOver) actions_.runOver();
 }
@@ -217,24 +213,12 @@ void ScriptedRun::KillEnded() {
   Log("kill", JsonFields().Text("image", killName_).Numbers("pids", killed_));
 }
 
-void ScriptedRun::StopKeyPressed() {
-  stopKeyPressed_ = true;
-  system_.CutPausesShort(true);
-}
-
 void ScriptedRun::StopByKey(const std::function<void()>& stop) {
-  if (stopKeyPressed_) StopAs("stop key", stop);
-  stopKeyPressed_ = false;
-  if (signal_ == 0) system_.CutPausesShort(false);
-}
-
-void ScriptedRun::SignalReceived(int number) {
-  signal_ = number;
-  system_.CutPausesShort(true);
+  stops_.PerformForKey([&] { StopAs("stop key", stop); });
 }
 
 void ScriptedRun::StopBySignal(const std::function<void()>& stop) {
-  if (signal_ != 0) StopAs(kBySignal, stop);
+  stops_.PerformForSignal([&] { StopAs(kBySignal, stop); });
 }
 
 void ScriptedRun::StopByDisplayLoss(const std::function<void()>& stop) { StopAs(kByDisplay, stop); }
@@ -249,7 +233,7 @@ bool ScriptedRun::WhileJournalHeld(std::chrono::milliseconds patience, const std
 void ScriptedRun::JournalStopWithoutWindow() {
   if (!running_.exchange(false)) return;
   JsonFields stop;
-  stop.Utf8("by", kBySignal).Number("signal", signal_).Flag("window_blocked", true);
+  stop.Utf8("by", kBySignal).Number("signal", stops_.Signal()).Flag("window_blocked", true);
   LogHeld("stop", stop);
 }
 
@@ -265,7 +249,7 @@ void ScriptedRun::StopAs(const char* by, const std::function<void()>& stop) {
   stopBy_ = nullptr;
 }
 
-bool ScriptedRun::StopAsked() const { return stopKeyPressed_ || signal_ != 0; }
+bool ScriptedRun::StopAsked() const { return stops_.Asked(); }
 
 void ScriptedRun::CheckAllSlots() {
   if (!state_) return;

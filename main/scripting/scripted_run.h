@@ -9,8 +9,9 @@
 //    crash when a signal or a non-zero exit code ended it;
 //  - the keys the run presses are released one before the next is pressed
 //    (chordless_desktop.h), so that it never makes a chord of its own;
-//  - the stop key, held while a run goes on, and the pause it cuts short;
-//    a signal that asks the program to end stops the run the same way;
+//  - the stops asked for from outside the window (stop_requests.h): by
+//    the stop key, by a signal, by the lost display, each journaled with
+//    who asked for it, and each pause with whether a stop cut it short;
 //  - a launch that failed, journaled with its reason and told once for
 //    each program;
 //  - the report saved and the window closed when the run ends, and the
@@ -33,6 +34,7 @@
 #include "main/scripting/journal.h"
 #include "main/scripting/observing_desktop.h"
 #include "main/session/chordless_desktop.h"
+#include "main/session/stop_requests.h"
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
 #include "platform/text/time_text.h"
@@ -58,9 +60,8 @@ struct ScriptedRunActions {
   // report saved. The kills of a stop or of the window's close follow in
   // the handler under way, and then how the last lives ended (SettleEnds).
   std::function<void()> runOver;
-  // Takes the stop key for the program: the reason when it cannot, else empty.
-  std::function<std::string()> grabStopKey;
-  std::function<void()> releaseStopKey;
+  // The stop key, held while a run goes on.
+  StopKeyHold stopKey;
   // One line for the operator, in UTF-8, on the standard error stream.
   std::function<void(const std::string& line)> complain;
 };
@@ -77,18 +78,13 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   // The run state of the window, once it exists.
   void Watch(const RunState& state) { state_ = &state; }
 
-  // From any thread: the stop key was pressed. A pause under way ends at
-  // once, and so does every pause until the stop has been performed.
-  void StopKeyPressed();
-  // On the window's thread, after StopKeyPressed: performs the stop given,
-  // as the stop key's, when a run goes on.
+  // Where the stop key's thread and the signals' tell of a stop they ask for.
+  StopRequests& Stops() { return stops_; }
+  // On the window's thread, after the stop key's press: performs the stop
+  // given, as the stop key's, when a run goes on.
   void StopByKey(const std::function<void()>& stop);
-  // From any thread: a signal asks the program to end. As with the stop
-  // key, pauses end at once and the tick under way launches no more, from
-  // now until the program ends.
-  void SignalReceived(int number);
-  // On the window's thread, after SignalReceived: performs the stop given,
-  // as the signal's, when a run goes on.
+  // On the window's thread, after a signal: performs the stop given, as
+  // the signal's, when a run goes on.
   void StopBySignal(const std::function<void()>& stop);
   // On the window's thread: the window system went away; performs the stop
   // given, as the display's, when a run goes on.
@@ -188,13 +184,12 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   Journal journal_;
   ObservingDesktop observing_;
   ChordlessDesktop desktop_;  // over observing_: the desktop the window works through
+  StopRequests stops_;
   const RunState* state_ = nullptr;
 
   std::atomic<bool> running_{false};
   bool starting_ = false;  // a start is under way: its stop is the start's own
   const char* stopBy_ = nullptr;  // who asked for the stop under way, when not the menu
-  std::atomic<bool> stopKeyPressed_{false};
-  std::atomic<int> signal_{0};  // the signal that asked the program to end
   std::uint64_t drawnBeforeStart_ = 0;
   std::int64_t tick_ = 0;
   std::int64_t pauseBegan_ = 0;  // the journal's milliseconds when the pause under way began

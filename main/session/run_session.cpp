@@ -75,11 +75,11 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
     });
   };
   // The stop key's connection is made at the first run, not before.
-  actions.grabStopKey = [this] {
+  actions.stopKey.grab = [this] {
     if (!stopKey_) stopKey_ = desktop::CreateStopKey([this] { StopKeyPressed(); });
     return stopKey_->Grab();
   };
-  actions.releaseStopKey = [this] {
+  actions.stopKey.release = [this] {
     if (stopKey_) stopKey_->Release();
   };
   run_ = std::make_unique<ScriptedRun>(*desk, random, std::move(settings), std::move(actions));
@@ -145,7 +145,7 @@ void RunSession::StartFailed(const std::string& why) {
 // On the stop key's thread: a pause under way ends now, and the stop
 // follows on the window's thread, as "Остановка".
 void RunSession::StopKeyPressed() {
-  run_->StopKeyPressed();
+  run_->Stops().KeyPressed();
   post_([this] { Guarded([this] { run_->StopByKey([this] { form_->StopRun(); }); }); });
 }
 
@@ -155,7 +155,7 @@ void RunSession::StopKeyPressed() {
 // window closes; a box open meanwhile closes with it.
 void RunSession::SignalReceived(const desktop::StopSignal& signal) {
   stopSignal_ = signal.number;
-  run_->SignalReceived(signal.number);
+  run_->Stops().SignalReceived(signal.number);
   run_->Desktop().EndLeftovers();
   post_([this] { StopForSignal(); });
   windowWatch_ = std::thread([this, number = signal.number] { AwaitWindowsStop(number); });

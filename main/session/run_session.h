@@ -6,7 +6,9 @@
 // with a stop, the loss of the display, and the exit status that tells a
 // script how the run went. The window works through the session's desktop,
 // which never holds two keys at once, and tells the session of its run
-// through the session's hooks.
+// through the session's hooks. A stop that the stop key or a signal asks
+// for cuts the run's pauses short at once and launches no more, and is
+// performed on the window's thread (stop_requests.h).
 //
 // A signal ends the run's programs at once, on its own thread, whatever the
 // window's thread is doing; the stop and the reports follow on the window's

@@ -319,7 +319,7 @@ TEST(ScriptedJournal, EachPauseAfterALaunchWithTheTimeAskedTheTimeItLastedAndWhe
   EXPECT_EQ(journal[3]["event"], "launch");
   EXPECT_EQ(journal[4]["event"], "pause") << "right after its launch";
 
-  rig.run->StopKeyPressed();
+  rig.run->Stops().KeyPressed();
   rig.run->Desktop().Pause(1500);
   pauses = rig.Events("pause");
   ASSERT_EQ(pauses.size(), 3u);
@@ -501,11 +501,11 @@ TEST(ScriptedStop, TheStopKeyStopsAsTheMenuDoesAndIsHeldOnlyWhileARunGoesOn) {
   ScriptedRandom random;
   std::vector<std::string> key;
   ScriptedRunActions actions;
-  actions.grabStopKey = [&] {
+  actions.stopKey.grab = [&] {
     key.push_back("grab");
     return std::string();
   };
-  actions.releaseStopKey = [&] { key.push_back("release"); };
+  actions.stopKey.release = [&] { key.push_back("release"); };
   ScriptedRig rig(random, false, actions);
   rig.WriteList({{"one", "A", "", "one"}});
 
@@ -516,7 +516,7 @@ TEST(ScriptedStop, TheStopKeyStopsAsTheMenuDoesAndIsHeldOnlyWhileARunGoesOn) {
   rig.Start();
   rig.Tick();
   EXPECT_EQ(key, (std::vector<std::string>{"grab"}));
-  rig.run->StopKeyPressed();
+  rig.run->Stops().KeyPressed();
   rig.run->StopByKey([&] { rig.Stop(); });
   EXPECT_FALSE(rig.form->RunActive);
   EXPECT_EQ(key, (std::vector<std::string>{"grab", "release"}));
@@ -531,7 +531,7 @@ TEST(ScriptedStop, ATickOnceAStopIsAskedLaunchesNothingMore) {
   ScriptedRig rig(random);
   rig.WriteList({{"one", "A", "", "one"}, {"two", "B", "", "two"}});
   rig.Start();
-  rig.run->StopKeyPressed();
+  rig.run->Stops().KeyPressed();
   EXPECT_TRUE(rig.run->StopAsked());
   rig.Tick();
   for (const auto& c : rig.desk.calls) EXPECT_FALSE(c.starts_with("launch ")) << c;
@@ -547,7 +547,7 @@ TEST(ScriptedStop, ASignalStopsTheRunAsTheMenuDoesAndIsNamedInTheJournal) {
   rig.WriteList({{"one", "A", "", "one"}, {"two", "B", "", "two"}});
   rig.Start();
   rig.Tick();
-  rig.run->SignalReceived(15);
+  rig.run->Stops().SignalReceived(15);
   EXPECT_TRUE(rig.run->StopAsked()) << "the tick under way launches no more";
   rig.run->StopBySignal([&] { rig.Stop(); });
   EXPECT_FALSE(rig.form->RunActive);
@@ -564,7 +564,7 @@ TEST(ScriptedStop, ASignalStopsTheRunAsTheMenuDoesAndIsNamedInTheJournal) {
 TEST(ScriptedStop, AStopKeyThatCannotBeHadIsJournaledAndComplainedOfAndTheRunGoesOn) {
   ScriptedRandom random;
   ScriptedRunActions actions;
-  actions.grabStopKey = [] { return std::string("её держит другая программа"); };
+  actions.stopKey.grab = [] { return std::string("её держит другая программа"); };
   ScriptedRig rig(random, false, actions);
   rig.WriteList({{"one", "A", "", "one"}});
   rig.Start();
