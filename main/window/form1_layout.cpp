@@ -39,9 +39,13 @@ std::unique_ptr<TPanel> Panel(TContainer& parent, int left, int top, int width, 
 
 }  // namespace
 
+// Label8, the start and stop times, ends where the client area does, and
+// is as wide as they are at their widest in a 12-hour format,
+// "-12:00:00 PM-12:00:00 PM" (Liberation Sans: 130 pixels on Win32, 132 on
+// Qt); the status line keeps the same gap before it.
 void TForm1::CreateStatusLabels() {
-  Label7 = FixedLabel(*this, 0, 131, 473, 17);
-  Label8 = FixedLabel(*this, 480, 131, 97, 17);
+  Label7 = FixedLabel(*this, 0, 131, 438, 17);
+  Label8 = FixedLabel(*this, 445, 131, 132, 17);
 }
 
 void TForm1::CreateEditorPanel() {

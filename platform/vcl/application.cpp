@@ -4,6 +4,7 @@
 
 #include "platform/errors/exceptions.h"
 #include "platform/text/cp1251.h"
+#include "platform/vcl/form.h"
 #include "platform/vcl/object.h"
 #include "platform/vcl/peers.h"
 
@@ -33,8 +34,18 @@ AnsiString TApplication::TitleOf(const AnsiString& executablePath) {
 
 void TApplication::SetTitleFromExecutable(const AnsiString& path) { title_ = TitleOf(path); }
 
+void TApplication::FormMade(TForm& form) {
+  if (!mainForm_) mainForm_ = &form;
+}
+
+void TApplication::FormGone(TForm& form) {
+  if (mainForm_ == &form) mainForm_ = nullptr;
+}
+
+vcl::NativeHandle TApplication::BoxOwner() const { return mainForm_ ? mainForm_->Handle() : 0; }
+
 void TApplication::MessageBox(const AnsiString& text) {
-  presenter_(MessageBoxRequest{title_, text, MessageBoxRequest::Icon::None});
+  presenter_(MessageBoxRequest{title_, text, MessageBoxRequest::Icon::None, BoxOwner()});
 }
 
 AnsiString TApplication::ErrorBoxText(const AnsiString& message) {
@@ -43,7 +54,7 @@ AnsiString TApplication::ErrorBoxText(const AnsiString& message) {
 }
 
 void TApplication::ShowException(const AnsiString& message) {
-  presenter_(MessageBoxRequest{title_, ErrorBoxText(message), MessageBoxRequest::Icon::Stop});
+  presenter_(MessageBoxRequest{title_, ErrorBoxText(message), MessageBoxRequest::Icon::Stop, BoxOwner()});
 }
 
 TApplication& Application() {

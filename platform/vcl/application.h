@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/text/ansi_string.h"
+#include "platform/vcl/peers.h"
 
 class TForm;
 
@@ -18,11 +19,14 @@ struct MessageBoxRequest {
   AnsiString caption;
   AnsiString text;
   Icon icon = Icon::None;
+  // The window the box belongs to: the application's main form, or 0 when
+  // there is none. The keyboard goes back to it when the box closes.
+  vcl::NativeHandle owner = 0;
 };
 
 // Shows a box and returns when it is closed. The real one is the system's
-// modal message box with one "OK" button, centred on the screen; tests put
-// a recording one here.
+// modal message box with one "OK" button, centred on the screen, its owner
+// taking no input while it is open; tests put a recording one here.
 using MessageBoxPresenter = std::function<void(const MessageBoxRequest&)>;
 
 class TApplication {
@@ -43,6 +47,12 @@ class TApplication {
 
   void SetPresenter(MessageBoxPresenter presenter) { presenter_ = std::move(presenter); }
 
+  // The main form: the first form made, while it lives. The boxes belong to
+  // it. Each form tells the application as it is made and as it goes.
+  TForm* MainForm() const { return mainForm_; }
+  void FormMade(TForm& form);
+  void FormGone(TForm& form);
+
   // The icon of the application's windows, as the lines of an XPM picture.
   void SetIcon(const char* const* xpm);
   // Handles the messages that are waiting, and returns.
@@ -53,8 +63,11 @@ class TApplication {
   static AnsiString TitleOf(const AnsiString& executablePath);
 
  private:
+  vcl::NativeHandle BoxOwner() const;
+
   AnsiString title_;
   MessageBoxPresenter presenter_;
+  TForm* mainForm_ = nullptr;
 };
 
 // The one application object.

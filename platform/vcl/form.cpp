@@ -1,8 +1,10 @@
 #include "platform/vcl/form.h"
 
-TForm::TForm() : peer_(vcl::MakeFormPeer(*this)) {}
+#include "platform/vcl/application.h"
 
-TForm::~TForm() = default;
+TForm::TForm() : peer_(vcl::MakeFormPeer(*this)) { Application().FormMade(*this); }
+
+TForm::~TForm() { Application().FormGone(*this); }
 
 void TForm::SetCaption(const AnsiString& caption) {
   caption_ = caption;

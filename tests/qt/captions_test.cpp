@@ -68,7 +68,10 @@ TEST_F(WindowCaptions, EveryCaptionFitsItsControl) {
   for (int i = 0; i < 16; ++i) status += "59  ";
   fixed("Label7", *f.Label7, status);
   fixed("Label7", *f.Label7, Screen(" РАБОТА ЗАКОНЧЕНА"));
-  fixed("Label8", *f.Label8, "-00:00:00-00:00:00");
+  // The start and stop times, in a 24-hour and a 12-hour format.
+  for (const char* times : {"-00:00:00-00:00:00", "-12:00:00 PM-12:00:00 PM", "-12:00:00 AM-12:00:00 AM"}) {
+    fixed("Label8", *f.Label8, times);
+  }
 
   // Labels that size themselves: up to the next control or the panel's edge.
   QWidget* parameters = QtWidget(*f.Panel3);

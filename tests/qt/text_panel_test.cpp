@@ -33,6 +33,7 @@ TEST_F(TextPanel, MissingReportLeavesThePanelShownWithAnEmptyMemo) {
   form->Memo1->SetText("unsaved report\r\n");
   Fire(form->N3->OnClick, form->N3.get());
   EXPECT_EQ(BoxTexts(), Lines{"Cannot open file log.txx."});
+  EXPECT_EQ(boxes.at(0).owner, form->Handle()) << "the error box too";
   EXPECT_TRUE(form->Panel2->Visible());
   EXPECT_EQ(cp1251::ToUtf8(form->Label2->Caption()), "Отчет");
   EXPECT_EQ(form->Memo1->Text(), "");
@@ -80,6 +81,7 @@ TEST_F(TextPanel, SavingWritesExactlyTheMemosBytesAndSaysSo) {
   EXPECT_EQ(BoxTexts(), Lines{"Отчет сохранен"});
   EXPECT_EQ(boxes.at(0).caption, "Tessarin");
   EXPECT_EQ(boxes.at(0).icon, MessageBoxRequest::Icon::None);
+  EXPECT_EQ(boxes.at(0).owner, form->Handle()) << "the box belongs to the window";
   EXPECT_FALSE(form->Panel2->Visible()) << "saving shows nothing";
 }
 

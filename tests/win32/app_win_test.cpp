@@ -418,6 +418,29 @@ TEST_F(TessarinExe, FindsItsHelpBesideTheExecutable) {
   EXPECT_FALSE(fs::exists(work / "help.txx"));
 }
 
+// A user's Wine, fresh, with the fonts its system gives it: in a prefix of
+// this test's own, which no test has readied (its faces are Wine's, and
+// Liberation Sans stands in for Arial and Tahoma), the test above runs
+// again, from a copy of this program under a name of this run's own: the
+// help is shown, the program lives on and its close ends it.
+TEST_F(TessarinExe, FindsItsHelpInAFreshPrefixWithTheFontsWineGivesIt) {
+  std::string unixDir = RunOnX("mktemp -d /tmp/tessarin-fresh-XXXXXX");
+  unixDir = unixDir.substr(0, unixDir.find('\n'));
+  ASSERT_FALSE(unixDir.empty());
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::string copy = "app-win-tests-" + run + ".exe";
+  fs::copy_file(self, fs::path("Z:" + unixDir) / copy);
+  // Wine keeps its overrides from the programs it starts: given again, so
+  // that the new prefix asks to install neither Mono nor Gecko.
+  const std::string prefix = "WINEPREFIX=" + unixDir + "/prefix WINEDLLOVERRIDES=mscoree,mshtml=";
+  const std::string out = RunOnX("cd " + unixDir + " && " + prefix + " wine ./" + copy +
+                                     " --gtest_filter=TessarinExe.FindsItsHelpBesideTheExecutable 2>&1",
+                                 240000);
+  RunOnX(prefix + " wineserver -k; rm -rf " + unixDir);
+  EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+}
+
 // A list of one program, run by its command, its window killed by a name
 // that matches nothing.
 void WriteList(const fs::path& file, const std::string& command, const std::string& run) {

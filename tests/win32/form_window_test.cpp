@@ -2,9 +2,10 @@
 // the system and the X server see them, every control where the design
 // puts it, Tab in the form's order, and a failure inside a window
 // procedure.
+#include <clocale>
 #include <map>
-#include <tuple>
 #include <sstream>
+#include <tuple>
 
 #include "platform/errors/exceptions.h"
 #include "platform/text/cp1251.h"
@@ -149,6 +150,50 @@ TEST_F(WinWindow, AFailureInsideAWindowProcedureGoesToTheErrorBoxAndNoFurther) {
   ASSERT_EQ(boxes.size(), 2u) << "pressed by a person, the same";
   EXPECT_EQ(boxes[1].text, "not of the system.");
   EXPECT_TRUE(IsWindow(Hwnd()));
+}
+
+// The user's time format, for as long as it lives, as the program reads
+// it (the C library's time locale taken from the system's): then the
+// format the suite runs with, and the C locale, come back.
+class UserTimeFormat {
+ public:
+  explicit UserTimeFormat(const wchar_t* format) {
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, before_, 80);
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, format);
+    std::setlocale(LC_TIME, "");
+  }
+  ~UserTimeFormat() {
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, before_);
+    std::setlocale(LC_TIME, "C");
+  }
+  UserTimeFormat(const UserTimeFormat&) = delete;
+  UserTimeFormat& operator=(const UserTimeFormat&) = delete;
+
+ private:
+  wchar_t before_[80] = {};
+};
+
+// With a 12-hour format the start and stop times are at their widest, the
+// clock standing at midnight (UTC): the label shows them whole, in its own
+// font.
+TEST_F(WinWindow, StartAndStopTimesInATwelveHourFormatAreShownWhole) {
+  const UserTimeFormat twelveHours(L"hh:mm:ss tt");
+  Keys("alt+Cyrillic_ze Cyrillic_be");  // "Запуск / Быстрый запуск": no list, no run
+  Keys("alt+Cyrillic_o");               // "Остановка"
+  const HWND label = Hwnd(*form->Label8);
+  wchar_t text[64] = {};
+  GetWindowTextW(label, text, 64);
+  EXPECT_EQ(std::wstring(text), L"-12:00:00 AM-12:00:00 AM");
+  HDC dc = GetDC(label);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  RECT room{};
+  GetClientRect(label, &room);
+  EXPECT_GT(size.cx, 97) << "wider than the 24-hour times";
+  EXPECT_LE(size.cx, room.right) << "the stop time seen whole";
 }
 
 TEST_F(WinWindow, EnterInTheMinutesFieldStartsTheRun) {

@@ -1,6 +1,6 @@
 // Every item of the menu chosen by its access keys on the X server, each in
 // a window of its own: the right handler runs, and a greyed entry opens
-// nothing.
+// nothing; after a box closes, the access keys work at once.
 #include <functional>
 
 #include "file_bytes.h"
@@ -94,6 +94,49 @@ const MenuCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Menu, WinMenuKeys, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A box of the system, closed by Return on the X side, hands the keyboard
+// back to the window it belongs to: the next access keys open a menu with
+// no click between.
+struct BoxCase {
+  friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  const char* keys;  // what brings the box up
+  const char* text;  // what it says
+};
+
+class WinKeysAfterABox : public WinForm, public testing::WithParamInterface<BoxCase> {};
+
+TEST_P(WinKeysAfterABox, WorkAtOnce) {
+  WriteBytes(workDir / "oprg.txx", "about\r\n");
+  std::vector<MessageBoxRequest> shown;
+  Application().SetPresenter([&](const MessageBoxRequest& box) {
+    shown.push_back(box);
+    ShowSystemMessageBox(box);
+  });
+  // The box is waited for on the X side (10 s at most), Return closes it,
+  // and once it has gone the access keys come with no click.
+  const std::string box = "xdotool search --onlyvisible --name '^Tessarin$' >/dev/null";
+  XCommand person(std::string("xdotool key --delay 120 ") + GetParam().keys + "; for i in $(seq 100); do " + box +
+                  " && break; sleep 0.1; done; sleep 0.3; xdotool key Return; for i in $(seq 100); do " + box +
+                  " || break; sleep 0.1; done; sleep 0.3; xdotool key --delay 120 alt+Cyrillic_pe Cyrillic_o");
+  person.Output();
+  Pump(300);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(cp1251::ToUtf8(shown[0].text), GetParam().text);
+  EXPECT_EQ(shown[0].owner, form->Handle()) << "the box belongs to the window";
+  EXPECT_FALSE(FindWindowW(L"#32770", L"Tessarin")) << "Return closed it";
+  EXPECT_EQ(cp1251::ToUtf8(form->Label2->Caption()), "О программе") << "\"Помощь / О программе\" chosen at once";
+  EXPECT_EQ(MemoLines(), Lines{"about"});
+}
+
+const BoxCase kBoxes[] = {
+    {"TheReportSavedBox", "alt+Cyrillic_ef Cyrillic_es", "Отчет сохранен"},
+    {"TheErrorBox", "alt+Cyrillic_ef Cyrillic_o", "Cannot open file log.txx."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Menu, WinKeysAfterABox, testing::ValuesIn(kBoxes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,8 +24,8 @@ TEST_F(WindowDesign, EveryControlWhereTheDesignPutsIt) {
   const void* p2 = Shown(*f.Panel2);
   const void* p3 = Shown(*f.Panel3);
   const Place places[] = {
-      {"Label7", f.Label7.get(), w, {0, 131, 473, 17}, true},
-      {"Label8", f.Label8.get(), w, {480, 131, 97, 17}, true},
+      {"Label7", f.Label7.get(), w, {0, 131, 438, 17}, true},
+      {"Label8", f.Label8.get(), w, {445, 131, 132, 17}, true},
       {"Panel1", f.Panel1.get(), w, {0, 0, 577, 129}, false},
       {"Label1", f.Label1.get(), p1, {8, 5, 89, 13}, true},
       {"StringGrid1", f.StringGrid1.get(), p1, {0, 24, 577, 105}, true},

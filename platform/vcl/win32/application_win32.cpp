@@ -8,10 +8,14 @@
 
 // A box of the system, modal to every window of the program, centred on
 // the screen and above the window that stays on top. WM_TIMER keeps coming
-// while it is open.
+// while it is open. Owned by the form, it hands the activation back to the
+// form as it closes, so that the form's access keys work at once; a box of
+// no owner leaves no window of the program active.
 void vcl::ShowMessageBox(const MessageBoxRequest& request) {
   const UINT icon = request.icon == MessageBoxRequest::Icon::Stop ? MB_ICONHAND : 0;
-  MessageBoxW(nullptr, cp1251::ToWide(request.text).c_str(), cp1251::ToWide(request.caption).c_str(),
+  HWND owner = reinterpret_cast<HWND>(request.owner);
+  if (owner && !IsWindow(owner)) owner = nullptr;
+  MessageBoxW(owner, cp1251::ToWide(request.text).c_str(), cp1251::ToWide(request.caption).c_str(),
               MB_OK | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND | icon);
 }
 

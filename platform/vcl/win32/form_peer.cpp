@@ -7,19 +7,12 @@
 #include "platform/vcl/program.h"
 #include "platform/vcl/win32/guard.h"
 #include "platform/vcl/win32/window_class.h"
+#include "platform/vcl/win32/window_face.h"
 #include "platform/vcl/win32/xpm_icon.h"
 
 namespace vcl::win32 {
 
 namespace {
-
-// The face of the system's dialogs and message boxes.
-std::wstring DialogFace() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return L"MS Shell Dlg";
-  return metrics.lfMessageFont.lfFaceName;
-}
 
 HFONT MakeFont(int pixels, int weight) {
   LOGFONTW font{};
@@ -27,8 +20,7 @@ HFONT MakeFont(int pixels, int weight) {
   font.lfWeight = weight;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfQuality = DEFAULT_QUALITY;
-  const std::wstring face = DialogFace();
-  face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  WindowFace().copy(font.lfFaceName, LF_FACESIZE - 1);
   return CreateFontIndirectW(&font);
 }
 
