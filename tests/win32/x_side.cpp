@@ -16,12 +16,7 @@ std::wstring WideAscii(const std::string& text) { return std::wstring(text.begin
 
 XCommand::XCommand(const std::string& command) {
   if (command.find('"') != std::string::npos) throw std::invalid_argument("no double quote in an X command");
-  // A process of another Wine prefix may have this one's id: the moment
-  // tells the two apart.
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  outFile_ = "/tmp/tessarin-wine-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart) + "-" +
-             std::to_string(counter++) + ".out";
+  outFile_ = "/tmp/tessarin-wine-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + ".out";
   // Wine gives no end of a process of the X side to wait for: the command
   // leaves a file of its own when it is done.
   std::wstring line = WideAscii("/bin/sh -c \"(" + command + ") > " + outFile_ + " 2>&1; : > " + outFile_ + ".done\"");
