@@ -38,7 +38,9 @@ Recorded RunWithSeed(std::uint32_t seed) {
   EXPECT_FALSE(rig.form->RunActive);
   Recorded out{rig.desk.calls, {}};
   for (QJsonObject event : rig.Journal()) {
+    // The moments and the time a pause really took are the clock's, not the seed's.
     event.remove("ms");
+    event.remove("lasted_ms");
     event.remove("list");  // each run has a folder of its own
     out.journal.push_back(QJsonDocument(event).toJson(QJsonDocument::Compact).toStdString());
   }
