@@ -67,7 +67,7 @@ class RunEnd : public ScriptedAppTest {
   bool NothingLeft(int milliseconds = 5000) {
     return WaitFor([&] { return Left().empty(); }, milliseconds);
   }
-  std::vector<QJsonObject> Journal() { return ReadJournal(work / "J"); }
+  std::vector<QJsonObject> Journal() { return ReadProgramJournal(work / "J"); }
   // The journal's launches and exits, for a message.
   std::string Ends() {
     std::string out;
@@ -80,7 +80,7 @@ class RunEnd : public ScriptedAppTest {
     return out;
   }
   bool Journaled(const char* event, int milliseconds) {
-    return WaitFor([&] { return !Only(Journal(), event).empty(); }, milliseconds);
+    return WaitFor([&] { return !EventsNamed(Journal(), event).empty(); }, milliseconds);
   }
 
   std::vector<std::string> names;
@@ -135,7 +135,7 @@ TEST_F(RunEnd, ALifesStopEndsItsHelperAndNoOther) {
                     "J", "--quit-at-end"});
   ASSERT_TRUE(WaitFor([&] { return !LiveProcessesNamed(helper).empty(); }, 15000)) << Err();
   const pid_t first = LiveProcessesNamed(helper).at(0);
-  ASSERT_TRUE(WaitFor([&] { return Only(Journal(), "launch").size() == 2; }, 30000)) << Err();
+  ASSERT_TRUE(WaitFor([&] { return EventsNamed(Journal(), "launch").size() == 2; }, 30000)) << Err();
   EXPECT_TRUE(WaitFor([&] { return StateOf(first) == 0 || StateOf(first) == 'Z'; })) << "the stopped life's helper";
   EXPECT_TRUE(WaitFor([&] { return LiveProcessesNamed(helper).size() == 1; })) << "the new life's helper runs";
   Keys("ctrl+shift+Pause");
@@ -162,7 +162,7 @@ TEST_F(RunEnd, AServerThatDiesStopsTheRunEndsItsProgramsAndWritesItsReports) {
   WriteList({script, window});
   auto app = Start({"--list", "L", "--minutes", "5", "--delay", "0", "--start", "--journal", "J", "--report", "R",
                     "--junit", "run.xml", "--html", "run.html", "--quit-at-end"});
-  ASSERT_TRUE(WaitFor([&] { return Only(Journal(), "launch").size() == 2 && !LiveProcessesNamed(program).empty(); },
+  ASSERT_TRUE(WaitFor([&] { return EventsNamed(Journal(), "launch").size() == 2 && !LiveProcessesNamed(program).empty(); },
                       15000))
       << Err();
   const std::string display = x.Display();
@@ -173,11 +173,11 @@ TEST_F(RunEnd, AServerThatDiesStopsTheRunEndsItsProgramsAndWritesItsReports) {
   EXPECT_TRUE(NothingLeft()) << "left: " << Joined(Left());
 
   const auto journal = Journal();
-  const auto stops = Only(journal, "stop");
+  const auto stops = EventsNamed(journal, "stop");
   ASSERT_EQ(stops.size(), 1u);
   EXPECT_EQ(stops[0]["by"], "display lost");
-  ASSERT_EQ(Only(journal, "report").size(), 1u);
-  EXPECT_EQ(Only(journal, "report")[0]["saved"], true);
+  ASSERT_EQ(EventsNamed(journal, "report").size(), 1u);
+  EXPECT_EQ(EventsNamed(journal, "report")[0]["saved"], true);
   const auto report = ReportLines(work / "R");
   ASSERT_FALSE(report.empty());
   EXPECT_TRUE(report.front().starts_with("Старт "));
@@ -228,16 +228,16 @@ TEST_P(SignalsToABlockedWindow, EndTheProgramsAndWriteTheReports) {
   EXPECT_FALSE(LiveProcessesNamed(twm).empty()) << "the operator's window manager lives on";
 
   const auto journal = Journal();
-  const auto stops = Only(journal, "stop");
+  const auto stops = EventsNamed(journal, "stop");
   ASSERT_EQ(stops.size(), 1u);
   EXPECT_EQ(stops[0]["by"], "signal");
   EXPECT_EQ(stops[0]["signal"], SIGTERM);
-  ASSERT_EQ(Only(journal, "report").size(), 1u);
-  EXPECT_EQ(Only(journal, "report")[0]["saved"], true);
+  ASSERT_EQ(EventsNamed(journal, "report").size(), 1u);
+  EXPECT_EQ(EventsNamed(journal, "report")[0]["saved"], true);
   const auto report = ReportLines(work / "R");
   ASSERT_FALSE(report.empty());
   EXPECT_TRUE(report.front().starts_with("Старт "));
-  EXPECT_GE(CountStarting(report, "Запуск "), Only(journal, "launch").size())
+  EXPECT_GE(CountStarting(report, "Запуск "), EventsNamed(journal, "launch").size())
       << "a launch's line comes before the launch, which may not have come back";
 }
 
@@ -265,10 +265,10 @@ TEST_F(RunEnd, ASignalWhileABoxIsOpenEndsTheProgramOnceItsReportIsSaved) {
   EXPECT_EQ(app->WaitExit(5000), 128 + SIGTERM) << Err();
   EXPECT_TRUE(NothingLeft()) << "left: " << Joined(Left());
   const auto journal = Journal();
-  ASSERT_EQ(Only(journal, "stop").size(), 1u);
-  EXPECT_EQ(Only(journal, "stop")[0]["by"], "signal");
-  ASSERT_EQ(Only(journal, "report").size(), 1u);
-  EXPECT_EQ(Only(journal, "report")[0]["saved"], true);
+  ASSERT_EQ(EventsNamed(journal, "stop").size(), 1u);
+  EXPECT_EQ(EventsNamed(journal, "stop")[0]["by"], "signal");
+  ASSERT_EQ(EventsNamed(journal, "report").size(), 1u);
+  EXPECT_EQ(EventsNamed(journal, "report")[0]["saved"], true);
 }
 
 // The keys a crash names are the keys its own window took, as its own log
@@ -299,7 +299,7 @@ TEST_F(RunEnd, ACrashNamesTheKeysItsWindowTook) {
   ASSERT_FALSE(logged.empty()) << "its window took keys";
   EXPECT_EQ(Numbers(crash["keys"]), logged) << "the last keys it got, as it logged them";
   std::size_t toTheOther = 0;
-  for (const auto& key : Only(journal, "key")) {
+  for (const auto& key : EventsNamed(journal, "key")) {
     if (key["ms"].toInteger() < crash["ms"].toInteger() && key["pid"].toInt() != pid) ++toTheOther;
   }
   EXPECT_GT(toTheOther, 3u) << "the other program took keys while it lived";
@@ -336,7 +336,7 @@ TEST_P(LivesTheRunEnded, SayWhatEndedThem) {
   std::map<int, QJsonObject> firstEnds;  // by slot
   ASSERT_TRUE(WaitFor(
       [&] {
-        for (const auto& exit : Only(Journal(), "exit")) firstEnds.try_emplace(exit["slot"].toInt(), exit);
+        for (const auto& exit : EventsNamed(Journal(), "exit")) firstEnds.try_emplace(exit["slot"].toInt(), exit);
         return firstEnds.size() == 2;
       },
       40000))

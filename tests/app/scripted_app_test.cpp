@@ -70,18 +70,18 @@ TEST_F(ScriptedApp, TheCiCommandRunsAMinuteAndLeavesTheReportAndEveryLaunchAndKi
   const std::size_t stopLines = CountStarting(report, "Остановка ");
   EXPECT_GE(stopLines, 1u) << "lives of 20 to 60 s end within a minute";
 
-  const auto journal = ReadJournal(work / "J");
+  const auto journal = ReadProgramJournal(work / "J");
   ASSERT_FALSE(journal.empty());
   EXPECT_EQ(journal.front()["event"], "start");
   EXPECT_EQ(journal.front()["seed"], 7);
-  const auto launches = Only(journal, "launch");
+  const auto launches = EventsNamed(journal, "launch");
   EXPECT_EQ(launches.size(), launchLines) << "every launch of the report";
   for (const auto& l : launches) {
     const std::string name = fs::path(l["command"].toString().toStdString()).filename().string();
     const auto pid = static_cast<pid_t>(l["pid"].toInt());
     EXPECT_EQ(seen[name].count(pid), 1u) << name << " launched as " << pid;
   }
-  const auto kills = Only(journal, "kill");
+  const auto kills = EventsNamed(journal, "kill");
   EXPECT_EQ(kills.size(), stopLines + 2) << "one for each stop, then one for each program as the window closed";
   std::size_t killed = 0;
   for (const auto& k : kills) {
@@ -92,10 +92,10 @@ TEST_F(ScriptedApp, TheCiCommandRunsAMinuteAndLeavesTheReportAndEveryLaunchAndKi
     }
   }
   EXPECT_GE(killed, stopLines) << "each stop killed its program";
-  EXPECT_EQ(Only(journal, "end").size(), 1u);
+  EXPECT_EQ(EventsNamed(journal, "end").size(), 1u);
   EXPECT_TRUE(OwnExits(journal).empty()) << "every program was ended by the run";
   EXPECT_TRUE(Crashes(journal).empty()) << "programs closed by the run are no crashes";
-  EXPECT_GT(Only(journal, "key").size(), 250u);
+  EXPECT_GT(EventsNamed(journal, "key").size(), 250u);
 }
 
 TEST_F(ScriptedApp, AProgramThatCrashesIsJournaledWithItsSignalAndTheStatusIsThree) {
@@ -103,18 +103,18 @@ TEST_F(ScriptedApp, AProgramThatCrashesIsJournaledWithItsSignalAndTheStatusIsThr
   setenv("XKEYLOG_FILE", (work / "keys.log").c_str(), 1);
   WriteList({crasher, other}, "QW");
   auto app = Start({"--list", "L", "--minutes", "1", "--delay", "0", "--start", "--journal", "J", "--quit-at-end"});
-  ASSERT_TRUE(WaitFor([&] { return !Crashes(ReadJournal(work / "J")).empty(); }, 15000)) << Err();
+  ASSERT_TRUE(WaitFor([&] { return !Crashes(ReadProgramJournal(work / "J")).empty(); }, 15000)) << Err();
   Keys("ctrl+shift+Pause");
   EXPECT_EQ(app->WaitExit(15000), 3) << Err();
 
-  const auto journal = ReadJournal(work / "J");
+  const auto journal = ReadProgramJournal(work / "J");
   const auto exits = Crashes(journal);
   ASSERT_EQ(exits.size(), 1u) << "the other program's end at the stop is the run's doing";
   EXPECT_EQ(exits[0]["slot"], 1);
   EXPECT_EQ(exits[0]["signal"], SIGSEGV);
   EXPECT_FALSE(exits[0].contains("after"));
   EXPECT_TRUE(exits[0]["keys"].toArray().empty()) << "it has no window: the keys went to the other program";
-  EXPECT_EQ(Only(journal, "stop").at(0)["by"], "stop key");
+  EXPECT_EQ(EventsNamed(journal, "stop").at(0)["by"], "stop key");
 }
 
 // The journal of a real run is the one record both reports are drawn from:
@@ -131,7 +131,7 @@ TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersR
   WriteBytes(work / "L", cp1251::FromUtf8(list));
   auto app = Start({"--list", "L", "--minutes", "1", "--delay", "1", "--start", "--seed", "3", "--journal", "J",
                     "--report", "R", "--junit", "run.xml", "--html", "run.html", "--quit-at-end"});
-  ASSERT_TRUE(WaitFor([&] { return !Crashes(ReadJournal(work / "J")).empty(); }, 15000)) << Err();
+  ASSERT_TRUE(WaitFor([&] { return !Crashes(ReadProgramJournal(work / "J")).empty(); }, 15000)) << Err();
   std::this_thread::sleep_for(std::chrono::seconds(3));
   Keys("ctrl+shift+Pause");
   EXPECT_EQ(app->WaitExit(15000), 3) << Err();
@@ -152,7 +152,7 @@ TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersR
   fs::create_directories(artifacts);
   fs::copy_file(work / "run.xml", artifacts / "real-run-junit.xml", fs::copy_options::overwrite_existing);
   fs::copy_file(work / "run.html", artifacts / "real-run-report.html", fs::copy_options::overwrite_existing);
-  const std::size_t crashes = Crashes(ReadJournal(work / "J")).size();
+  const std::size_t crashes = Crashes(ReadProgramJournal(work / "J")).size();
 
   const auto junit = rc::JunitAsRead(artifacts / "real-run-junit.xml");
   ASSERT_FALSE(junit.contains("error")) << junit["error"];
@@ -171,7 +171,7 @@ TEST_F(ScriptedApp, TheReportsOfARealRunWithACrashAreTheJournalsAndTheirReadersR
   ASSERT_FALSE(html.contains("error")) << html["error"];
   EXPECT_EQ(html["svgs"][0]["rows"].size(), 2u);
   EXPECT_EQ(html["svgs"][0]["crashes"].size(), crashes);
-  const std::size_t pauses = Only(ReadJournal(work / "J"), "pause").size();
+  const std::size_t pauses = EventsNamed(ReadProgramJournal(work / "J"), "pause").size();
   EXPECT_GE(pauses, 2u) << "the pause after each launch";
   EXPECT_EQ(html["svgs"][0]["pauses"].get<std::size_t>(), pauses) << "each pause drawn, also where two touch";
   rc::Screenshot(artifacts / "real-run-report.html", artifacts / "real-run-report.png", 760);
@@ -218,7 +218,7 @@ TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNoth
   ASSERT_FALSE(window.empty()) << Err();
   // A program of the operator's, started once the run has begun: the run's
   // to kill, as the walk finds.
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(work / "J") && !Only(ReadJournal(work / "J"), "start").empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(work / "J") && !EventsNamed(ReadProgramJournal(work / "J"), "start").empty(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const pid_t decoyPid = StartInOwnSession((work / decoy).string(), {"300"});
   // A client of the test's own takes the keyboard; the pointer rests on the mouse pad.
@@ -236,8 +236,8 @@ TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNoth
   ASSERT_TRUE(WaitFor(
       [&] {
         started = started || !LiveProcessesNamed(never).empty();
-        const auto journal = ReadJournal(work / "J");
-        return Only(journal, "key").size() >= 10 && !Only(journal, "pointer").empty();
+        const auto journal = ReadProgramJournal(work / "J");
+        return EventsNamed(journal, "key").size() >= 10 && !EventsNamed(journal, "pointer").empty();
       },
       20000))
       << Err();
@@ -249,12 +249,12 @@ TEST_F(ScriptedApp, ADryRunStartsNoProcessPressesNoKeyMovesNoPointerAndKillsNoth
   EXPECT_FALSE(started) << "no process was started";
   EXPECT_EQ(watched.find("key "), std::string::npos) << "no key was pressed:\n" << watched;
   EXPECT_EQ(LiveProcessesNamed(decoy), std::vector<pid_t>{decoyPid}) << "nothing was killed";
-  const auto journal = ReadJournal(work / "J");
+  const auto journal = ReadProgramJournal(work / "J");
   EXPECT_EQ(journal.front()["dry_run"], true);
-  const auto launches = Only(journal, "launch");
+  const auto launches = EventsNamed(journal, "launch");
   ASSERT_FALSE(launches.empty());
   EXPECT_TRUE(launches[0]["pid"].isNull());
-  const auto kills = Only(journal, "kill");
+  const auto kills = EventsNamed(journal, "kill");
   ASSERT_FALSE(kills.empty());
   EXPECT_EQ(kills.back()["pids"].toArray().at(0).toInt(), decoyPid) << "what would have been killed";
   kill(decoyPid, SIGKILL);
@@ -299,7 +299,7 @@ TEST_F(ScriptedApp, TwoInstancesAndAProgramRunningBeforeThemNeverKillOneAnothers
             0)
       << ReadBytes(work / "err-a");
   ASSERT_NE(mine, 0) << "the second instance's program ran";
-  const auto killsA = Only(ReadJournal(work / "JA"), "kill");
+  const auto killsA = EventsNamed(ReadProgramJournal(work / "JA"), "kill");
   ASSERT_EQ(killsA.size(), 1u);
   std::vector<pid_t> killedByA;
   for (const auto& pid : killsA[0]["pids"].toArray()) killedByA.push_back(static_cast<pid_t>(pid.toInt()));
@@ -310,7 +310,7 @@ TEST_F(ScriptedApp, TwoInstancesAndAProgramRunningBeforeThemNeverKillOneAnothers
 
   Keys("ctrl+shift+Pause");
   EXPECT_EQ(b->WaitExit(15000), 0) << "no crash of its program was seen: " << Err();
-  EXPECT_TRUE(OwnExits(ReadJournal(work / "JB")).empty()) << "the other instance never ended its program";
+  EXPECT_TRUE(OwnExits(ReadProgramJournal(work / "JB")).empty()) << "the other instance never ended its program";
   EXPECT_TRUE(WaitFor([&] { return StateOf(theirs) == 0; })) << "the first instance's stop ended it";
   EXPECT_NE(StateOf(before), 0) << "the operator's program outlives both runs";
 }
@@ -330,11 +330,11 @@ TEST_F(ScriptedApp, TheStopKeyPressedInAnotherClientEndsTheRunAndCutsItsPauseSho
 
   EXPECT_EQ(ReadBytes(work / "keys.log").find("Pause"), std::string::npos) << "the focused client never saw the chord";
   EXPECT_TRUE(LiveProcessesNamed(program).empty());
-  const auto journal = ReadJournal(work / "J");
-  ASSERT_EQ(Only(journal, "stop").size(), 1u);
-  EXPECT_EQ(Only(journal, "stop")[0]["by"], "stop key");
-  EXPECT_TRUE(Only(journal, "stop_key").empty()) << "the chord was had";
-  const auto pauses = Only(journal, "pause");
+  const auto journal = ReadProgramJournal(work / "J");
+  ASSERT_EQ(EventsNamed(journal, "stop").size(), 1u);
+  EXPECT_EQ(EventsNamed(journal, "stop")[0]["by"], "stop key");
+  EXPECT_TRUE(EventsNamed(journal, "stop_key").empty()) << "the chord was had";
+  const auto pauses = EventsNamed(journal, "pause");
   ASSERT_EQ(pauses.size(), 1u);
   EXPECT_EQ(pauses[0]["asked_ms"], 25000);
   EXPECT_LT(pauses[0]["lasted_ms"].toInt(), 10000);
@@ -353,7 +353,7 @@ TEST_F(ScriptedApp, TheStopKeyEndsTheRunWhileItsProgramGrabsTheKeyboard) {
   ASSERT_TRUE(WaitFor(
       [&] {
         return ReadBytes(work / "keys.log").find("grabbed") != std::string::npos &&
-               Only(ReadJournal(work / "J"), "key").size() >= 5;
+               EventsNamed(ReadProgramJournal(work / "J"), "key").size() >= 5;
       },
       15000))
       << Err() << ReadBytes(work / "keys.log");
@@ -362,10 +362,10 @@ TEST_F(ScriptedApp, TheStopKeyEndsTheRunWhileItsProgramGrabsTheKeyboard) {
 
   EXPECT_NE(ReadBytes(work / "keys.log").find("key Pause"), std::string::npos) << "the grabbing program got Pause";
   EXPECT_TRUE(LiveProcessesNamed(program).empty());
-  const auto journal = ReadJournal(work / "J");
-  ASSERT_EQ(Only(journal, "stop").size(), 1u);
-  EXPECT_EQ(Only(journal, "stop")[0]["by"], "stop key");
-  EXPECT_TRUE(Only(journal, "stop_key").empty()) << "the chord was had";
+  const auto journal = ReadProgramJournal(work / "J");
+  ASSERT_EQ(EventsNamed(journal, "stop").size(), 1u);
+  EXPECT_EQ(EventsNamed(journal, "stop")[0]["by"], "stop key");
+  EXPECT_TRUE(EventsNamed(journal, "stop_key").empty()) << "the chord was had";
 }
 
 TEST_F(ScriptedApp, AStopKeyThatAnotherClientHoldsIsReportedAndTheRunStillGoes) {
@@ -384,11 +384,11 @@ TEST_F(ScriptedApp, AStopKeyThatAnotherClientHoldsIsReportedAndTheRunStillGoes) 
   EXPECT_NE(Err().find("tessarin-script-" + run + ": клавиша остановки Ctrl+Shift+Pause не взята: её держит другая программа\n"),
             std::string::npos)
       << Err();
-  const auto journal = ReadJournal(work / "J");
-  ASSERT_EQ(Only(journal, "stop_key").size(), 1u);
-  EXPECT_EQ(Only(journal, "stop_key")[0]["grabbed"], false);
-  EXPECT_EQ(Only(journal, "launch").size(), 1u) << "the run went on";
-  EXPECT_EQ(Only(journal, "end").size(), 1u);
+  const auto journal = ReadProgramJournal(work / "J");
+  ASSERT_EQ(EventsNamed(journal, "stop_key").size(), 1u);
+  EXPECT_EQ(EventsNamed(journal, "stop_key")[0]["grabbed"], false);
+  EXPECT_EQ(EventsNamed(journal, "launch").size(), 1u) << "the run went on";
+  EXPECT_EQ(EventsNamed(journal, "end").size(), 1u);
 }
 
 // The report's file is a device or a FIFO made in the test's folder: it is

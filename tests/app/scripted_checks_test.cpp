@@ -226,7 +226,7 @@ TEST_F(ScriptedChecks, FailedLaunchesAreJournaledToldOnceAndTheStatusIsThree) {
   auto app = Start({"--list", "L", "--minutes", "0", "--delay", "0", "--start", "--journal", "J", "--quit-at-end"});
   EXPECT_EQ(app->WaitExit(20000), 3) << Err();
 
-  const auto launches = Only(ReadJournal(work / "J"), "launch");
+  const auto launches = EventsNamed(ReadProgramJournal(work / "J"), "launch");
   ASSERT_EQ(launches.size(), 3u);
   EXPECT_EQ(launches[0]["result"], 2);
   EXPECT_EQ(launches[0]["failed"], true);
@@ -284,7 +284,7 @@ TEST_F(ScriptedChecks, ADryRunFindsTheLaunchesThatWouldFail) {
     const auto status = app->WaitExit(20000);
     setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(status, c.status) << Err();
-    const auto launches = Only(ReadJournal(work / "J"), "launch");
+    const auto launches = EventsNamed(ReadProgramJournal(work / "J"), "launch");
     ASSERT_EQ(launches.size(), 1u);
     if (c.result != 0) {
       EXPECT_EQ(launches[0]["result"], c.result);
@@ -335,7 +335,7 @@ TEST_F(ScriptedChecks, DisplayOptionIsTheDisplayOfEverythingAndTheProgramsGetThe
       [&] {
         const auto pids = LiveProcessesNamed(program);
         if (pids.size() == 1) launched = pids[0];
-        const auto keys = Only(ReadJournal(work / "J"), "key");
+        const auto keys = EventsNamed(ReadProgramJournal(work / "J"), "key");
         return launched != 0 && keys.size() >= 5 && ReadBytes(work / "keys.log").find("key ") != std::string::npos;
       },
       20000))
@@ -345,14 +345,14 @@ TEST_F(ScriptedChecks, DisplayOptionIsTheDisplayOfEverythingAndTheProgramsGetThe
   EXPECT_EQ(environment.count("TESSARIN_TEST_GIVEN") ? environment.at("TESSARIN_TEST_GIVEN") : "", "kept");
   EXPECT_EQ(environment.count("QT_ENABLE_HIGHDPI_SCALING"), 0u) << "Qt's setting stays the program's own";
   EXPECT_EQ(environment.count("XDG_RUNTIME_DIR"), 0u);
-  const auto keys = Only(ReadJournal(work / "J"), "key");
+  const auto keys = EventsNamed(ReadProgramJournal(work / "J"), "key");
   EXPECT_EQ(keys.back()["pid"], launched) << "the window registry follows the display the program is on";
   EXPECT_EQ(keys.back()["last"], true);
 
   CommandOutput("DISPLAY=" + other.Display() + " xdotool key ctrl+shift+Pause");
-  ASSERT_TRUE(WaitFor([&] { return !Only(ReadJournal(work / "J"), "stop").empty(); }, 10000))
+  ASSERT_TRUE(WaitFor([&] { return !EventsNamed(ReadProgramJournal(work / "J"), "stop").empty(); }, 10000))
       << "the stop key is held on that display: " << Err();
-  EXPECT_EQ(Only(ReadJournal(work / "J"), "stop")[0]["by"], "stop key");
+  EXPECT_EQ(EventsNamed(ReadProgramJournal(work / "J"), "stop")[0]["by"], "stop key");
   app->Signal(SIGTERM);
   EXPECT_EQ(app->WaitExit(10000), 143);
   EXPECT_EQ(Err(), "") << "no warning on a normal run";
@@ -371,12 +371,12 @@ TEST_F(ScriptedChecks, AStopKeyThatCutsAPauseShortLaunchesNothingMore) {
   ASSERT_TRUE(WaitFor([&] { return ReadBytes(work / "keys.log").find("ready") != std::string::npos; }, 15000)) << Err();
   Keys("ctrl+shift+Pause");
   EXPECT_EQ(app->WaitExit(10000), 0) << Err();
-  const auto journal = ReadJournal(work / "J");
-  EXPECT_EQ(Only(journal, "launch").size(), 1u);
+  const auto journal = ReadProgramJournal(work / "J");
+  EXPECT_EQ(EventsNamed(journal, "launch").size(), 1u);
   EXPECT_EQ(CountStarting(ReportLines(work / "R"), "Запуск "), 1u);
   EXPECT_TRUE(LiveProcessesNamed(second).empty());
-  EXPECT_EQ(Only(journal, "kill").size(), 2u) << "each slot's kill, once";
-  EXPECT_EQ(Only(journal, "close").size(), 2u) << "each slot's close request, once";
+  EXPECT_EQ(EventsNamed(journal, "kill").size(), 2u) << "each slot's kill, once";
+  EXPECT_EQ(EventsNamed(journal, "close").size(), 2u) << "each slot's close request, once";
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(ScriptedSignals, ASignalStopsTheRunEndsItsProgramsWritesItsReportAndJourn
                       "J", "--report", "R"});
     ASSERT_TRUE(WaitFor(
         [&] {
-          return Only(ReadJournal(work / "J"), "launch").size() == c.launchesAtMost &&
+          return EventsNamed(ReadProgramJournal(work / "J"), "launch").size() == c.launchesAtMost &&
                  LiveProcessesNamed(c.launchesAtMost == 2 ? b : a).size() == 1;
         },
         15000))
@@ -61,16 +61,16 @@ TEST_F(ScriptedSignals, ASignalStopsTheRunEndsItsProgramsWritesItsReportAndJourn
     EXPECT_TRUE(WaitFor([&] { return LiveProcessesNamed(a).empty() && LiveProcessesNamed(b).empty(); }))
         << "its programs were ended";
 
-    const auto journal = ReadJournal(work / "J");  // every line is whole JSON
-    EXPECT_EQ(Only(journal, "launch").size(), c.launchesAtMost) << "nothing launched after the signal";
-    const auto stops = Only(journal, "stop");
+    const auto journal = ReadProgramJournal(work / "J");  // every line is whole JSON
+    EXPECT_EQ(EventsNamed(journal, "launch").size(), c.launchesAtMost) << "nothing launched after the signal";
+    const auto stops = EventsNamed(journal, "stop");
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0]["by"], "signal");
     EXPECT_EQ(stops[0]["signal"], c.signal);
-    ASSERT_EQ(Only(journal, "report").size(), 1u);
-    EXPECT_EQ(Only(journal, "report")[0]["saved"], true);
-    EXPECT_EQ(Only(journal, "kill").size(), 2u) << "each slot's kill once";
-    EXPECT_EQ(Only(journal, "close").size(), 2u) << "each slot's close request once";
+    ASSERT_EQ(EventsNamed(journal, "report").size(), 1u);
+    EXPECT_EQ(EventsNamed(journal, "report")[0]["saved"], true);
+    EXPECT_EQ(EventsNamed(journal, "kill").size(), 2u) << "each slot's kill once";
+    EXPECT_EQ(EventsNamed(journal, "close").size(), 2u) << "each slot's close request once";
     EXPECT_TRUE(OwnExits(journal).empty()) << "every program was ended by the run";
     EXPECT_TRUE(Crashes(journal).empty()) << "programs ended by the run are no crashes";
     const auto report = ReportLines(work / "R");

@@ -5,18 +5,26 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-// Every event of the journal, in order; a line that is no object is left out.
-inline std::vector<QJsonObject> ReadJournal(const std::filesystem::path& path) {
+// What a line that is no object is: left out, or a failure of the test (a
+// journal the real program wrote has none).
+enum class NonEvents { LeftOut, Fail };
+
+// Every event of the journal, in order.
+inline std::vector<QJsonObject> ReadJournal(const std::filesystem::path& path,
+                                            NonEvents nonEvents = NonEvents::LeftOut) {
   std::vector<QJsonObject> events;
   std::ifstream in(path, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
-    if (doc.isObject()) events.push_back(doc.object());
+    if (nonEvents == NonEvents::Fail) EXPECT_TRUE(doc.isObject()) << line;
+    if (doc.isObject() || nonEvents == NonEvents::Fail) events.push_back(doc.object());
   }
   return events;
 }

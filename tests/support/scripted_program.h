@@ -15,30 +15,17 @@
 
 #include "child_process.h"
 #include "file_bytes.h"
+#include "journal_events.h"
 
-inline std::vector<QJsonObject> ReadJournal(const std::filesystem::path& path) {
-  std::vector<QJsonObject> events;
-  std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
-    EXPECT_TRUE(doc.isObject()) << line;
-    events.push_back(doc.object());
-  }
-  return events;
-}
-
-inline std::vector<QJsonObject> Only(const std::vector<QJsonObject>& events, const char* name) {
-  std::vector<QJsonObject> out;
-  for (const auto& e : events) {
-    if (e["event"].toString() == name) out.push_back(e);
-  }
-  return out;
+// The real program's journal, every line of which is an event.
+inline std::vector<QJsonObject> ReadProgramJournal(const std::filesystem::path& path) {
+  return ReadJournal(path, NonEvents::Fail);
 }
 
 // The exits of programs that crashed: by themselves, or as they closed.
 inline std::vector<QJsonObject> Crashes(const std::vector<QJsonObject>& events) {
   std::vector<QJsonObject> out;
-  for (const auto& e : Only(events, "exit")) {
+  for (const auto& e : EventsNamed(events, "exit")) {
     if (e["crash"].toBool()) out.push_back(e);
   }
   return out;
@@ -47,7 +34,7 @@ inline std::vector<QJsonObject> Crashes(const std::vector<QJsonObject>& events) 
 // The exits of programs that ended by themselves, before the run touched them.
 inline std::vector<QJsonObject> OwnExits(const std::vector<QJsonObject>& events) {
   std::vector<QJsonObject> out;
-  for (const auto& e : Only(events, "exit")) {
+  for (const auto& e : EventsNamed(events, "exit")) {
     if (!e.contains("after")) out.push_back(e);
   }
   return out;
