@@ -1,6 +1,7 @@
 // What the controls of every kind share: their window, their peer, their
 // font, their place among their siblings, and Tab.
 #include "platform/vcl/win32/win32_peer.h"
+#include "platform/vcl/win32/window_class.h"
 
 namespace vcl::win32 {
 
@@ -31,6 +32,7 @@ bool PassCommandOn(WPARAM wParam, LPARAM lParam) {
 void CreateControl(const wchar_t* windowClass, DWORD style, DWORD exStyle, const Win32Parent& parent,
                    ChildWindow* peer, SUBCLASSPROC subclass, const Bounds& bounds, const std::wstring& text,
                    HWND& made) {
+  LoadCommonControls();
   made = CreateWindowExW(exStyle, windowClass, text.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS, bounds.left,
                          bounds.top, bounds.width, bounds.height, parent.Hwnd(), nullptr, GetModuleHandleW(nullptr),
                          nullptr);

@@ -160,12 +160,12 @@ void FormPeerWin32::MoveFocusFrom(HWND from, bool forward) {
   }
 }
 
-// The controls that wait are made before the window is shown, so that
-// they are in place as it paints.
+// The window is shown as soon as it is made, with its frame, menu bar and
+// face; the controls that wait are made right after, before it first
+// paints, and so are in place as it does.
 void FormPeerWin32::Show() {
-  Hwnd();
+  ShowWindow(Hwnd(), SW_SHOWNORMAL);
   client_.Shown();
-  ShowWindow(hwnd_, SW_SHOWNORMAL);
   if (stayOnTop_) SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(hwnd_);
   UpdateWindow(hwnd_);

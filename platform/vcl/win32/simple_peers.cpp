@@ -8,7 +8,6 @@
 #include "platform/vcl/win32/guard.h"
 #include "platform/vcl/win32/wide_text.h"
 #include "platform/vcl/win32/win32_peer.h"
-#include "platform/vcl/win32/window_class.h"
 
 namespace vcl::win32 {
 
@@ -109,7 +108,6 @@ class EditPeerWin32 : public WindowPeer<EditPeer> {
 class TrackBarPeerWin32 : public WindowPeer<TrackBarPeer> {
  public:
   explicit TrackBarPeerWin32(Win32Parent& parent) {
-    LoadCommonControls();
     Create(TRACKBAR_CLASSW, WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, 0, parent, TabOnly);
   }
   void SetRange(int min, int max) override {
@@ -128,7 +126,6 @@ class TrackBarPeerWin32 : public WindowPeer<TrackBarPeer> {
 class ProgressBarPeerWin32 : public WindowPeer<ProgressBarPeer> {
  public:
   explicit ProgressBarPeerWin32(Win32Parent& parent) {
-    LoadCommonControls();
     Create(PROGRESS_CLASSW, WS_VISIBLE, 0, parent);
   }
   void Show(int min, int max, int position) override {

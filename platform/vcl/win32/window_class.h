@@ -11,7 +11,8 @@ namespace vcl::win32 {
 // button-face colour, as the form's is.
 const wchar_t* WindowClass(const wchar_t* name, WNDPROC procedure, UINT style = 0);
 
-// The common controls (track bar, progress bar), loaded once.
+// The common controls (track bar, progress bar, and version 6 of the stock
+// ones), loaded once, as the first control is made.
 void LoadCommonControls();
 
 // The system's text for an error code, with the code, in UTF-8.
