@@ -45,9 +45,12 @@ HWND FormPeerWin32::Hwnd() const {
   return hwnd_;
 }
 
-// The window's rectangle holds its frame, as the bounds do.
+// The window's rectangle holds its frame, as the bounds do. The
+// application's icon is the class's, which the window is made with; under
+// Wine each icon given to a window afterwards is drawn anew for the X server.
 void FormPeerWin32::MakeWindow() const {
-  hwnd_ = CreateWindowExW(stayOnTop_ ? WS_EX_TOPMOST : 0, WindowClass(L"TessarinForm", Procedure), caption_.c_str(),
+  const wchar_t* type = WindowClass(L"TessarinForm", Procedure, 0, DefaultIcon());
+  hwnd_ = CreateWindowExW(stayOnTop_ ? WS_EX_TOPMOST : 0, type, caption_.c_str(),
                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, bounds_.left, bounds_.top, bounds_.width,
                           bounds_.height, nullptr, menuBar_, GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) throw WindowSystemError(SystemMessage(GetLastError()));
@@ -55,8 +58,10 @@ void FormPeerWin32::MakeWindow() const {
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetFocusOrder(hwnd_, const_cast<FormPeerWin32*>(this));
   client_.SetHwnd(hwnd_);
-  SetIconOf(icon_ ? icon_ : DefaultIcon());
+  if (Icon() != reinterpret_cast<HICON>(GetClassLongPtrW(hwnd_, GCLP_HICON))) SetIconOf(Icon());
 }
+
+HICON FormPeerWin32::Icon() const { return icon_ ? icon_ : DefaultIcon(); }
 
 void FormPeerWin32::SetIconOf(HICON icon) const {
   if (!icon) return;
@@ -113,12 +118,14 @@ void FormPeerWin32::SetFontPixels(int pixels) {
   if (oldBold) DeleteObject(oldBold);
 }
 
+// The application's own picture is the application's icon.
 void FormPeerWin32::SetIcon(const char* const* xpm) {
-  HICON icon = IconOfXpm(xpm);
-  if (!icon) return;
-  if (hwnd_) SetIconOf(icon);
-  if (icon_) DestroyIcon(icon_);
+  HICON icon = IsDefaultIconOf(xpm) ? nullptr : IconOfXpm(xpm);
+  if (!icon && !IsDefaultIconOf(xpm)) return;
+  HICON old = icon_;
   icon_ = icon;
+  if (hwnd_) SetIconOf(Icon());
+  if (old) DestroyIcon(old);
 }
 
 void FormPeerWin32::SetMenuBar(HMENU bar) {

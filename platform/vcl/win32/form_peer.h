@@ -57,6 +57,8 @@ class FormPeerWin32 : public FormPeer, public FocusOrder {
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void MakeWindow() const;
+  // Its own icon, or else the application's.
+  HICON Icon() const;
   void SetIconOf(HICON icon) const;
 
   TForm& owner_;
@@ -67,7 +69,7 @@ class FormPeerWin32 : public FormPeer, public FocusOrder {
   std::wstring caption_;
   Bounds bounds_{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
   HMENU menuBar_ = nullptr;
-  HICON icon_ = nullptr;
+  HICON icon_ = nullptr;  // of a picture other than the application's
   bool stayOnTop_ = false;
   HWND lastFocus_ = nullptr;
   std::vector<ChildWindow*> tabOrder_;
