@@ -1,10 +1,12 @@
 // Every item of the menu chosen by its access keys on the X server, each in
 // a window of its own: the right handler runs, and a greyed entry opens
-// nothing; after a box closes, the access keys work at once.
+// nothing; after a box closes, the access keys work at once; a timer ticks
+// while a menu is open.
 #include <functional>
 
 #include "file_bytes.h"
 #include "platform/text/cp1251.h"
+#include "platform/vcl/timer.h"
 #include "win_form_fixture.h"
 
 namespace {
@@ -138,5 +140,27 @@ const BoxCase kBoxes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Menu, WinKeysAfterABox, testing::ValuesIn(kBoxes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The menu's own loop runs while "Файл" is open, for a second; the run's
+// timer goes on ticking in it.
+using WinMenuOpen = WinForm;
+
+TEST_F(WinMenuOpen, ATimerKeepsTickingInTheMenusLoop) {
+  TTimer timer;
+  timer.SetInterval(20);
+  int ticks = 0, inMenu = 0;
+  timer.OnTimer = [&](TObject*) {
+    ++ticks;
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) && (gui.flags & GUI_INMENUMODE)) ++inMenu;
+  };
+  timer.SetEnabled(true);
+  XCommand person("xdotool key --delay 120 alt+Cyrillic_ef; sleep 1; xdotool key Escape; sleep 0.2; xdotool key Escape");
+  person.Output();
+  timer.SetEnabled(false);
+  EXPECT_GE(inMenu, 10) << "of " << ticks << " ticks";
+  EXPECT_FALSE(form->Panel2->Visible()) << "nothing chosen";
+}
 
 }  // namespace

@@ -21,7 +21,7 @@ void vcl::ShowMessageBox(const MessageBoxRequest& request) {
 
 // The icon of windows that have none of their own.
 void vcl::SetApplicationIcon(const char* const* xpm) {
-  if (!win32::DefaultIcon()) win32::SetDefaultIcon(win32::IconOfXpm(xpm));
+  if (!win32::DefaultIcon()) win32::SetDefaultIcon(win32::IconOfXpm(xpm), xpm);
 }
 
 void vcl::ProcessMessages() {

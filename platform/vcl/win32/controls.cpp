@@ -1,6 +1,7 @@
 // What the controls of every kind share: their window, their peer, their
 // font, their place among their siblings, and Tab.
 #include "platform/vcl/win32/win32_peer.h"
+#include "platform/vcl/win32/window_class.h"
 
 namespace vcl::win32 {
 
@@ -28,16 +29,19 @@ bool PassCommandOn(WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-HWND CreateControl(const wchar_t* windowClass, DWORD style, DWORD exStyle, const Win32Parent& parent,
-                   ChildWindow* peer, SUBCLASSPROC subclass) {
-  HWND hwnd = CreateWindowExW(exStyle, windowClass, L"", style | WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent.Hwnd(),
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!hwnd) return nullptr;
+void CreateControl(const wchar_t* windowClass, DWORD style, DWORD exStyle, const Win32Parent& parent,
+                   ChildWindow* peer, SUBCLASSPROC subclass, const Bounds& bounds, const std::wstring& text,
+                   HWND& made) {
+  LoadCommonControls();
+  made = CreateWindowExW(exStyle, windowClass, text.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS, bounds.left,
+                         bounds.top, bounds.width, bounds.height, parent.Hwnd(), nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
+  if (!made) return;
+  const HWND hwnd = made;
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
   if (subclass) SetWindowSubclass(hwnd, subclass, 0, reinterpret_cast<DWORD_PTR>(peer));
   if (parent.Fonts().normal) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parent.Fonts().normal), FALSE);
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  return hwnd;
 }
 
 void DestroyControl(HWND hwnd, SUBCLASSPROC subclass) {

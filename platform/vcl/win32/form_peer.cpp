@@ -26,58 +26,88 @@ HFONT MakeFont(int pixels, int weight) {
 
 }  // namespace
 
-FormPeerWin32::FormPeerWin32(TForm& owner) : owner_(owner), client_(nullptr, &fonts_) {
-  hwnd_ = CreateWindowExW(0, WindowClass(L"TessarinForm", Procedure), L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                          GetModuleHandleW(nullptr), nullptr);
-  if (!hwnd_) throw WindowSystemError(LastWindowsError());
-  // In the window's user data, as the controls keep theirs.
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetFocusOrder(hwnd_, this);
-  client_.SetHwnd(hwnd_);
-  if (HICON icon = DefaultIcon()) {
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  }
-}
+FormPeerWin32::FormPeerWin32(TForm& owner) : owner_(owner), client_([this] { Hwnd(); }, &fonts_) {}
 
 FormPeerWin32::~FormPeerWin32() {
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-  SetFocusOrder(hwnd_, nullptr);
-  DestroyWindow(hwnd_);
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    SetFocusOrder(hwnd_, nullptr);
+    DestroyWindow(hwnd_);
+  } else if (menuBar_) {
+    DestroyMenu(menuBar_);
+  }
   if (fonts_.normal) DeleteObject(fonts_.normal);
   if (fonts_.bold) DeleteObject(fonts_.bold);
   if (icon_) DestroyIcon(icon_);
 }
 
-void FormPeerWin32::SetCaption(const AnsiString& caption) { SetWindowTextW(hwnd_, cp1251::ToWide(caption).c_str()); }
+HWND FormPeerWin32::Hwnd() const {
+  if (!hwnd_) MakeWindow();
+  return hwnd_;
+}
 
-// The window's rectangle holds its frame, as the bounds do.
-void FormPeerWin32::SetBounds(const Bounds& b) { MoveWindow(hwnd_, b.left, b.top, b.width, b.height, TRUE); }
+// The window's rectangle holds its frame, as the bounds do. The
+// application's icon is the class's, which the window is made with; under
+// Wine each icon given to a window afterwards is drawn anew for the X server.
+void FormPeerWin32::MakeWindow() const {
+  const wchar_t* type = WindowClass(L"TessarinForm", Procedure, 0, DefaultIcon());
+  hwnd_ = CreateWindowExW(stayOnTop_ ? WS_EX_TOPMOST : 0, type, caption_.c_str(),
+                          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, bounds_.left, bounds_.top, bounds_.width,
+                          bounds_.height, nullptr, menuBar_, GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd_) throw WindowSystemError(LastWindowsError());
+  // In the window's user data, as the controls keep theirs.
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetFocusOrder(hwnd_, const_cast<FormPeerWin32*>(this));
+  client_.SetHwnd(hwnd_);
+  if (Icon() != reinterpret_cast<HICON>(GetClassLongPtrW(hwnd_, GCLP_HICON))) SetIconOf(Icon());
+}
+
+HICON FormPeerWin32::Icon() const { return icon_ ? icon_ : DefaultIcon(); }
+
+void FormPeerWin32::SetIconOf(HICON icon) const {
+  if (!icon) return;
+  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+void FormPeerWin32::SetCaption(const AnsiString& caption) {
+  caption_ = cp1251::ToWide(caption);
+  if (hwnd_) SetWindowTextW(hwnd_, caption_.c_str());
+}
+
+void FormPeerWin32::SetBounds(const Bounds& b) {
+  bounds_ = b;
+  if (hwnd_) MoveWindow(hwnd_, b.left, b.top, b.width, b.height, TRUE);
+}
 
 int FormPeerWin32::Left() const {
+  if (!hwnd_ && bounds_.left != CW_USEDEFAULT) return bounds_.left;
   RECT r{};
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(Hwnd(), &r);
   return r.left;
 }
 
 int FormPeerWin32::Top() const {
+  if (!hwnd_ && bounds_.left != CW_USEDEFAULT) return bounds_.top;
   RECT r{};
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(Hwnd(), &r);
   return r.top;
 }
 
 void FormPeerWin32::SetStayOnTop(bool onTop) {
   stayOnTop_ = onTop;
-  SetWindowPos(hwnd_, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (hwnd_) {
+    SetWindowPos(hwnd_, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 void FormPeerWin32::SetFontPixels(int pixels) {
   HFONT oldNormal = fonts_.normal, oldBold = fonts_.bold;
   fonts_.normal = MakeFont(pixels, FW_NORMAL);
   fonts_.bold = MakeFont(pixels, FW_BOLD);
-  // Controls made before take the new font too.
-  EnumChildWindows(
+  // Controls made before take the new font too; those that wait take it
+  // as they are made.
+  if (hwnd_) EnumChildWindows(
       hwnd_,
       [](HWND child, LPARAM fonts) -> BOOL {
         const auto* f = reinterpret_cast<const FormFonts*>(fonts);
@@ -89,13 +119,23 @@ void FormPeerWin32::SetFontPixels(int pixels) {
   if (oldBold) DeleteObject(oldBold);
 }
 
+// The application's own picture is the application's icon.
 void FormPeerWin32::SetIcon(const char* const* xpm) {
-  HICON icon = IconOfXpm(xpm);
-  if (!icon) return;
-  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  if (icon_) DestroyIcon(icon_);
+  HICON icon = IsDefaultIconOf(xpm) ? nullptr : IconOfXpm(xpm);
+  if (!icon && !IsDefaultIconOf(xpm)) return;
+  HICON old = icon_;
   icon_ = icon;
+  if (hwnd_) SetIconOf(Icon());
+  if (old) DestroyIcon(old);
+}
+
+void FormPeerWin32::SetMenuBar(HMENU bar) {
+  menuBar_ = bar;
+  if (hwnd_) SetMenu(hwnd_, bar);
+}
+
+void FormPeerWin32::DrawMenuBarAgain() {
+  if (hwnd_) DrawMenuBar(hwnd_);
 }
 
 void FormPeerWin32::SetTabOrder(const std::vector<ControlPeer*>& order) {
@@ -111,13 +151,16 @@ void FormPeerWin32::MoveFocusFrom(HWND from, bool forward) {
   const int count = static_cast<int>(tabOrder_.size());
   if (count == 0) return;
   int at = forward ? -1 : count;
+  // A control that waits is in a panel never shown: it takes no keyboard.
   for (int i = 0; i < count; ++i) {
-    HWND control = tabOrder_[static_cast<std::size_t>(i)]->Hwnd();
-    if (control == from || IsChild(control, from)) at = i;
+    const ChildWindow& peer = *tabOrder_[static_cast<std::size_t>(i)];
+    if (peer.Made() && (peer.Hwnd() == from || IsChild(peer.Hwnd(), from))) at = i;
   }
   for (int step = 1; step <= count; ++step) {
     const int i = ((at + (forward ? step : -step)) % count + count) % count;
-    HWND control = tabOrder_[static_cast<std::size_t>(i)]->Hwnd();
+    const ChildWindow& peer = *tabOrder_[static_cast<std::size_t>(i)];
+    if (!peer.Made()) continue;
+    HWND control = peer.Hwnd();
     if (IsWindowVisible(control) && IsWindowEnabled(control)) {
       SetFocus(control);
       return;
@@ -125,14 +168,18 @@ void FormPeerWin32::MoveFocusFrom(HWND from, bool forward) {
   }
 }
 
+// The window is shown as soon as it is made, with its frame, menu bar and
+// face; the controls that wait are made right after, before it first
+// paints, and so are in place as it does.
 void FormPeerWin32::Show() {
-  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  ShowWindow(Hwnd(), SW_SHOWNORMAL);
+  client_.Shown();
   if (stayOnTop_) SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(hwnd_);
   UpdateWindow(hwnd_);
 }
 
-void FormPeerWin32::Close() { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
+void FormPeerWin32::Close() { SendMessageW(Hwnd(), WM_CLOSE, 0, 0); }
 
 UINT FormPeerWin32::AddCommand(TMenuItem& item) {
   const UINT id = nextCommand_++;

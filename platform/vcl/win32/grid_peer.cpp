@@ -28,7 +28,7 @@ constexpr int kPadding = 2;   // between a cell's edge and its text
 
 class GridPeerWin32 : public WindowPeer<GridPeer> {
  public:
-  GridPeerWin32(const Win32Parent& parent, TStringGrid& owner) : owner_(owner) {
+  GridPeerWin32(Win32Parent& parent, TStringGrid& owner) : owner_(owner) {
     Create(WindowClass(L"TessarinGrid", Procedure, CS_DBLCLKS),
            WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE, parent);
   }
@@ -51,12 +51,14 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
     Layout();
   }
 
-  void CellChanged(int, int) override { InvalidateRect(Hwnd(), nullptr, FALSE); }
+  void CellChanged(int, int) override {
+    if (Made()) InvalidateRect(Hwnd(), nullptr, FALSE);
+  }
 
   void CurrentMoved() override {
     anchorCol_ = owner_.Col();
     anchorRow_ = owner_.Row();
-    ShowCurrent();
+    WhenMade([this] { ShowCurrent(); });
   }
 
   void ScrollToTop() override {
@@ -128,7 +130,12 @@ class GridPeerWin32 : public WindowPeer<GridPeer> {
     return -1;
   }
 
+  // Once the window is made: it is laid out as it is made at its size.
   void Layout() {
+    if (Made()) LayoutNow();
+  }
+  void WindowMade() override { LayoutNow(); }
+  void LayoutNow() {
     const int bodyRows = owner_.RowCount() - Fixed();
     SCROLLINFO vertical{sizeof vertical, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
                         std::max(bodyRows - 1, 0), static_cast<UINT>(RowsInView()), topRow_ - Fixed(), 0};

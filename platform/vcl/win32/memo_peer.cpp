@@ -18,10 +18,10 @@ namespace {
 
 class MemoPeerWin32 : public WindowPeer<MemoPeer> {
  public:
-  explicit MemoPeerWin32(const Win32Parent& parent) {
+  explicit MemoPeerWin32(Win32Parent& parent) {
     Create(L"EDIT", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
            WS_EX_CLIENTEDGE, parent, Procedure);
-    SendMessageW(Hwnd(), EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+    WhenMade([this] { SendMessageW(Hwnd(), EM_SETLIMITTEXT, 0x7FFFFFFE, 0); });
   }
 
   AnsiString Text() const override {

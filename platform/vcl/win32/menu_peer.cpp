@@ -26,7 +26,7 @@ class MenuItemPeerWin32 : public MenuItemPeer {
     const UINT state = enabled ? MF_ENABLED : MF_GRAYED;
     if (onBar_) {
       EnableMenuItem(menu_, place_, MF_BYPOSITION | state);
-      DrawMenuBar(form_.Hwnd());
+      form_.DrawMenuBarAgain();
     } else {
       EnableMenuItem(menu_, id_, MF_BYCOMMAND | state);
     }
@@ -45,7 +45,7 @@ class MenuItemPeerWin32 : public MenuItemPeer {
 
 class MenuBarPeerWin32 : public MenuBarPeer {
  public:
-  explicit MenuBarPeerWin32(FormPeerWin32& form) : form_(form), bar_(CreateMenu()) { SetMenu(form_.Hwnd(), bar_); }
+  explicit MenuBarPeerWin32(FormPeerWin32& form) : form_(form), bar_(CreateMenu()) { form_.SetMenuBar(bar_); }
 
   std::unique_ptr<MenuItemPeer> AddDropDown(const AnsiString& text) override {
     HMENU list = CreatePopupMenu();
@@ -69,7 +69,7 @@ class MenuBarPeerWin32 : public MenuBarPeer {
  private:
   std::unique_ptr<MenuItemPeer> Placed(std::unique_ptr<MenuItemPeerWin32> entry) {
     entry->OnBar();
-    DrawMenuBar(form_.Hwnd());
+    form_.DrawMenuBarAgain();
     return entry;
   }
 

@@ -30,7 +30,6 @@ LRESULT CALLBACK PostProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 class Win32MessageLoop : public MessageLoop {
  public:
   Win32MessageLoop() {
-    LoadCommonControls();
     post_ = CreateWindowExW(0, WindowClass(L"TessarinPost", PostProcedure), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     if (!post_) throw WindowSystemError(LastWindowsError());

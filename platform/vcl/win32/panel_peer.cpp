@@ -14,17 +14,28 @@ namespace {
 
 class PanelPeerWin32 : public WindowPeer<PanelPeer> {
  public:
-  PanelPeerWin32(const Win32Parent& parent, TPanel& owner) : owner_(owner), inside_(nullptr, &parent.Fonts()) {
+  PanelPeerWin32(Win32Parent& parent, TPanel& owner)
+      : owner_(owner), inside_([this] { Hwnd(); }, &parent.Fonts()) {
     Create(WindowClass(L"TessarinPanel", Procedure), WS_VISIBLE | WS_CLIPCHILDREN, 0, parent);
-    inside_.SetHwnd(Hwnd());
   }
   void SetCaption(const AnsiString& caption) override {
     caption_ = cp1251::ToWide(caption);
-    InvalidateRect(Hwnd(), nullptr, TRUE);
+    if (Made()) InvalidateRect(Hwnd(), nullptr, TRUE);
   }
   ParentPeer& Inside() override { return inside_; }
+  // The controls that wait are made before the panel is first shown, so
+  // that they are in place as it paints.
+  void SetVisible(bool visible) override {
+    if (visible && Made()) inside_.Shown();
+    WindowPeer::SetVisible(visible);
+  }
 
  private:
+  void WindowMade() override {
+    inside_.SetHwnd(Hwnd());
+    if (Visible()) inside_.Shown();
+  }
+
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     auto* peer = static_cast<PanelPeerWin32*>(ChildOf(hwnd));
     if (!peer) return DefWindowProcW(hwnd, message, w, l);

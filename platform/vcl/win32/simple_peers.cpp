@@ -8,16 +8,15 @@
 #include "platform/vcl/edit.h"
 #include "platform/vcl/win32/guard.h"
 #include "platform/vcl/win32/win32_peer.h"
-#include "platform/vcl/win32/window_class.h"
 
 namespace vcl::win32 {
 
 namespace {
 
-// The size a text takes in a window's font.
-SIZE TextSize(HWND hwnd, const std::wstring& text) {
-  HDC dc = GetDC(hwnd);
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+// The size a text takes in a font, the system's when there is none: on a
+// memory DC, which needs no window.
+SIZE TextSize(HFONT font, const std::wstring& text) {
+  HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -25,7 +24,7 @@ SIZE TextSize(HWND hwnd, const std::wstring& text) {
   GetTextMetricsW(dc, &metrics);
   size.cy = metrics.tmHeight;
   if (old) SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
+  DeleteDC(dc);
   return size;
 }
 
@@ -37,28 +36,35 @@ LRESULT CALLBACK TabOnly(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR, 
   });
 }
 
+// A label is in the form's normal font.
 class LabelPeerWin32 : public WindowPeer<LabelPeer> {
  public:
-  explicit LabelPeerWin32(const Win32Parent& parent) {
+  explicit LabelPeerWin32(Win32Parent& parent) : fonts_(parent.Fonts()) {
     Create(L"STATIC", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, parent);
   }
   void SetCaption(const AnsiString& caption, bool autoSize) override {
     const std::wstring text = cp1251::ToWide(caption);
-    SetWindowTextW(Hwnd(), text.c_str());
-    if (!autoSize) return;
-    const SIZE size = TextSize(Hwnd(), text);
-    SetWindowPos(Hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (autoSize) {
+      const SIZE size = TextSize(fonts_.normal, text);
+      Resize(size.cx, size.cy);
+    }
+    SetTextOfWindow(text);
   }
+
+ private:
+  const FormFonts& fonts_;
 };
 
 class ButtonPeerWin32 : public WindowPeer<ButtonPeer> {
  public:
-  ButtonPeerWin32(const Win32Parent& parent, TButton& owner) : owner_(owner), fonts_(parent.Fonts()) {
+  ButtonPeerWin32(Win32Parent& parent, TButton& owner) : owner_(owner), fonts_(parent.Fonts()) {
     Create(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, parent, TabOnly);
   }
-  void SetCaption(const AnsiString& caption) override { SetWindowTextW(Hwnd(), cp1251::ToWide(caption).c_str()); }
+  void SetCaption(const AnsiString& caption) override { SetTextOfWindow(cp1251::ToWide(caption)); }
   void SetBold(bool bold) override {
-    SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(bold ? fonts_.bold : fonts_.normal), TRUE);
+    WhenMade([this, bold] {
+      SendMessageW(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(bold ? fonts_.bold : fonts_.normal), TRUE);
+    });
   }
   void Command(WORD code) override {
     if (code == BN_CLICKED) Fire(owner_.OnClick, &owner_);
@@ -83,46 +89,55 @@ LRESULT CALLBACK EditKeys(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR,
 
 class EditPeerWin32 : public WindowPeer<EditPeer> {
  public:
-  EditPeerWin32(const Win32Parent& parent, TMaskEdit& owner) {
+  EditPeerWin32(Win32Parent& parent, TMaskEdit& owner) {
     Create(L"EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, parent, nullptr);
-    SetWindowSubclass(Hwnd(), EditKeys, 1, reinterpret_cast<DWORD_PTR>(&owner));
+    WhenMade([this, &owner] { SetWindowSubclass(Hwnd(), EditKeys, 1, reinterpret_cast<DWORD_PTR>(&owner)); });
   }
-  ~EditPeerWin32() override { RemoveWindowSubclass(Hwnd(), EditKeys, 1); }
+  ~EditPeerWin32() override {
+    if (Made()) RemoveWindowSubclass(Hwnd(), EditKeys, 1);
+  }
   AnsiString Text() const override {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Hwnd())) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(Hwnd(), text.data(), static_cast<int>(text.size()))));
     return cp1251::FromWide(text);
   }
-  void SetText(const AnsiString& text) override { SetWindowTextW(Hwnd(), cp1251::ToWide(text).c_str()); }
+  void SetText(const AnsiString& text) override { SetTextOfWindow(cp1251::ToWide(text)); }
   void SetFocus() override { ::SetFocus(Hwnd()); }
 };
 
 class TrackBarPeerWin32 : public WindowPeer<TrackBarPeer> {
  public:
-  explicit TrackBarPeerWin32(const Win32Parent& parent) {
-    LoadCommonControls();
+  explicit TrackBarPeerWin32(Win32Parent& parent) {
     Create(TRACKBAR_CLASSW, WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, 0, parent, TabOnly);
   }
   void SetRange(int min, int max) override {
-    SendMessageW(Hwnd(), TBM_SETRANGEMIN, FALSE, min);
-    SendMessageW(Hwnd(), TBM_SETRANGEMAX, TRUE, max);
-    SendMessageW(Hwnd(), TBM_SETTICFREQ, 1, 0);
+    WhenMade([this, min, max] {
+      SendMessageW(Hwnd(), TBM_SETRANGEMIN, FALSE, min);
+      SendMessageW(Hwnd(), TBM_SETRANGEMAX, TRUE, max);
+      SendMessageW(Hwnd(), TBM_SETTICFREQ, 1, 0);
+    });
   }
   int Position() const override { return static_cast<int>(SendMessageW(Hwnd(), TBM_GETPOS, 0, 0)); }
-  void SetPosition(int position) override { SendMessageW(Hwnd(), TBM_SETPOS, TRUE, position); }
+  void SetPosition(int position) override {
+    WhenMade([this, position] { SendMessageW(Hwnd(), TBM_SETPOS, TRUE, position); });
+  }
 };
 
 class ProgressBarPeerWin32 : public WindowPeer<ProgressBarPeer> {
  public:
-  explicit ProgressBarPeerWin32(const Win32Parent& parent) {
-    LoadCommonControls();
+  explicit ProgressBarPeerWin32(Win32Parent& parent) {
     Create(PROGRESS_CLASSW, WS_VISIBLE, 0, parent);
   }
+  void Show(int min, int max, int position) override {
+    WhenMade([this, min, max, position] { ShowNow(min, max, position); });
+  }
+
+ private:
   // An empty range is a bar at its start. The control draws itself at once
   // on each new position, which costs a tick of a long run most of its
   // time: a position is passed on only when the bar's filled part would
   // change by a pixel, as Qt's progress bar repaints.
-  void Show(int min, int max, int position) override {
+  void ShowNow(int min, int max, int position) {
     const int shownMax = std::max(max, min + 1);
     const bool range = min != min_ || shownMax != max_;
     if (range) SendMessageW(Hwnd(), PBM_SETRANGE32, min, shownMax);
@@ -133,7 +148,6 @@ class ProgressBarPeerWin32 : public WindowPeer<ProgressBarPeer> {
     filled_ = filled;
   }
 
- private:
   // The pixels of the bar's filled part.
   long long Filled(int min, int max, int position) const {
     RECT r{};

@@ -1,52 +1,61 @@
-// The timer: SetTimer on a message-only window of its own, armed for one
-// expiry at a time. WM_TIMER keeps coming while a message box or a menu
-// runs its own loop.
+// The timer: a timer of the thread (SetTimer with no window), armed for one
+// expiry at a time, so that no window is made for it. WM_TIMER keeps coming
+// while a message box or a menu runs its own loop, which dispatches it to
+// the callback as the program's own loop does.
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/vcl/timer.h"
 #include "platform/vcl/win32/guard.h"
-#include "platform/vcl/win32/window_class.h"
 
 namespace vcl::win32 {
 
 namespace {
 
-constexpr UINT_PTR kTimerId = 1;
+class TimerPeerWin32;
+
+// The timers armed, by the identifier the system gave each.
+std::map<UINT_PTR, TimerPeerWin32*>& Armed() {
+  static std::map<UINT_PTR, TimerPeerWin32*> armed;
+  return armed;
+}
 
 class TimerPeerWin32 : public TimerPeer {
  public:
-  explicit TimerPeerWin32(TTimer& owner) : owner_(owner) {
-    hwnd_ = CreateWindowExW(0, WindowClass(L"TessarinTimer", Procedure), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~TimerPeerWin32() override {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
+  explicit TimerPeerWin32(TTimer& owner) : owner_(owner) {}
+  ~TimerPeerWin32() override { Stop(); }
   TimerPeerWin32(const TimerPeerWin32&) = delete;
   TimerPeerWin32& operator=(const TimerPeerWin32&) = delete;
 
   void Start(std::chrono::milliseconds wait) override {
-    SetTimer(hwnd_, kTimerId, static_cast<UINT>(std::max<long long>(wait.count(), USER_TIMER_MINIMUM)), nullptr);
+    Stop();
+    id_ = SetTimer(nullptr, 0, static_cast<UINT>(std::max<long long>(wait.count(), USER_TIMER_MINIMUM)), Expired);
+    if (id_) Armed()[id_] = this;
   }
-  void Stop() override { KillTimer(hwnd_, kTimerId); }
+  void Stop() override {
+    if (!id_) return;
+    KillTimer(nullptr, id_);
+    Armed().erase(id_);
+    id_ = 0;
+  }
 
  private:
-  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    auto* peer = reinterpret_cast<TimerPeerWin32*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message != WM_TIMER || !peer) return DefWindowProcW(hwnd, message, w, l);
-    return Guard([&]() -> LRESULT {
-      KillTimer(hwnd, kTimerId);
-      peer->owner_.Expire();
+  // An expiry of a timer stopped meanwhile is none.
+  static void CALLBACK Expired(HWND, UINT, UINT_PTR id, DWORD) {
+    Guard([&]() -> LRESULT {
+      const auto armed = Armed().find(id);
+      if (armed == Armed().end()) return 0;
+      TimerPeerWin32& peer = *armed->second;
+      peer.Stop();
+      peer.owner_.Expire();
       return 0;
     });
   }
 
   TTimer& owner_;
-  HWND hwnd_;
+  UINT_PTR id_ = 0;
 };
 
 }  // namespace

@@ -9,3 +9,7 @@ HWND Win32Window(const TControl& control) {
 }
 
 HWND Win32Window(const TForm& form) { return reinterpret_cast<HWND>(form.Handle()); }
+
+bool Win32WindowMade(const TControl& control) {
+  return dynamic_cast<vcl::win32::ChildWindow&>(control.Peer()).Made();
+}

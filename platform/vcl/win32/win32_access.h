@@ -6,5 +6,8 @@
 class TControl;
 class TForm;
 
+// The window, made first if it waits for its panel to be shown.
 HWND Win32Window(const TControl& control);
 HWND Win32Window(const TForm& form);
+// Whether the control's window has been made.
+bool Win32WindowMade(const TControl& control);

@@ -7,7 +7,7 @@
 
 namespace vcl::win32 {
 
-const wchar_t* WindowClass(const wchar_t* name, WNDPROC procedure, UINT style) {
+const wchar_t* WindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon) {
   static std::set<std::wstring> registered;
   if (registered.insert(name).second) {
     WNDCLASSEXW type{};
@@ -16,6 +16,8 @@ const wchar_t* WindowClass(const wchar_t* name, WNDPROC procedure, UINT style) {
     type.lpfnWndProc = procedure;
     type.hInstance = GetModuleHandleW(nullptr);
     type.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    type.hIcon = icon;
+    type.hIconSm = icon;
     type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     type.lpszClassName = name;
     RegisterClassExW(&type);

@@ -8,11 +8,17 @@ namespace vcl::win32 {
 
 namespace {
 HICON defaultIcon = nullptr;
+const char* const* defaultXpm = nullptr;
+}  // namespace
+
+void SetDefaultIcon(HICON icon, const char* const* xpm) {
+  defaultIcon = icon;
+  defaultXpm = icon ? xpm : nullptr;
 }
 
-void SetDefaultIcon(HICON icon) { defaultIcon = icon; }
-
 HICON DefaultIcon() { return defaultIcon; }
+
+bool IsDefaultIconOf(const char* const* xpm) { return xpm && xpm == defaultXpm; }
 
 HICON IconOfXpm(const char* const* xpm) {
   const auto image = DecodeXpm(xpm);
@@ -29,9 +35,7 @@ HICON IconOfXpm(const char* const* xpm) {
   header.bV5BlueMask = 0x000000FF;
   header.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
+  HBITMAP colour = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!colour) return nullptr;
   std::copy(image->argb.begin(), image->argb.end(), static_cast<std::uint32_t*>(bits));
   // The mask: a set bit where the picture is transparent, rows of whole
