@@ -58,6 +58,15 @@ std::int64_t HalfAnHour(bool withKeys, Line&& line) {
         add(ms, tick, "line", JsonFields().Utf8("text", "Остановка /opt/suite/program 12:00:00"));
         add(ms, tick, "close", JsonFields().Number("slot", slot).Number("handle", handles[slot]));
         add(ms, tick, "kill", JsonFields().Utf8("image", "program").Numbers("pids", {handles[slot]}));
+        // As the run journals the end of a life it stopped.
+        add(ms, tick, "exit",
+            JsonFields()
+                .Number("slot", slot)
+                .Number("handle", handles[slot])
+                .Number("signal", 9)
+                .Utf8("after", "kill")
+                .Flag("crash", false)
+                .Numbers("keys", {}));
       }
       handles[slot] = ++handle;
       add(ms, tick, "line", JsonFields().Utf8("text", "Запуск /opt/suite/program 12:00:00"));
