@@ -18,6 +18,7 @@
 #include "file_bytes.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/windows_text.h"
+#include "started_program.h"
 #include "x_side.h"
 
 namespace {
@@ -57,11 +58,6 @@ std::string Listing(const std::string& relative) {
   return text;
 }
 
-struct Ended {
-  DWORD status = 259;  // STILL_ACTIVE until it ends
-  std::string err;     // its standard error, as the bytes it wrote
-};
-
 class NamesExe : public testing::Test {
  protected:
   NamesExe() {
@@ -91,36 +87,8 @@ class NamesExe : public testing::Test {
       if (const auto at = a.find("<base>"); at != std::string::npos) a.replace(at, 6, Narrow(base.native()));
       line += L" \"" + Wide(a) + L"\"";
     }
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const fs::path errFile = base / "err.txt";
-    HANDLE err = CreateFileW(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (streams) {
-      startup.dwFlags = STARTF_USESTDHANDLES;
-      startup.hStdOutput = err;
-      startup.hStdError = err;
-    }
-    PROCESS_INFORMATION info{};
-    Ended ended;
-    const fs::path in = dir.empty() ? work : dir;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, streams, 0, nullptr, in.c_str(), &startup, &info)) {
-      ADD_FAILURE() << "cannot start the program: " << GetLastError();
-      CloseHandle(err);
-      return ended;
-    }
-    CloseHandle(err);
-    CloseHandle(info.hThread);
-    if (WaitForSingleObject(info.hProcess, 30000) != WAIT_OBJECT_0) {
-      ADD_FAILURE() << "the program did not end";
-      TerminateProcess(info.hProcess, 1);
-      WaitForSingleObject(info.hProcess, 5000);
-    }
-    GetExitCodeProcess(info.hProcess, &ended.status);
-    CloseHandle(info.hProcess);
-    ended.err = ReadBytes(errFile);
-    return ended;
+    const fs::path errFile = streams ? base / "err.txt" : fs::path();
+    return FinishProgram(StartProgram(line, dir.empty() ? work : dir, errFile), errFile);
   }
   // A scripted dry run of the list in <base>, with more arguments.
   Ended DryRun(const std::vector<std::string>& more, const fs::path& dir = {}) {

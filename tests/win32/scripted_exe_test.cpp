@@ -14,17 +14,13 @@
 #include "file_bytes.h"
 #include "main/reports/journal_reader.h"
 #include "platform/text/cp1251.h"
+#include "started_program.h"
 #include "wait_for.h"
 #include "win_processes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Ended {
-  DWORD status = 259;  // STILL_ACTIVE until it ends
-  std::string err;     // its standard error, as the bytes it wrote
-};
 
 class ScriptedExe : public testing::Test {
  protected:
@@ -56,40 +52,10 @@ class ScriptedExe : public testing::Test {
   HANDLE Start(const std::vector<std::string>& arguments) {
     std::wstring line = L"\"" + (work / exe).wstring() + L"\"";
     for (const auto& a : arguments) line += L" \"" + fs::path(cp1251::FromUtf8(a)).wstring() + L"\"";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE err = CreateFileW((work / "err.txt").wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = err;
-    startup.hStdError = err;
-    PROCESS_INFORMATION info{};
-    const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        work.wstring().c_str(), &startup, &info) != FALSE;
-    CloseHandle(err);
-    if (!started) {
-      ADD_FAILURE() << "cannot start the program: " << GetLastError();
-      return nullptr;
-    }
-    CloseHandle(info.hThread);
-    return info.hProcess;
+    return StartProgram(line, work, work / "err.txt", GetStdHandle(STD_INPUT_HANDLE));
   }
   // Waits for the program started to end.
-  Ended Finish(HANDLE process, DWORD timeoutMs = 30000) {
-    Ended ended;
-    if (!process) return ended;
-    if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) {
-      ADD_FAILURE() << "the program did not end";
-      TerminateProcess(process, 1);
-      WaitForSingleObject(process, 5000);
-    }
-    GetExitCodeProcess(process, &ended.status);
-    CloseHandle(process);
-    ended.err = ReadBytes(work / "err.txt");
-    return ended;
-  }
+  Ended Finish(HANDLE process, DWORD timeoutMs = 30000) { return FinishProgram(process, work / "err.txt", timeoutMs); }
   // The program run in the work folder with the arguments, until it ends.
   Ended Run(const std::vector<std::string>& arguments, DWORD timeoutMs = 30000) {
     return Finish(Start(arguments), timeoutMs);
