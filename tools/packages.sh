@@ -6,6 +6,7 @@ required_packages=(
   xvfb xdotool x11-apps x11-utils xterm imagemagick xdg-utils
   fonts-liberation2 twm openbox
   nlohmann-json3-dev python3-junitparser chromium
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway foot qt6-wayland
 )
 
 ensure_packages() {

@@ -7,6 +7,7 @@
 // one and end before it. A child whose parent is gone before the signal is
 // set ends at once.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -33,6 +34,11 @@ struct TiedStart {
   std::filesystem::path err;      // its standard error, likewise
   std::vector<int> closed;        // descriptors of the test's that it does not keep
   bool newSession = false;        // it leads a session of its own
+  // The user and group it runs as; -1: the test's own.
+  uid_t uid = static_cast<uid_t>(-1);
+  gid_t gid = static_cast<gid_t>(-1);
+  // Its whole environment, "NAME=value" each; empty: the test's own.
+  std::vector<std::string> environment;
 };
 
 namespace tied_start_detail {
@@ -115,8 +121,8 @@ inline void Redirect(int told, const char* path, int to) {
 // In the child, between fork and exec: system calls only, on what the
 // parent made ready.
 [[noreturn]] inline void BecomeChild(pid_t parent, int told, const char* program, char* const* argv,
-                                     const char* dir, const char* out, const char* err, const std::vector<int>& closed,
-                                     bool newSession) {
+                                     char* const* envp, const char* dir, const char* out, const char* err,
+                                     const std::vector<int>& closed, bool newSession, uid_t uid, gid_t gid) {
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) Fail(told);
   if (getppid() != parent) _exit(127);  // the test ended before the signal was set
   if (newSession && setsid() < 0) Fail(told);
@@ -124,7 +130,9 @@ inline void Redirect(int told, const char* path, int to) {
   if (dir && chdir(dir) != 0) Fail(told);
   Redirect(told, out, 1);
   Redirect(told, err, 2);
-  execve(program, argv, environ);
+  if (gid != static_cast<gid_t>(-1) && (setgroups(0, nullptr) != 0 || setgid(gid) != 0)) Fail(told);
+  if (uid != static_cast<uid_t>(-1) && setuid(uid) != 0) Fail(told);
+  execve(program, argv, envp);
   Fail(told);
 }
 
@@ -141,6 +149,10 @@ inline pid_t StartTied(const TiedStart& start) {
   std::vector<char*> argv;
   for (const auto& a : start.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const auto& e : start.environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  char* const* environment = start.environment.empty() ? environ : envp.data();
   const std::string dir = start.dir.string(), out = start.out.string(), err = start.err.string();
   const auto orNull = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
   int error = 0;
@@ -154,8 +166,8 @@ inline pid_t StartTied(const TiedStart& start) {
     const pid_t child = fork();
     if (child == 0) {
       close(told[0]);
-      tied_start_detail::BecomeChild(parent, told[1], program.c_str(), argv.data(), orNull(dir), orNull(out),
-                                     orNull(err), start.closed, start.newSession);
+      tied_start_detail::BecomeChild(parent, told[1], program.c_str(), argv.data(), environment, orNull(dir),
+                                     orNull(out), orNull(err), start.closed, start.newSession, start.uid, start.gid);
     }
     close(told[1]);
     if (child < 0) {

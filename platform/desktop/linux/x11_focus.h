@@ -22,18 +22,13 @@
 #include <set>
 #include <vector>
 
+#include "platform/desktop/linux/display_server.h"
 #include "platform/desktop/linux/x11_clients.h"
 
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;
 
 namespace desktop::linux_impl {
-
-// The program's top-level window that keys go to, and its process.
-struct FocusedWindow {
-  unsigned long window = 0;  // 0: none (the root, or no focus)
-  pid_t pid = 0;             // 0: not known
-};
 
 // The top-level windows as the registry knows them: the root's children,
 // and their children, where a window manager's frames hold the programs'
