@@ -50,6 +50,10 @@ class DisplayServer {
   // to be, where the window system leaves that to someone other than the
   // window itself; nothing where the window places itself.
   virtual void PlaceOwnWindow(const OwnWindowPlace&) {}
+  // What this server cannot do of the above, in one line of UTF-8 for the
+  // operator (where keys go is not known, the stop chord cannot be had);
+  // empty when it does all of it.
+  virtual std::string Limits() const { return {}; }
 };
 
 }  // namespace desktop::linux_impl
