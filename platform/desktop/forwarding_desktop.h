@@ -40,7 +40,9 @@ class ForwardingDesktop : public Desktop {
   std::uint32_t PlatformId() override { return inner_.PlatformId(); }
   void SetOwnerWindow(Handle window) override { inner_.SetOwnerWindow(window); }
   void PlaceOwnWindow(const WindowPlace& place) override { inner_.PlaceOwnWindow(place); }
-  void KnowOwnKeyboard(std::function<bool()> ownWindowHasIt) override { inner_.KnowOwnKeyboard(std::move(ownWindowHasIt)); }
+  void KnowOwnKeyboard(std::function<bool()> ownWindowHasIt) override {
+    inner_.KnowOwnKeyboard(std::move(ownWindowHasIt));
+  }
   std::string WindowSystem() override { return inner_.WindowSystem(); }
   std::string Limits() override { return inner_.Limits(); }
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override { return inner_.FactsOf(launched); }

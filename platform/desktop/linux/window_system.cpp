@@ -34,7 +34,8 @@ bool IsWindowSystemName(const std::string& name) { return linux_impl::IsKindName
 // Qt takes its platform from -platform, else from QT_QPA_PLATFORM: either
 // is the user's own, and the window goes there.
 WindowSystem UseWindowSystem(const WindowSystemWish& wish) {
-  const bool platformNamed = !wish.platform.empty() || !linux_impl::FromEnvironment("QT_QPA_PLATFORM").value_or("").empty();
+  const bool platformNamed =
+      !wish.platform.empty() || !linux_impl::FromEnvironment("QT_QPA_PLATFORM").value_or("").empty();
   const linux_impl::KindChoice choice =
       linux_impl::ChooseKind({wish.desktop, wish.display, platformNamed}, linux_impl::FromEnvironment);
   WindowSystem system;

@@ -71,7 +71,9 @@ class NoDisplayServer : public DisplayServer {
   void CloseWindowsOf(const std::vector<pid_t>&) override {}
   FocusedWindow KeyFocus() override { return {}; }
   void FocusFirstWindowOf(std::function<bool(pid_t)>) override {}
-  std::string Limits() const override { return "нет дисплея: клавиши и указатель никуда не идут, просьбы закрыться не посылаются"; }
+  std::string Limits() const override {
+    return "нет дисплея: клавиши и указатель никуда не идут, просьбы закрыться не посылаются";
+  }
 };
 
 ServerOpening OpenNone() { return {std::make_unique<NoDisplayServer>(), {}}; }

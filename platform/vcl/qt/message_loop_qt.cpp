@@ -94,7 +94,9 @@ class QtMessageLoop : public vcl::MessageLoop {
   QtMessageLoop(const std::vector<std::string>& arguments, const std::string& platform) : arguments_(arguments) {
     // The platform named goes before the program's own arguments, so that
     // a -platform among them would still be Qt's last word.
-    if (!platform.empty()) arguments_.insert(arguments_.begin() + (arguments_.empty() ? 0 : 1), {"-platform", platform});
+    if (!platform.empty()) {
+      arguments_.insert(arguments_.begin() + (arguments_.empty() ? 0 : 1), {"-platform", platform});
+    }
     for (std::string& argument : arguments_) argv_.push_back(argument.data());
     argv_.push_back(nullptr);
     argc_ = static_cast<int>(arguments_.size());
