@@ -1,6 +1,7 @@
 // The real program started without a usable display, and asked for help,
 // its version or the reports of a journal: one line and a plain exit
-// status, never an abort.
+// status, never an abort. Then the window system it chooses, on an X
+// server and a compositor of the test's own: a normal run there is quiet.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
