@@ -13,6 +13,8 @@
 #include <windows.h>
 
 #include "platform/desktop/windows/stop_signals.h"
+#else
+#include "platform/desktop/window_system.h"
 #endif
 
 namespace {
@@ -84,6 +86,13 @@ const OwnOption kOwnOptions[] = {
      [](CommandLine& line, const std::string& v) {
        Take(line, "from-journal", FileNameProblem(v), line.fromJournal, v);
      }},
+#ifndef _WIN32
+    {{"desktop"}, "ВИД",
+     "x11 или wayland: где работать (без него: TESSARIN_DESKTOP, XDG_SESSION_TYPE, WAYLAND_DISPLAY, DISPLAY)",
+     [](CommandLine& line, const std::string& v) {
+       Take(line, "desktop", desktop::IsWindowSystemName(v) ? "" : "«" + v + "»: не x11 и не wayland", line.desktop, v);
+     }},
+#endif
 };
 
 // Qt's own options, which the application object takes from the same

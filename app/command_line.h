@@ -6,7 +6,7 @@
 //   tessarin [-h | --help] [-v | --version] [--quit-when-shown]
 //            [--list FILE] [--minutes N] [--delay S] [--start] [--report FILE]
 //            [--quit-at-end] [--seed N] [--journal FILE] [--dry-run]
-//            [--junit FILE] [--html FILE] [Qt options]
+//            [--junit FILE] [--html FILE] [--desktop x11|wayland] [Qt options]
 //   tessarin --from-journal FILE [--junit FILE] [--html FILE]
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@ struct CommandLine {
   bool quitWhenShown = false;  // show the window and quit at once (for measuring start-up)
   std::string platform;        // Qt's -platform, when given
   std::string display;         // Qt's -display, when given
+  std::string desktop;         // --desktop: the window system asked for (Linux: x11 or wayland), when given
   std::string error;           // for Error: what is wrong, in one line
   std::string fromJournal;     // the journal the reports are made from
   RunOptions run;              // the options of a scripted run

@@ -22,7 +22,6 @@
 #include "main/window/form1.h"
 #include "main/window/program_icon.h"
 #include "platform/desktop/desktop.h"
-#include "platform/desktop/window_system.h"
 #include "platform/random/random_source.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/program_io.h"
@@ -34,7 +33,9 @@ int ProgramMain(const std::vector<std::string>& arguments) {
   const std::string programPath = arguments.empty() ? "tessarin" : arguments.front();
   const CommandLine line = ParseCommandLine(arguments);
   if (const auto status = AnswerBeforeWindow(line, programPath)) return *status;
-  desktop::UseDisplay(line.display);
+  // Before any thread: the window and the desktop on one window system.
+  desktop::WindowSystem system;
+  if (const auto status = UseWindowSystemOf(line, programPath, system)) return *status;
   // Before any thread: nothing the runs launch outlives the program. A
   // window that only shows itself launches nothing.
   const auto guardian = line.quitWhenShown ? nullptr : desktop::StartGuardian();
@@ -42,16 +43,22 @@ int ProgramMain(const std::vector<std::string>& arguments) {
   // A window system that will not give the program its window: one line
   // and a plain exit.
   const std::string programName = ProgramName(programPath);
+  const char* displayVariable = system.kind == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY";
   const vcl::CannotStart noWindow = [&](const std::string& why) {
-    WriteText(stderr, programName + ": " + WindowSystemFailure(why) + "\n");
+    WriteText(stderr, programName + ": " + WindowSystemFailure(why, displayVariable) + "\n");
     std::_Exit(kExitNoDisplay);
   };
   try {
+    // A window system that takes no keys from the program ends it before
+    // its window system is started (NoDesktop): no run types into nothing.
+    auto desk = desktop::CreateSystemDesktop();
     Application().SetTitleFromExecutable(cp1251::FromUtf8(programPath));
-    const auto loop = vcl::StartMessageLoop(arguments, noWindow);
+    const auto loop = vcl::StartMessageLoop(arguments, system.windowPlatform, noWindow);
     Application().SetIcon(ProgramIcon());
 
-    auto desk = desktop::CreateSystemDesktop();
+    // The toolkit knows whether its window has the keyboard wherever that
+    // window is on the desktop's window system, whatever the system tells.
+    if (loop->Platform() == system.kindPlatform) desk->KnowOwnKeyboard([&loop] { return loop->HasKeyboard(); });
     ClockSeededRandom random(line.run.seed);
     RunSession session(line.run, *desk, random, programName, vcl::PostToWindowThread, [&] { loop->Quit(); });
     vcl::OnWindowSystemLost([&](const std::string& display) { return session.DisplayLost(display); });
@@ -61,12 +68,19 @@ int ProgramMain(const std::vector<std::string>& arguments) {
     form.Show();
     // Launches are owned by the main window, now that it exists.
     desk->SetOwnerWindow(static_cast<desktop::Handle>(form.Handle()));
+    // Where the form was designed to be, for a compositor that places its
+    // windows itself.
+    const vcl::Bounds& designed = form.DesignedBounds();
+    desk->PlaceOwnWindow({designed.left, designed.top, designed.width, designed.height, form.StayOnTop()});
     if (line.quitWhenShown) loop->Quit();
     const int status = session.Finish(loop->Run());
     vcl::OnWindowSystemLost(nullptr);
     return status;
   } catch (const vcl::WindowSystemError& e) {
     noWindow(e.what());
+    return kExitNoDisplay;
+  } catch (const desktop::NoDesktop& e) {
+    WriteText(stderr, programName + ": " + e.what() + "\n");
     return kExitNoDisplay;
   }
 }

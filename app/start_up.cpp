@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/display_check.h"
 #include "app/from_journal.h"
 #include "main/session/exit_status.h"
 #include "platform/text/program_io.h"
@@ -24,9 +23,13 @@ std::optional<int> AnswerBeforeWindow(const CommandLine& line, const std::string
     case CommandLine::Action::Run:
       break;
   }
-  if (const std::string problem = DisplayProblem(line.platform, line.display); !problem.empty()) {
-    WriteText(stderr, programName + ": " + problem + "\n");
-    return kExitNoDisplay;
-  }
   return std::nullopt;
+}
+
+std::optional<int> UseWindowSystemOf(const CommandLine& line, const std::string& programPath,
+                                     desktop::WindowSystem& chosen) {
+  chosen = desktop::UseWindowSystem({line.desktop, line.platform, line.display});
+  if (chosen.problem.empty()) return std::nullopt;
+  WriteText(stderr, ProgramName(programPath.empty() ? "tessarin" : programPath) + ": " + chosen.problem + "\n");
+  return kExitNoDisplay;
 }

@@ -99,6 +99,9 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
     start.Texts("commands", commands);
   }
   start.Flag("dry_run", settings_.dryRun);
+  // The window system the run works on, and what it cannot do there.
+  if (const std::string kind = system_.WindowSystem(); !kind.empty()) start.Utf8("desktop", kind);
+  if (const std::string limits = system_.Limits(); !limits.empty()) start.Utf8("desktop_limits", limits);
   Log("start", start);
   for (const AnsiString& line : startLines_) Log("line", JsonFields().Text("text", line));
   startLines_.clear();

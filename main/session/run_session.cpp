@@ -83,6 +83,9 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
     if (stopKey_) stopKey_->Release();
   };
   run_ = std::make_unique<ScriptedRun>(*desk, random, std::move(settings), std::move(actions));
+  // What the desktop cannot do on this window system is said once, as the
+  // session begins.
+  if (const std::string limits = system.Limits(); !limits.empty()) Complain(limits);
 }
 
 // The threads of the stop key and of the signals end first, so that nothing

@@ -7,8 +7,10 @@
 // cross it in code page 1251; each backend converts them to and from the
 // encoding of its system.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/errors/io_codes.h"
@@ -61,6 +63,13 @@ struct KeyTarget {
   std::uint32_t processId = 0;  // the process of the window that has it; 0 when not known
   bool lastLaunch = false;      // that process belongs to the program launched last
   std::uint32_t launch = 0;     // the launch that process belongs to; 0 when none or not known
+};
+
+// Where the program's own window is to be, in screen pixels, and whether
+// it stays above the other windows.
+struct WindowPlace {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool onTop = false;
 };
 
 class Desktop {
@@ -126,6 +135,25 @@ class Desktop {
   // every launch where the system has such a thing.
   virtual void SetOwnerWindow(Handle) {}
 
+  // Where the program's own window is to be, told once it is shown: a
+  // desktop whose window system leaves the place of a window to someone
+  // other than the window itself (a compositor) puts it there; elsewhere
+  // the window placed itself.
+  virtual void PlaceOwnWindow(const WindowPlace&) {}
+  // Whether one of the program's own windows has the keyboard, as its
+  // window toolkit knows it; may be asked from any thread. Told once, by
+  // the program, when its window is on the desktop's window system. A
+  // desktop whose system cannot say whose window has the keyboard asks it
+  // in KeysGoTo; the others have their own rule.
+  virtual void KnowOwnKeyboard(std::function<bool()> /*ownWindowHasIt*/) {}
+  // The kind of window system the desktop works on ("x11", "wayland",
+  // "none", "windows"); empty where it is not told.
+  virtual std::string WindowSystem() { return {}; }
+  // What the desktop cannot do on its window system (where keys go is not
+  // known, the stop key cannot be had), in one line of UTF-8 for the
+  // operator; empty when it does all of it.
+  virtual std::string Limits() { return {}; }
+
   // What is known of the program a launch result names; nothing where the
   // system cannot tell, or for a result that named no program.
   virtual std::optional<LaunchFacts> FactsOf(std::uint32_t /*launched*/) { return std::nullopt; }
@@ -141,8 +169,15 @@ class Desktop {
   virtual bool ClaimedByRun(std::uint32_t /*processId*/) { return true; }
 };
 
-// The desktop of the system the program runs on.
+// The desktop of the system the program runs on, on the window system the
+// program chose (window_system.h). Throws NoDesktop when that window system
+// gives the program no way to do what a desktop does (a compositor that
+// takes no keys from it).
 std::unique_ptr<Desktop> CreateSystemDesktop();
+class NoDesktop : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;  // one line of UTF-8: what is missing
+};
 
 // Keeps what the program's desktops launched from outliving the program,
 // however the program ends, a kill that it cannot see coming included:

@@ -1,6 +1,8 @@
 #pragma once
 // A desktop that passes every call on to another one, unchanged. A desktop
 // that changes some calls derives from it and overrides only those.
+#include <utility>
+
 #include "platform/desktop/desktop.h"
 
 namespace desktop {
@@ -37,6 +39,12 @@ class ForwardingDesktop : public Desktop {
   bool CloseHandle(Handle handle) override { return inner_.CloseHandle(handle); }
   std::uint32_t PlatformId() override { return inner_.PlatformId(); }
   void SetOwnerWindow(Handle window) override { inner_.SetOwnerWindow(window); }
+  void PlaceOwnWindow(const WindowPlace& place) override { inner_.PlaceOwnWindow(place); }
+  void KnowOwnKeyboard(std::function<bool()> ownWindowHasIt) override {
+    inner_.KnowOwnKeyboard(std::move(ownWindowHasIt));
+  }
+  std::string WindowSystem() override { return inner_.WindowSystem(); }
+  std::string Limits() override { return inner_.Limits(); }
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override { return inner_.FactsOf(launched); }
   void RunBegins() override { inner_.RunBegins(); }
   bool ClaimedByRun(std::uint32_t processId) override { return inner_.ClaimedByRun(processId); }

@@ -12,7 +12,8 @@ void TForm::SetCaption(const AnsiString& caption) {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-  peer_->SetBounds(vcl::Bounds{left, top, width, height});
+  designed_ = vcl::Bounds{left, top, width, height};
+  peer_->SetBounds(designed_);
 }
 
 void TForm::SetStayOnTop(bool onTop) {

@@ -26,6 +26,9 @@ class TForm : public TObject, public TContainer {
   void SetBounds(int left, int top, int width, int height);
   int Left() const { return peer_->Left(); }
   int Top() const { return peer_->Top(); }
+  // The bounds last set, as the window was designed to be: where a
+  // compositor places its windows itself, not where the window is.
+  const vcl::Bounds& DesignedBounds() const { return designed_; }
   void SetStayOnTop(bool onTop);
   bool StayOnTop() const { return stayOnTop_; }
   // The font of the window, every control and the menus: sans-serif, so
@@ -57,6 +60,7 @@ class TForm : public TObject, public TContainer {
  private:
   std::unique_ptr<vcl::FormPeer> peer_;
   AnsiString caption_;
+  vcl::Bounds designed_;
   std::vector<TControl*> tabOrder_;
   bool stayOnTop_ = false;
   int fontPixels_ = 0;

@@ -45,6 +45,12 @@ class MessageLoop {
   virtual int Run() = 0;
   // Ends the loop once the messages waiting now are handled.
   virtual void Quit() = 0;
+  // The platform the window system started on ("xcb", "wayland",
+  // "offscreen", "windows").
+  virtual std::string Platform() const = 0;
+  // Whether one of the program's windows has the keyboard, as the window
+  // system last told the loop; may be asked from any thread.
+  virtual bool HasKeyboard() const = 0;
 };
 
 // Told, once, the system's reason when the window system cannot start at
@@ -52,9 +58,11 @@ class MessageLoop {
 using CannotStart = std::function<void(const std::string& why)>;
 
 // Starts the window system with the program's arguments (the backend's own
-// options among them). A failure the program may still report comes as a
-// WindowSystemError; one inside the system's start goes to cannotStart.
-std::unique_ptr<MessageLoop> StartMessageLoop(const std::vector<std::string>& arguments,
+// options among them), on the platform named (Qt's: "xcb", "wayland"), or
+// where the system's own rules put it when none is named. A failure the
+// program may still report comes as a WindowSystemError; one inside the
+// system's start goes to cannotStart.
+std::unique_ptr<MessageLoop> StartMessageLoop(const std::vector<std::string>& arguments, const std::string& platform,
                                               const CannotStart& cannotStart);
 
 // Told once, on the window's thread, when the window system goes away while

@@ -129,6 +129,47 @@ TEST(CommandLineAnswers, HelpNamesTheStopsOfItsSystemWithTheirStatuses) {
   EXPECT_TRUE(Contains(help, "\nCtrl+Shift+Pause останавливает работу")) << "the stop key on both";
 }
 
+// --desktop names the window system on Linux, x11 or wayland and nothing
+// else; Windows has one and knows no such option.
+TEST(CommandLineDesktop, NamesAKindOrIsRefused) {
+  struct Case {
+    const char* name;
+    Arguments arguments;
+    std::string desktop;  // what is taken
+    std::string refusal;  // what a refusal names; empty when taken
+  };
+#ifdef _WIN32
+  const Case cases[] = {{"unknown on Windows", {"--desktop", "x11"}, {}, "неизвестный параметр «--desktop»"}};
+#else
+  const Case cases[] = {
+      {"none given", {}, {}, {}},
+      {"x11", {"--desktop", "x11"}, "x11", {}},
+      {"wayland with equals", {"--desktop=wayland"}, "wayland", {}},
+      {"the last one counts", {"--desktop", "x11", "--desktop", "wayland"}, "wayland", {}},
+      {"a kind of no name", {"--desktop", "mir"}, {}, "параметр «--desktop»: «mir»: не x11 и не wayland"},
+      {"names are lower case", {"--desktop", "X11"}, {}, "«X11»"},
+      {"empty", {"--desktop="}, {}, "«--desktop»"},
+      {"without its value", {"--desktop"}, {}, "«--desktop» нет значения"},
+      {"not with reports from a journal", {"--from-journal", "J", "--html", "H", "--desktop", "x11"}, {},
+       "«--desktop» не сочетается с «--from-journal»"},
+  };
+#endif
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = ParseAfter("tessarin", c.arguments);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(line.action, Action::Run) << line.error;
+      EXPECT_EQ(line.desktop, c.desktop);
+    } else {
+      EXPECT_EQ(line.action, Action::Error);
+      EXPECT_TRUE(Contains(line.error, c.refusal)) << line.error;
+    }
+  }
+#ifndef _WIN32
+  EXPECT_TRUE(Contains(HelpText("tessarin"), "\n  --desktop ВИД           x11 или wayland")) << HelpText("tessarin");
+#endif
+}
+
 // --from-journal names the journal; the reports it makes are the ones a
 // run would write.
 TEST(CommandLineFromJournal, NamesTheJournalAndTheReports) {

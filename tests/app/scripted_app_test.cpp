@@ -74,6 +74,8 @@ TEST_F(ScriptedApp, TheCiCommandRunsAMinuteAndLeavesTheReportAndEveryLaunchAndKi
   ASSERT_FALSE(journal.empty());
   EXPECT_EQ(journal.front()["event"], "start");
   EXPECT_EQ(journal.front()["seed"], 7);
+  EXPECT_EQ(journal.front()["desktop"], "x11") << "the window system the run worked on";
+  EXPECT_FALSE(journal.front().contains("desktop_limits")) << "X11 does all of it";
   const auto launches = EventsNamed(journal, "launch");
   EXPECT_EQ(launches.size(), launchLines) << "every launch of the report";
   for (const auto& l : launches) {

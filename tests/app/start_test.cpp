@@ -1,6 +1,7 @@
 // The real program started without a usable display, and asked for help,
 // its version or the reports of a journal: one line and a plain exit
-// status, never an abort.
+// status, never an abort. Then the window system it chooses, on an X
+// server and a compositor of the test's own: a normal run there is quiet.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -17,6 +18,9 @@
 #include <thread>
 
 #include "file_bytes.h"
+#include "headless_sway.h"
+#include "platform/desktop/linux/wayland/wayland_server.h"
+#include "xvfb_server.h"
 
 extern char** environ;
 
@@ -51,13 +55,15 @@ class ProgramStart : public testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs the program with the environment of the test less anything that
-  // names a display or a platform, plus the variables given.
+  // names a display or a platform, plus the variables given, which replace
+  // the test's own of their names.
   Outcome Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string var = *e;
       const std::string name = var.substr(0, var.find('='));
-      if (name != "DISPLAY" && name != "QT_QPA_PLATFORM" && name != "WAYLAND_DISPLAY" && name != "XDG_SESSION_TYPE") {
+      if (name != "DISPLAY" && name != "QT_QPA_PLATFORM" && name != "WAYLAND_DISPLAY" && name != "XDG_SESSION_TYPE" &&
+          name != "TESSARIN_DESKTOP" && name != "SWAYSOCK" && extra.count(name) == 0) {
         env.push_back(var);
       }
     }
@@ -113,7 +119,7 @@ struct NoDisplayCase {
 TEST_F(ProgramStart, WithoutAUsableDisplayOneLineAndStatusOne) {
   const std::string dead = DeadDisplay();
   const NoDisplayCase cases[] = {
-      {"no DISPLAY", {}, {}, "DISPLAY не задана"},
+      {"no DISPLAY", {}, {}, "переменные WAYLAND_DISPLAY и DISPLAY не заданы"},
       {"a dead DISPLAY", {}, {{"DISPLAY", dead}}, "DISPLAY=\"" + dead + "\""},
       {"a dead -display", {"-display", dead}, {}, dead},
       {"X named by QT_QPA_PLATFORM", {}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", dead}}, dead},
@@ -237,6 +243,112 @@ TEST_F(ProgramStart, ReportsFromAJournalNeedNoDisplayNorQt) {
 TEST_F(ProgramStart, OffscreenPlatformNeedsNoDisplay) {
   EXPECT_EQ(Run({"-platform", "offscreen", "--quit-when-shown"}).status, 0);
   EXPECT_EQ(Run({"--quit-when-shown"}, {{"QT_QPA_PLATFORM", "offscreen"}}).status, 0);
+}
+
+// The desktop with no display says once what it cannot do.
+TEST_F(ProgramStart, WithoutADisplayTheDesktopSaysOnceThatKeysGoNowhere) {
+  const Outcome o = Run({"-platform", "offscreen", "--quit-when-shown"});
+  EXPECT_EQ(o.status, 0);
+  const std::string line = Name() + ": нет дисплея: клавиши и указатель никуда не идут";
+  const std::size_t at = o.err.find(line);
+  EXPECT_NE(at, std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find(line, at + 1), std::string::npos) << "once: " << o.err;
+}
+
+struct KindCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;  // DISPLAY names the test's X server unless given here
+  std::string said;  // what the one line says; empty: a quiet run
+};
+
+// The window and the desktop are on one window system, the one chosen;
+// Qt is never left to guess another. A run on X says nothing on stderr,
+// whatever a Wayland session beside it says; a compositor that does not
+// answer, or a kind asked for whose display is not there, is one line and
+// status 1.
+TEST_F(ProgramStart, TheChosenKindIsWhereTheWindowGoesAndANormalRunIsQuiet) {
+  XvfbServer x;
+  const std::string deadCompositor = (dir / "no-compositor").string();
+  const KindCase cases[] = {
+      {"X alone", {}, {}, ""},
+      {"a Wayland session named beside X alone", {}, {{"XDG_SESSION_TYPE", "wayland"}}, ""},
+      {"an X session beside a compositor", {}, {{"WAYLAND_DISPLAY", deadCompositor}, {"XDG_SESSION_TYPE", "x11"}}, ""},
+      {"--desktop x11 beside a compositor", {"--desktop", "x11"},
+       {{"WAYLAND_DISPLAY", deadCompositor}, {"XDG_SESSION_TYPE", "wayland"}}, ""},
+      {"TESSARIN_DESKTOP beside a compositor", {},
+       {{"WAYLAND_DISPLAY", deadCompositor}, {"TESSARIN_DESKTOP", "x11"}}, ""},
+      {"-display beside a compositor", {"-display", x.Display()},
+       {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", deadCompositor}}, ""},
+      {"Qt's platform named xcb", {}, {{"QT_QPA_PLATFORM", "xcb"}}, ""},
+      {"a compositor named that does not answer", {}, {{"WAYLAND_DISPLAY", deadCompositor}},
+       "нет дисплея: композитор Wayland WAYLAND_DISPLAY=\"" + deadCompositor + "\" не отвечает"},
+      {"a Wayland session whose compositor does not answer", {},
+       {{"WAYLAND_DISPLAY", deadCompositor}, {"XDG_SESSION_TYPE", "wayland"}}, "композитор Wayland"},
+      {"--desktop wayland without a compositor", {"--desktop", "wayland"}, {},
+       "нет дисплея: переменная WAYLAND_DISPLAY не задана"},
+      {"a compositor named by its name without a runtime folder", {},
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", ""}}, "XDG_RUNTIME_DIR не задана"},
+      {"TESSARIN_DESKTOP of no kind", {}, {{"TESSARIN_DESKTOP", "mir"}}, "TESSARIN_DESKTOP=\"mir\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> env{{"DISPLAY", x.Display()}};
+    for (const auto& [name, value] : c.env) env[name] = value;
+    if (env["DISPLAY"].empty()) env.erase("DISPLAY");
+    std::vector<std::string> args = c.args;
+    args.push_back("--quit-when-shown");
+    const Outcome o = Run(args, env);
+    EXPECT_EQ(o.out, "");
+    if (c.said.empty()) {
+      EXPECT_EQ(o.status, 0) << o.err;
+      EXPECT_EQ(o.err, "") << "a normal run says nothing";
+    } else {
+      EXPECT_EQ(o.status, 1) << o.err;
+      EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << "one line: " << o.err;
+      EXPECT_TRUE(o.err.starts_with(Name() + ": ")) << o.err;
+      EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+    }
+  }
+}
+
+// A desktop kind that is not one is refused as any bad option is.
+TEST_F(ProgramStart, ADesktopOfNoKindIsABadOption) {
+  const Outcome o = Run({"--desktop", "mir"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, Name() + ": параметр «--desktop»: «mir»: не x11 и не wayland; список параметров: " + Name() +
+                       " --help\n");
+}
+
+// Under a compositor: the program runs when the Wayland kind's server can
+// be opened, quietly; where it cannot (a compositor that takes no keys from
+// an ordinary client), the one line that the opening gives, status 1, and
+// no window.
+TEST_F(ProgramStart, OnACompositorTheRunIsQuietOrOneLineWhereNoKeysCanBeHad) {
+  HeadlessSway sway;
+  bool opens = false;
+  std::string problem;
+  {
+    const desktop::linux_impl::WaylandOpening opening = desktop::linux_impl::OpenWaylandServer();
+    opens = opening.server != nullptr;
+    problem = opening.problem;
+  }
+  const std::map<std::string, std::string> env{{"WAYLAND_DISPLAY", sway.WaylandDisplay()},
+                                               {"SWAYSOCK", sway.SwaySock()}};
+  for (const auto& extra : std::vector<std::map<std::string, std::string>>{{}, {{"XDG_SESSION_TYPE", "wayland"}}}) {
+    auto all = env;
+    all.insert(extra.begin(), extra.end());
+    SCOPED_TRACE(all.size());
+    const Outcome o = Run({"--quit-when-shown"}, all);
+    EXPECT_EQ(o.out, "");
+    if (opens) {
+      EXPECT_EQ(o.status, 0) << o.err;
+      EXPECT_EQ(o.err, "");
+    } else {
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.err, Name() + ": " + problem + "\n");
+    }
+  }
 }
 
 }  // namespace

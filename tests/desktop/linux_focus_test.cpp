@@ -15,7 +15,7 @@
 
 #include "child_process.h"
 #include "platform/desktop/linux/linux_desktop.h"
-#include "platform/desktop/linux/x11_windows.h"
+#include "platform/desktop/linux/x11/x11_windows.h"
 #include "wait_for.h"
 #include "x_window_of_pid.h"
 #include "xvfb_server.h"

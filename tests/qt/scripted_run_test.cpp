@@ -165,6 +165,36 @@ TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
   EXPECT_EQ(journal[3]["event"], "launch");
 }
 
+// The window system the run works on, and what the desktop cannot do
+// there, where it tells them; a desktop that tells neither adds nothing.
+TEST(ScriptedJournal, TheStartNamesTheWindowSystemAndItsLimits) {
+  struct Case {
+    const char* name;
+    std::string kind, limits;
+  };
+  const Case cases[] = {
+      {"X11, all of it done", "x11", ""},
+      {"a compositor that cannot say where keys go", "wayland", "композитор не говорит, куда идут клавиши"},
+      {"a desktop that tells nothing", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedRandom random;
+    ScriptedRig rig(random);
+    rig.desk.windowSystem = c.kind;
+    rig.desk.limits = c.limits;
+    rig.WriteList({{"first", "K", "", "first"}});
+    rig.Start("1", 0);
+    rig.Stop();
+    const auto starts = rig.Events("start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].contains("desktop"), !c.kind.empty());
+    EXPECT_EQ(starts[0]["desktop"].toString().toStdString(), c.kind);
+    EXPECT_EQ(starts[0].contains("desktop_limits"), !c.limits.empty());
+    EXPECT_EQ(starts[0]["desktop_limits"].toString().toStdString(), c.limits);
+  }
+}
+
 TEST(ScriptedJournal, AKeyNamesItselfAndWhereItWentAndAWithheldKeyWhyItWasNotPressed) {
   ScriptedRandom random;
   random.numbers = {0};  // a life of 100 ticks; the keys drawn after it are the pool's first but one

@@ -38,6 +38,10 @@ class FakeDesktop : public Desktop {
   std::map<std::string, std::uint32_t> failingFiles;
   // Where keys go, as KeysGoTo tells it.
   KeyTarget keyTarget;
+  // The window system's kind and what the desktop cannot do there, as
+  // WindowSystem and Limits tell them.
+  std::string windowSystem;
+  std::string limits;
   // Whether each call is recorded; a benchmark switches recording off.
   bool recording = true;
   // The keys and pointer moves given between each HoldInput and the
@@ -57,6 +61,8 @@ class FakeDesktop : public Desktop {
   void EndLeftovers() override;
   // Not recorded: a question that changes nothing.
   KeyTarget KeysGoTo() override { return keyTarget; }
+  std::string WindowSystem() override { return windowSystem; }
+  std::string Limits() override { return limits; }
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
   // Not recorded in calls: noted in heldInput.

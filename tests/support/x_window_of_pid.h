@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/desktop/linux/x11_properties.h"
+#include "platform/desktop/linux/x11/x11_properties.h"
 
 // The first child of the root that names the process and that `also`
 // accepts, when given; 0 when there is none yet.

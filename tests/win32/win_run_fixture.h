@@ -136,7 +136,7 @@ class WinRun : public testing::Test {
   desktop::WindowsDesktop desk;
   ClockSeededRandom random;
   // The program's own loop, for the work its session posts to the window.
-  std::unique_ptr<vcl::MessageLoop> loop = vcl::StartMessageLoop({}, [](const std::string&) {});
+  std::unique_ptr<vcl::MessageLoop> loop = vcl::StartMessageLoop({}, {}, [](const std::string&) {});
   std::unique_ptr<RunSession> session;
   std::unique_ptr<TForm1> form;
   std::vector<std::string> boxes;

@@ -16,7 +16,7 @@
 #include "platform/desktop/linux/pidfd.h"
 #include "platform/desktop/linux/proc_stat.h"
 #include "platform/desktop/linux/process_table.h"
-#include "platform/desktop/linux/x11_focus.h"
+#include "platform/desktop/linux/window_systems.h"
 #include "platform/text/cp1251.h"
 
 extern char** environ;
@@ -35,7 +35,17 @@ unsigned long long BootTicksNow() {
 
 }  // namespace
 
-LinuxDesktop::LinuxDesktop() : self_(getpid()), mark_(linux_impl::NewMark()) {}
+// The kind's server is opened before the first launch: a seat may gain its
+// keyboard only as the server makes one, and keys sent before a program
+// binds it would be lost.
+LinuxDesktop::LinuxDesktop() : LinuxDesktop(nullptr, linux_impl::ChosenKind().name) {
+  linux_impl::ServerOpening opening = linux_impl::ChosenKind().open();
+  if (!opening.server) throw NoDesktop(opening.problem);
+  server_ = std::move(opening.server);
+}
+
+LinuxDesktop::LinuxDesktop(std::unique_ptr<linux_impl::DisplayServer> server, std::string kind)
+    : server_(std::move(server)), kind_(std::move(kind)), self_(getpid()), mark_(linux_impl::NewMark()) {}
 
 // The file system holds names in UTF-8.
 std::uint32_t LinuxDesktop::Launch(const std::string& file) {
@@ -61,7 +71,7 @@ std::uint32_t LinuxDesktop::Launch(const std::string& file) {
   // The program leads a session of its own, and whatever it starts stays in
   // it; its number is not given out again while the launch is watched.
   const pid_t session = opened.pid;
-  x11_.FocusFirstWindowOf([session](pid_t pid) {
+  server_->FocusFirstWindowOf([session](pid_t pid) {
     const auto status = linux_impl::StatusOf(pid);
     return status && status->session == session;
   });
@@ -89,7 +99,7 @@ void LinuxDesktop::CutPausesShort(bool cut) {
 void LinuxDesktop::CloseRequest(std::uint32_t launched) {
   launches_.NoteStop(launched);
   const auto processes = launches_.LiveProcesses(launched);
-  if (!processes.empty()) x11_.CloseWindowsOf(processes);
+  if (!processes.empty()) server_->CloseWindowsOf(processes);
 }
 
 // What left the session still carries the launch's number.
@@ -108,9 +118,12 @@ void LinuxDesktop::EndLeftovers() {
 }
 
 KeyTarget LinuxDesktop::KeysGoTo() {
-  const linux_impl::FocusedWindow focused = x11_.KeyFocus();
+  const linux_impl::FocusedWindow focused = server_->KeyFocus();
   KeyTarget target;
-  if (focused.pid <= 0) return target;
+  if (focused.pid <= 0) {
+    target.ownWindow = ownKeyboard_ && ownKeyboard_();
+    return target;
+  }
   target.processId = static_cast<std::uint32_t>(focused.pid);
   target.ownWindow = focused.pid == self_;
   target.lastLaunch = OfLastLaunch(focused.pid);
@@ -144,13 +157,13 @@ std::uint32_t LinuxDesktop::LaunchWith(pid_t pid) {
   return knownLaunch_.launch;
 }
 
-void LinuxDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) { x11_.Key(virtualKey, keyUp); }
+void LinuxDesktop::KeyEvent(std::uint8_t virtualKey, bool keyUp) { server_->Key(virtualKey, keyUp); }
 
-void LinuxDesktop::PointerMove(std::int32_t dx, std::int32_t dy) { x11_.MovePointer(dx, dy); }
+void LinuxDesktop::PointerMove(std::int32_t dx, std::int32_t dy) { server_->MovePointer(dx, dy); }
 
-void LinuxDesktop::HoldInput() { x11_.Hold(); }
+void LinuxDesktop::HoldInput() { server_->Hold(); }
 
-void LinuxDesktop::SendHeldInput() { x11_.Send(); }
+void LinuxDesktop::SendHeldInput() { server_->Send(); }
 
 Handle LinuxDesktop::CreateProcessSnapshot() { return snapshots_.Add(linux_impl::ListProcesses(), nextHandle_); }
 
@@ -194,6 +207,12 @@ bool LinuxDesktop::CloseHandle(Handle handle) {
 }
 
 std::uint32_t LinuxDesktop::PlatformId() { return kPlatformWin32NT; }
+
+void LinuxDesktop::PlaceOwnWindow(const WindowPlace& place) {
+  server_->PlaceOwnWindow({place.left, place.top, place.width, place.height, place.onTop});
+}
+
+void LinuxDesktop::KnowOwnKeyboard(std::function<bool()> ownWindowHasIt) { ownKeyboard_ = std::move(ownWindowHasIt); }
 
 std::optional<LaunchFacts> LinuxDesktop::FactsOf(std::uint32_t launched) {
   const auto info = launches_.Find(launched);

@@ -1,10 +1,12 @@
 #pragma once
 // The desktop on Linux: programs are started directly (or their files
-// opened with xdg-open), each in a session of its own, processes come from
-// /proc, keys and pointer moves go through XTest, and the close request is
-// the window manager's polite WM_DELETE_WINDOW. Names go to the system in
-// UTF-8 and come back in code page 1251.
+// opened with xdg-open), each in a session of its own, and processes come
+// from /proc; keys, pointer moves, the focus and the polite close request
+// go to the display server of the window system chosen (X11 through XTest
+// and WM_DELETE_WINDOW, a Wayland compositor, or none). Names go to the
+// system in UTF-8 and come back in code page 1251.
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <memory>
@@ -16,14 +18,18 @@
 #include "platform/desktop/linux/instance_mark.h"
 #include "platform/desktop/linux/launches.h"
 #include "platform/desktop/linux/unique_fd.h"
-#include "platform/desktop/linux/x11_display.h"
+#include "platform/desktop/linux/display_server.h"
 #include "platform/desktop/snapshot_store.h"
 
 namespace desktop {
 
 class LinuxDesktop : public Desktop {
  public:
+  // On the display server of the window system chosen; throws NoDesktop
+  // when it cannot be opened.
   LinuxDesktop();
+  // On the server given, for the desktop's whole life.
+  LinuxDesktop(std::unique_ptr<linux_impl::DisplayServer> server, std::string kind);
 
   // The launch result is a launch number, never a process identifier, so
   // that a result kept after its program ended names no other program.
@@ -42,7 +48,9 @@ class LinuxDesktop : public Desktop {
   // The window that keys go to, as the window registry follows it; the
   // first window of each launch gets the keyboard focus when it is shown.
   // Not known while that window is a program's that has ended or that the
-  // run is ending.
+  // run is ending. The simulator's own window has the keyboard when the
+  // focused window's process is the simulator, or, where the server cannot
+  // name that process, when the window toolkit says so (KnowOwnKeyboard).
   KeyTarget KeysGoTo() override;
   void KeyEvent(std::uint8_t virtualKey, bool keyUp) override;
   void PointerMove(std::int32_t dx, std::int32_t dy) override;
@@ -56,6 +64,10 @@ class LinuxDesktop : public Desktop {
   bool TerminateProcess(Handle process, std::uint32_t exitCode) override;
   bool CloseHandle(Handle handle) override;
   std::uint32_t PlatformId() override;
+  void PlaceOwnWindow(const WindowPlace& place) override;
+  void KnowOwnKeyboard(std::function<bool()> ownWindowHasIt) override;
+  std::string WindowSystem() override { return kind_; }
+  std::string Limits() override { return server_->Limits(); }
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
   void RunBegins() override;
   // Every program this desktop launches carries its mark in the
@@ -92,7 +104,9 @@ class LinuxDesktop : public Desktop {
   // last asked about until the next launch.
   std::uint32_t LaunchWith(pid_t pid);
 
-  X11Display x11_;
+  std::unique_ptr<linux_impl::DisplayServer> server_;
+  std::string kind_;
+  std::function<bool()> ownKeyboard_;  // told before the first run, read on the run's thread
   linux_impl::Launches launches_;
   const pid_t self_;
   std::uint32_t lastLaunch_ = 0;

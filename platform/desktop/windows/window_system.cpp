@@ -3,8 +3,6 @@
 namespace desktop {
 
 // The desktop of Windows is there as long as the program runs.
-bool WindowSystemAnswers(const std::string&, const std::string&) { return true; }
-
-void UseDisplay(const std::string&) {}
+WindowSystem UseWindowSystem(const WindowSystemWish&) { return {"windows", {}, "windows", {}}; }
 
 }  // namespace desktop

@@ -47,6 +47,7 @@ class WindowsDesktop : public Desktop {
   bool TerminateProcess(Handle process, std::uint32_t exitCode) override;
   bool CloseHandle(Handle handle) override;
   std::uint32_t PlatformId() override { return platformId_; }
+  std::string WindowSystem() override { return "windows"; }
   void SetOwnerWindow(Handle window) override { owner_ = window; }
   // Known from the launch until its end: Windows ends no program by a
   // signal, so every end is an exit code, as the system gives it (0 to

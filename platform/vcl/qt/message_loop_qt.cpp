@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #ifdef __linux__
 #include <xcb/xcb.h>
 #endif
@@ -90,12 +91,21 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 class QtMessageLoop : public vcl::MessageLoop {
  public:
-  explicit QtMessageLoop(const std::vector<std::string>& arguments) : arguments_(arguments) {
+  QtMessageLoop(const std::vector<std::string>& arguments, const std::string& platform) : arguments_(arguments) {
+    // The platform named goes before the program's own arguments, so that
+    // a -platform among them would still be Qt's last word.
+    if (!platform.empty()) {
+      arguments_.insert(arguments_.begin() + (arguments_.empty() ? 0 : 1), {"-platform", platform});
+    }
     for (std::string& argument : arguments_) argv_.push_back(argument.data());
     argv_.push_back(nullptr);
     argc_ = static_cast<int>(arguments_.size());
     const VariableWhileStarting screenPixels("QT_ENABLE_HIGHDPI_SCALING", "0");  // pixel values are screen pixels
     app_ = std::make_unique<QApplication>(argc_, argv_.data());
+    // Told on the window's thread, read on any.
+    hasKeyboard_ = QGuiApplication::focusWindow() != nullptr;
+    QObject::connect(app_.get(), &QGuiApplication::focusWindowChanged,
+                     [this](QWindow* window) { hasKeyboard_ = window != nullptr; });
   }
 
   int Run() override {
@@ -105,6 +115,8 @@ class QtMessageLoop : public vcl::MessageLoop {
     return status;
   }
   void Quit() override { QTimer::singleShot(0, app_.get(), &QApplication::quit); }
+  std::string Platform() const override { return QGuiApplication::platformName().toStdString(); }
+  bool HasKeyboard() const override { return hasKeyboard_; }
 
  private:
   // Qt keeps the arguments it was made with for as long as it lives.
@@ -112,15 +124,16 @@ class QtMessageLoop : public vcl::MessageLoop {
   std::vector<char*> argv_;
   int argc_ = 0;
   std::unique_ptr<QApplication> app_;
+  std::atomic<bool> hasKeyboard_{false};
 };
 
 }  // namespace
 
 std::unique_ptr<vcl::MessageLoop> vcl::StartMessageLoop(const std::vector<std::string>& arguments,
-                                                        const CannotStart& cannotStart) {
+                                                        const std::string& platform, const CannotStart& cannotStart) {
   cannotStartNow = cannotStart;
   previousHandler = qInstallMessageHandler(HoldMessage);
-  auto loop = std::make_unique<QtMessageLoop>(arguments);
+  auto loop = std::make_unique<QtMessageLoop>(arguments, platform);
   qInstallMessageHandler(previousHandler);
   for (const auto& m : held) {
     const QMessageLogContext context(nullptr, 0, nullptr, m.category.empty() ? nullptr : m.category.c_str());

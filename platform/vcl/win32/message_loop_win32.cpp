@@ -57,6 +57,13 @@ class Win32MessageLoop : public MessageLoop {
   }
 
   void Quit() override { PostQuitMessage(0); }
+  std::string Platform() const override { return "windows"; }
+  // The foreground window is the one that has the keyboard.
+  bool HasKeyboard() const override {
+    DWORD process = 0;
+    const HWND foreground = GetForegroundWindow();
+    return foreground && GetWindowThreadProcessId(foreground, &process) != 0 && process == GetCurrentProcessId();
+  }
 
  private:
   HWND post_ = nullptr;
@@ -66,7 +73,9 @@ class Win32MessageLoop : public MessageLoop {
 
 }  // namespace vcl::win32
 
-std::unique_ptr<vcl::MessageLoop> vcl::StartMessageLoop(const std::vector<std::string>&, const CannotStart&) {
+// Windows has one platform.
+std::unique_ptr<vcl::MessageLoop> vcl::StartMessageLoop(const std::vector<std::string>&, const std::string&,
+                                                        const CannotStart&) {
   return std::make_unique<win32::Win32MessageLoop>();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/linux/x11_display.h"
+#include "platform/desktop/linux/x11/x11_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/desktop/linux/virtual_keys.h"
-#include "platform/desktop/linux/x11_clients.h"
-#include "platform/desktop/linux/x11_connection.h"
-#include "platform/desktop/linux/x11_windows.h"
+#include "platform/desktop/linux/x11/x11_clients.h"
+#include "platform/desktop/linux/x11/x11_connection.h"
+#include "platform/desktop/linux/x11/x11_windows.h"
 
 namespace desktop {
 namespace {

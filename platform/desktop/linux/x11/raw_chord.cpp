@@ -1,4 +1,4 @@
-#include "platform/desktop/linux/raw_chord.h"
+#include "platform/desktop/linux/x11/raw_chord.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/linux/x11_properties.h"
+#include "platform/desktop/linux/x11/x11_properties.h"
 
 #include <X11/Xlib.h>
 

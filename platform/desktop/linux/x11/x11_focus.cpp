@@ -1,4 +1,4 @@
-#include "platform/desktop/linux/x11_focus.h"
+#include "platform/desktop/linux/x11/x11_focus.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/desktop/linux/x11_properties.h"
-#include "platform/desktop/linux/x11_windows.h"
+#include "platform/desktop/linux/x11/x11_properties.h"
+#include "platform/desktop/linux/x11/x11_windows.h"
 
 namespace desktop::linux_impl {
 namespace {

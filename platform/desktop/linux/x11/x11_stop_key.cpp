@@ -1,4 +1,4 @@
-#include "platform/desktop/linux/x11_stop_key.h"
+#include "platform/desktop/linux/x11/x11_stop_key.h"
 
 #include <X11/keysym.h>
 #include <poll.h>
@@ -289,9 +289,4 @@ void X11StopKey::ReadEvents() {
 }
 
 }  // namespace linux_impl
-
-std::unique_ptr<StopKey> CreateStopKey(StopKey::Pressed pressed) {
-  return std::make_unique<linux_impl::X11StopKey>(std::move(pressed));
-}
-
 }  // namespace desktop

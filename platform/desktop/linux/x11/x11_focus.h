@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/desktop/linux/display_server.h"
-#include "platform/desktop/linux/x11_clients.h"
+#include "platform/desktop/linux/x11/x11_clients.h"
 
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;

@@ -1,4 +1,4 @@
-#include "platform/desktop/linux/x11_windows.h"
+#include "platform/desktop/linux/x11/x11_windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/desktop/linux/x11_connection.h"
-#include "platform/desktop/linux/x11_properties.h"
+#include "platform/desktop/linux/x11/x11_connection.h"
+#include "platform/desktop/linux/x11/x11_properties.h"
 
 namespace desktop::linux_impl {
 namespace {

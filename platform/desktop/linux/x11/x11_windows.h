@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/desktop/linux/wake_up.h"
-#include "platform/desktop/linux/x11_focus.h"
+#include "platform/desktop/linux/x11/x11_focus.h"
 
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;

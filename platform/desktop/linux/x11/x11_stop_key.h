@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/linux/raw_chord.h"
+#include "platform/desktop/linux/x11/raw_chord.h"
 #include "platform/desktop/linux/wake_up.h"
 #include "platform/desktop/stop_key.h"
 #include "platform/desktop/thread_handshake.h"

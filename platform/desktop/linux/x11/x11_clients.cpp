@@ -1,4 +1,4 @@
-#include "platform/desktop/linux/x11_clients.h"
+#include "platform/desktop/linux/x11/x11_clients.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -6,7 +6,7 @@
 
 #include <deque>
 
-#include "platform/desktop/linux/x11_properties.h"
+#include "platform/desktop/linux/x11/x11_properties.h"
 
 namespace desktop::linux_impl {
 namespace {
