@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/desktop/linux/x11_clients.h"
-#include "platform/desktop/linux/x11_connection.h"
+#include "platform/desktop/linux/x11/x11_clients.h"
+#include "platform/desktop/linux/x11/x11_connection.h"
 
 namespace desktop::linux_impl {
 namespace {
