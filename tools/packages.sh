@@ -7,6 +7,7 @@ required_packages=(
   fonts-liberation2 twm openbox
   nlohmann-json3-dev python3-junitparser chromium
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway foot qt6-wayland
+  plasma-wayland-protocols libsystemd-dev
 )
 
 ensure_packages() {
