@@ -10,6 +10,11 @@ required_packages=(
   plasma-wayland-protocols libsystemd-dev
 )
 
+# What `./test --desktops` adds: GNOME's and KDE's compositors, run headless
+# by the tests on a bus daemon of their own (dbus-x11 stays out: it would
+# start buses that outlive the tests).
+desktop_packages=(mutter kwin-wayland dbus-daemon)
+
 ensure_packages() {
   local missing=()
   local p
