@@ -103,13 +103,15 @@ class KwinServer final : public DisplayServer {
   }
 
  private:
-  // Everything written, waiting while the socket is full: libwayland-client
-  // ends the connection when a flush finds it so. A lost compositor ends
-  // the sending quietly; the window goes with it.
+  // Everything written, waiting while the socket is full (libwayland-client
+  // would end the connection), for a second at most each time: what is
+  // left goes with the next flush. A lost compositor ends the sending
+  // quietly; the window goes with it.
   void Flush() {
     while (wl_display_flush(display_) < 0 && errno == EAGAIN) {
       pollfd fd{wl_display_get_fd(display_), POLLOUT, 0};
-      if (poll(&fd, 1, -1) < 0 && errno != EINTR) return;
+      const int ready = poll(&fd, 1, 1000);
+      if (ready == 0 || (ready < 0 && errno != EINTR)) return;
     }
   }
 
