@@ -1,8 +1,10 @@
 // GNOME's and KDE's ways in, against the real compositors, headless: keys
 // reach a Wayland window of the test's own in order, none lost, shifted
 // characters among them; pointer moves arrive as the compositor delivers
-// them; on KDE the window that has the keyboard is told with its pid, and
-// the fake input is had only with the desktop entry that names the program.
+// them; on KDE the window that has the keyboard is told with its pid, the
+// focus is given once and the close request reaches the windows of the
+// processes named, and the fake input is had only with the desktop entry
+// that names the program.
 // Run by `./test --desktops`, which installs the compositors; where one is
 // not installed, its cases are skipped.
 #include <gtest/gtest.h>
@@ -56,8 +58,9 @@ std::vector<std::string> Starting(const std::vector<std::string>& lines, const s
 // with the test.
 class KeyLogger {
  public:
-  KeyLogger(const HeadlessDesktop& desktop) : log_(desktop.Folder() / "wlkeylog.log") {
-    const std::filesystem::path exe = desktop.Folder() / ("wlkeylog-" + desktop.Tag());
+  explicit KeyLogger(const HeadlessDesktop& desktop, const std::string& name = "wlkeylog")
+      : log_(desktop.Folder() / (name + ".log")) {
+    const std::filesystem::path exe = desktop.Folder() / (name + "-" + desktop.Tag());
     std::filesystem::copy_file(std::filesystem::path(WLKEYLOG_EXE), exe);
     setenv("WLKEYLOG_FILE", log_.c_str(), 1);
     TiedStart start;
@@ -201,6 +204,52 @@ TEST_F(KdeOnly, TheWindowWithTheKeyboardIsToldWithItsPid) {
   ASSERT_TRUE(WaitFor([&] { return server->KeyFocus().pid == logger.Pid(); }, 5000))
       << "told pid " << server->KeyFocus().pid << ", the window's " << logger.Pid();
   EXPECT_NE(server->KeyFocus().window, 0u);
+}
+
+// KWin itself activates each new window: the focus wished for goes back
+// to the earlier program's window, once, and a later program's window
+// then keeps the focus KWin gives it.
+TEST_F(KdeOnly, TheFocusGoesOnceToTheFirstWindowOfTheProgramWishedFor) {
+  HeadlessDesktop desktop(Kind::Kwin);
+  std::string problem;
+  auto server = Open(Kind::Kwin, problem);
+  ASSERT_TRUE(server) << problem;
+  KeyLogger first(desktop, "first");
+  ASSERT_TRUE(first.Ready());
+  KeyLogger second(desktop, "second");
+  ASSERT_TRUE(second.Ready());
+  ASSERT_TRUE(WaitFor([&] { return server->KeyFocus().pid == second.Pid(); }, 5000));
+
+  const pid_t wanted = first.Pid();
+  server->FocusFirstWindowOf([wanted](pid_t pid) { return pid == wanted; });
+  EXPECT_TRUE(WaitFor([&] { return server->KeyFocus().pid == wanted; }, 5000))
+      << "told pid " << server->KeyFocus().pid << ", the first window's " << wanted;
+  EXPECT_TRUE(WaitFor([&] { return Starting(first.Log(), "ready").size() == 2; }, 5000)) << "it had the keyboard again";
+
+  KeyLogger third(desktop, "third");
+  ASSERT_TRUE(third.Ready());
+  ASSERT_TRUE(WaitFor([&] { return server->KeyFocus().pid == third.Pid(); }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(server->KeyFocus().pid, third.Pid()) << "a later program keeps the focus KWin gave it";
+}
+
+TEST_F(KdeOnly, TheCloseRequestReachesTheWindowsOfTheProcessesOnly) {
+  HeadlessDesktop desktop(Kind::Kwin);
+  std::string problem;
+  auto server = Open(Kind::Kwin, problem);
+  ASSERT_TRUE(server) << problem;
+  KeyLogger closed(desktop, "closed");
+  KeyLogger kept(desktop, "kept");
+  ASSERT_TRUE(closed.Ready());
+  ASSERT_TRUE(kept.Ready());
+  server->KeyFocus();  // the windows told by now
+  server->CloseWindowsOf({closed.Pid()});
+  EXPECT_TRUE(WaitFor([&] {
+    server->KeyFocus();
+    return !Starting(closed.Log(), "close").empty();
+  }, 5000)) << "the close request came";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Starting(kept.Log(), "close").empty());
 }
 
 TEST_F(KdeOnly, WithoutTheDesktopEntryThereIsNoInputAndTheProblemNamesIt) {

@@ -5,11 +5,11 @@
 // installed desktop entry names (its Exec line's first word, as an absolute
 // path, must be the program's file) and which carries
 // "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input"; then it asks nothing.
-// The window that has the keyboard, and its process, come from a script
-// loaded into KWin over D-Bus (org.kde.KWin /Scripting) that tells this
-// server of each activation on the session bus, so nothing is asked each
-// tick. The launched program is given no focus and no close request, and
-// the stop chord cannot be had (Limits() says so).
+// The windows, their processes and the one that has the keyboard come from
+// scripts loaded into KWin over D-Bus (kwin_windows.h), which also give the
+// launched program its focus and ask windows to close. The stop chord
+// cannot be had (Limits() says so); without KWin's scripting, where keys
+// go is not known, and there is no focus given and no close request.
 //
 // Found cheaply: the compositor's registry offers org_kde_kwin_fake_input
 // (one round trip); where it does not, but org.kde.KWin owns a name on the
