@@ -8,7 +8,13 @@ required_packages=(
   nlohmann-json3-dev python3-junitparser chromium
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway foot qt6-wayland
   wtype x11-xserver-utils
+  plasma-wayland-protocols libsystemd-dev
 )
+
+# What `./test --desktops` adds: GNOME's and KDE's compositors, run headless
+# by the tests on a bus daemon of their own (dbus-x11 stays out: it would
+# start buses that outlive the tests).
+desktop_packages=(mutter kwin-wayland dbus-daemon)
 
 ensure_packages() {
   local missing=()

@@ -62,7 +62,9 @@ TEST_F(Installed, PutsTheProgramItsFilesItsEntryAndItsIconInTheirPlaces) {
   const auto entry = EntryKeys(prefix / "share/applications/tessarin.desktop");
   EXPECT_EQ(entry.at("Type"), "Application");
   EXPECT_EQ(entry.at("Name"), "Tessarin");
-  EXPECT_EQ(entry.at("Exec"), "tessarin");
+  // By its whole path, which KWin matches to grant its fake input.
+  EXPECT_EQ(entry.at("Exec"), program.string());
+  EXPECT_EQ(entry.at("X-KDE-Wayland-Interfaces"), "org_kde_kwin_fake_input");
   EXPECT_EQ(entry.at("Icon"), "tessarin");
   EXPECT_EQ(ReadBytes(prefix / "share/icons/hicolor/32x32/apps/tessarin.png"),
             ReadBytes(fs::path(TESSARIN_DATA_DIR) / "../dist/tessarin.png"));
