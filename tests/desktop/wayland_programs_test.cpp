@@ -6,6 +6,8 @@
 // file each writes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -45,29 +47,37 @@ std::string FileText(const fs::path& path) {
 
 class WaylandPrograms : public testing::Test {
  protected:
-  // The strokes, with a Return after every so many.
-  void Type(const std::vector<Stroke>& strokes, std::size_t perLine) {
+  void Press(const Stroke& stroke) {
     auto& server = rig.Server();
-    for (std::size_t i = 0; i < strokes.size(); ++i) {
-      if (strokes[i].shifted) server.Key(vk::Shift, false);
-      server.Key(strokes[i].key.code, false);
-      server.Key(strokes[i].key.code, true);
-      if (strokes[i].shifted) server.Key(vk::Shift, true);
-      if ((i + 1) % perLine == 0 || i + 1 == strokes.size()) {
-        server.Key(vk::Return, false);
-        server.Key(vk::Return, true);
-      }
-    }
+    if (stroke.shifted) server.Key(vk::Shift, false);
+    server.Key(stroke.key.code, false);
+    server.Key(stroke.key.code, true);
+    if (stroke.shifted) server.Key(vk::Shift, true);
   }
-  // Types into the program once sway has given its view the keyboard, and
-  // expects the file to come to hold what was typed.
+  // Types into the program once sway has given its view the keyboard, a
+  // line at a time, and expects the file to come to hold each line before
+  // the next is typed. A run presses a key a tick; typed flat out, the keys
+  // would reach the compositor faster than a program busy drawing reads
+  // them, and wlroots (libwayland-server 1.21) disconnects a client whose
+  // socket it finds full.
   void TypeInto(pid_t program, const fs::path& file) {
     ASSERT_TRUE(WaitFor([&] { return FocusedPid(rig.Sway()) == program; }, 15000)) << "the program's view has no focus";
+    constexpr std::size_t kPerLine = 20;
     const auto strokes = UsStrokes(400, true);
-    const std::string expected = TypedText(strokes, 40);
-    Type(strokes, 40);
-    EXPECT_TRUE(WaitFor([&] { return FileText(file) == expected; }, 20000))
-        << "typed:\n" << expected << "written:\n" << FileText(file);
+    for (std::size_t from = 0; from < strokes.size(); from += kPerLine) {
+      const std::vector<Stroke> line(strokes.begin() + static_cast<std::ptrdiff_t>(from),
+                                     strokes.begin() + static_cast<std::ptrdiff_t>(std::min(from + kPerLine, strokes.size())));
+      for (const Stroke& stroke : line) Press(stroke);
+      rig.Server().Key(vk::Return, false);
+      rig.Server().Key(vk::Return, true);
+      const std::vector<Stroke> typed(strokes.begin(), strokes.begin() + static_cast<std::ptrdiff_t>(from + line.size()));
+      const std::string expected = TypedText(typed, kPerLine);
+      ASSERT_TRUE(WaitFor([&] { return FileText(file) == expected; }, 10000))
+          << "typed:\n" << expected << "written:\n" << FileText(file) << "\nthe program "
+          << (kill(program, 0) == 0 ? "runs" : "has ended") << ", sway's view of it "
+          << (FocusedPid(rig.Sway()) == program ? "has the focus" : "has no focus") << "\n" << rig.Errors()
+          << "--- sway\n" << rig.Sway().Log();
+    }
   }
 
   WaylandRig rig{fs::temp_directory_path() / RunName("tessarin-wlprograms")};

@@ -85,6 +85,17 @@ class ProgramRig {
     outputs_.push_back(start.out);
     return pid;
   }
+  // What the programs started printed on their standard error, each headed
+  // by its name.
+  std::string Errors() const {
+    std::string text;
+    for (auto path : outputs_) {
+      path.replace_extension(".err");
+      std::ifstream in(path);
+      text += "--- " + path.filename().string() + "\n" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return text;
+  }
   // What the program started last printed on its standard output.
   std::string LastOutput() const {
     if (outputs_.empty()) return {};
