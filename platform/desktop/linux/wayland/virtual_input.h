@@ -51,7 +51,9 @@ class VirtualInput {
   void Key(std::uint8_t virtualKey, bool keyUp);
   // Moves the pointer relative to where it is; nothing without a pointer.
   void MovePointer(int dx, int dy);
-  // Keys and pointer moves made after Hold go out together at Send.
+  // Keys and pointer moves made after Hold go out together at Send (a
+  // hold of more than some ninety goes out in parts: libwayland's buffer
+  // holds no more).
   void Hold();
   void Send();
   // Gives the keyboard its keymap again, and the modifiers in force, for a
