@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/desktop/linux/x11/x11_clients.h"
@@ -60,6 +61,25 @@ void Walk(const json& node, std::map<std::int64_t, std::pair<pid_t, unsigned lon
 }
 
 std::string ConCriteria(std::int64_t id) { return "[con_id=" + std::to_string(id) + "] "; }
+
+// Whether the container of the id is in the tree at the place, to the pixel.
+bool AtPlace(const json& node, std::int64_t id, const OwnWindowPlace& place) {
+  if (!node.is_object()) return false;
+  if (IdOf(node) == id) {
+    const auto rect = node.find("rect");
+    return rect != node.end() && rect->is_object() && rect->value("x", -1) == place.left &&
+           rect->value("y", -1) == place.top && rect->value("width", -1) == place.width &&
+           rect->value("height", -1) == place.height;
+  }
+  for (const char* children : {"nodes", "floating_nodes"}) {
+    const auto list = node.find(children);
+    if (list == node.end() || !list->is_array()) continue;
+    for (const auto& child : *list) {
+      if (AtPlace(child, id, place)) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -158,8 +178,14 @@ void SwayWindows::OnKeymapReplaced(std::function<void()> replaced) {
 void SwayWindows::Watch() {
   while (!ending_) {
     pollfd fds[2] = {{wake_.Fd(), POLLIN, 0}, {events_.Fd(), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+    int timeout = -1;
+    if (placeChecks_ > 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(placeCheckAt_ - std::chrono::steady_clock::now());
+      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+    if (poll(fds, 2, timeout) < 0 && errno != EINTR) break;
     if (ending_) break;
+    if (placeChecks_ > 0 && std::chrono::steady_clock::now() >= placeCheckAt_) CheckPlace();
     if (fds[0].revents != 0) {
       wake_.Drain();
       GiveFocusIfDue(std::nullopt);
@@ -323,9 +349,44 @@ void SwayWindows::PlaceIfDue() {
     place = *place_;
     placed_ = own;
   }
-  Command(ConCriteria(own) + "border none, floating enable, resize set " + std::to_string(place.width) + " " +
+  Place(own, place);
+  placeChecks_ = kPlaceChecks;
+  placeCheckAt_ = std::chrono::steady_clock::now() + kPlaceCheckEvery;
+}
+
+void SwayWindows::Place(std::int64_t view, const OwnWindowPlace& place) {
+  Command(ConCriteria(view) + "border none, floating enable, resize set " + std::to_string(place.width) + " " +
           std::to_string(place.height) + ", move absolute position " + std::to_string(place.left) + " " +
           std::to_string(place.top) + (place.onTop ? ", sticky enable" : ", sticky disable"));
+}
+
+// A view placed as it is mapped may still take the size of the tile it was
+// mapped in, once sway lays out what it had under way: it is looked at a
+// moment later, and placed again until it is where it is to be.
+void SwayWindows::CheckPlace() {
+  --placeChecks_;
+  placeCheckAt_ = std::chrono::steady_clock::now() + kPlaceCheckEvery;
+  std::optional<OwnWindowPlace> place;
+  std::int64_t own = 0;
+  {
+    std::lock_guard lock(mutex_);
+    place = place_;
+    own = placed_;
+  }
+  if (!place || own == 0) {
+    placeChecks_ = 0;
+    return;
+  }
+  std::optional<json> tree;
+  {
+    std::lock_guard lock(commandMutex_);
+    tree = commands_.Ask(kSwayGetTree, "");
+  }
+  if (!tree || AtPlace(*tree, own, *place)) {
+    placeChecks_ = 0;
+    return;
+  }
+  Place(own, *place);
 }
 
 // A command about a view that went meanwhile fails, and nothing is lost by it.

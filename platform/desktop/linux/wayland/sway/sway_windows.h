@@ -19,6 +19,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -72,6 +73,8 @@ class SwayWindows : public WaylandWindows {
   void ReadTree();
   void GiveFocusIfDue(std::optional<std::int64_t> newView);
   void PlaceIfDue();
+  void Place(std::int64_t view, const OwnWindowPlace& place);
+  void CheckPlace();
   bool OfLastLaunch(pid_t pid);
   void Command(const std::string& command);
   std::vector<std::int64_t> Closable(const std::vector<std::pair<std::int64_t, unsigned long>>& xViews);
@@ -89,6 +92,10 @@ class SwayWindows : public WaylandWindows {
   std::function<bool(pid_t)> last_;  // the last launch's test, kept after its view had the focus
   std::map<pid_t, bool> lastAnswers_;  // what last_ said of each process
   std::uint64_t lastOf_ = 0;           // the wish last_ came with
+  static constexpr int kPlaceChecks = 10;
+  static constexpr std::chrono::milliseconds kPlaceCheckEvery{200};
+  int placeChecks_ = 0;  // looks at the own view's place still to come
+  std::chrono::steady_clock::time_point placeCheckAt_;
 
   mutable std::mutex mutex_;  // guards what follows
   std::map<std::int64_t, View> views_;  // by sway's container id, oldest first
