@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "saved_environment.h"
 #include "tied_start.h"
 
 class HeadlessDesktop {
@@ -72,11 +73,8 @@ class HeadlessDesktop {
       Clean();
       throw;
     }
-    for (const char* name : {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY",
-                             "XDG_SESSION_TYPE", "SWAYSOCK", "WAYLAND_SOCKET"}) {
-      const char* value = std::getenv(name);
-      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
+    saved_.emplace(std::vector<std::string>{"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY",
+                             "XDG_SESSION_TYPE", "SWAYSOCK", "WAYLAND_SOCKET"});
     setenv("WAYLAND_DISPLAY", waylandDisplay_.c_str(), 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", clientRuntime_.c_str(), 1);
@@ -84,13 +82,7 @@ class HeadlessDesktop {
   }
   ~HeadlessDesktop() {
     Stop();
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    saved_.reset();
     Clean();
   }
   HeadlessDesktop(const HeadlessDesktop&) = delete;
@@ -110,25 +102,11 @@ class HeadlessDesktop {
   // The compositor, then the bus, each within five seconds of being asked,
   // or killed.
   void Stop() {
-    End(compositor_);
-    End(bus_);
+    EndTied(compositor_);
+    EndTied(bus_);
   }
 
  private:
-  static void End(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int waited = 0; waited < 5000; waited += 20) {
-      if (waitpid(pid, nullptr, WNOHANG) == pid) {
-        pid = -1;
-        return;
-      }
-      usleep(20000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
 
   std::filesystem::path Copy(const std::string& from, const std::string& name) const {
     const std::filesystem::path to = base_ / (name + "-" + tag_);
@@ -249,5 +227,5 @@ class HeadlessDesktop {
   std::string tag_;
   std::string busAddress_;
   std::string waylandDisplay_;
-  std::map<std::string, std::optional<std::string>> saved_;
+  std::optional<SavedEnvironment> saved_;  // as the test had it
 };

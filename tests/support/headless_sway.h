@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "saved_environment.h"
 #include "tied_start.h"
 
 class HeadlessSway {
@@ -79,10 +80,7 @@ class HeadlessSway {
       Clean();
       throw std::runtime_error("sway gave no sockets: " + log);
     }
-    for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "XDG_RUNTIME_DIR", "DISPLAY", "XDG_SESSION_TYPE"}) {
-      const char* value = std::getenv(name);
-      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
+    saved_.emplace(std::vector<std::string>{"WAYLAND_DISPLAY", "SWAYSOCK", "XDG_RUNTIME_DIR", "DISPLAY", "XDG_SESSION_TYPE"});
     setenv("WAYLAND_DISPLAY", waylandDisplay_.c_str(), 1);
     setenv("SWAYSOCK", swaySock_.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", clientRuntime_.c_str(), 1);
@@ -91,13 +89,7 @@ class HeadlessSway {
   }
   ~HeadlessSway() {
     Stop();
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    saved_.reset();
     Clean();
   }
   HeadlessSway(const HeadlessSway&) = delete;
@@ -130,20 +122,7 @@ class HeadlessSway {
   }
 
   // sway ends within five seconds of being asked, or is killed.
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int waited = 0; waited < 5000; waited += 20) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
-      usleep(20000);
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  void Stop() { EndTied(pid_); }
 
  private:
   // Both sockets are there and the IPC answers, within ten seconds, while
@@ -175,5 +154,5 @@ class HeadlessSway {
   std::filesystem::path clientRuntime_;
   std::string waylandDisplay_;
   std::string swaySock_;
-  std::map<std::string, std::optional<std::string>> saved_;
+  std::optional<SavedEnvironment> saved_;  // as the test had it
 };

@@ -189,3 +189,20 @@ inline pid_t StartTied(const TiedStart& start) {
   if (pid < 0) errno = error;
   return pid;
 }
+
+// Asks a tied child to end (SIGTERM), waits five seconds for it, then kills
+// it; reaped either way, and the number cleared. Nothing for none.
+inline void EndTied(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int waited = 0; waited < 5000; waited += 20) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      pid = -1;
+      return;
+    }
+    usleep(20000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}

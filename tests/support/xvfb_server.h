@@ -63,20 +63,7 @@ class XvfbServer {
 
   // Xvfb now and then hangs while it shuts down: after five seconds it is
   // killed.
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int waited = 0; waited < 5000; waited += 20) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
-      usleep(20000);
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  void Stop() { EndTied(pid_); }
 
  private:
   pid_t pid_ = -1;
