@@ -6,7 +6,7 @@
 //   tessarin [-h | --help] [-v | --version] [--quit-when-shown]
 //            [--list FILE] [--minutes N] [--delay S] [--start] [--report FILE]
 //            [--quit-at-end] [--seed N] [--journal FILE] [--dry-run]
-//            [--junit FILE] [--html FILE] [Qt options]
+//            [--junit FILE] [--html FILE] [--sample] [--limit LIMITS] [Qt options]
 //   tessarin --from-journal FILE [--junit FILE] [--html FILE]
 #include <string>
 #include <vector>

@@ -38,6 +38,9 @@ class ForwardingDesktop : public Desktop {
   std::uint32_t PlatformId() override { return inner_.PlatformId(); }
   void SetOwnerWindow(Handle window) override { inner_.SetOwnerWindow(window); }
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override { return inner_.FactsOf(launched); }
+  std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override {
+    return inner_.SamplesOf(launched);
+  }
   void RunBegins() override { inner_.RunBegins(); }
   bool ClaimedByRun(std::uint32_t processId) override { return inner_.ClaimedByRun(processId); }
 

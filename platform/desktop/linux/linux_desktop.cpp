@@ -16,6 +16,7 @@
 #include "platform/desktop/linux/pidfd.h"
 #include "platform/desktop/linux/proc_stat.h"
 #include "platform/desktop/linux/process_table.h"
+#include "platform/desktop/linux/resource_use.h"
 #include "platform/desktop/linux/x11_focus.h"
 #include "platform/text/cp1251.h"
 
@@ -194,6 +195,15 @@ bool LinuxDesktop::CloseHandle(Handle handle) {
 }
 
 std::uint32_t LinuxDesktop::PlatformId() { return kPlatformWin32NT; }
+
+std::vector<ResourceSample> LinuxDesktop::SamplesOf(const std::vector<std::uint32_t>& launched) {
+  std::vector<pid_t> sessions;
+  for (const std::uint32_t launch : launched) {
+    const auto info = launches_.Find(launch);
+    sessions.push_back(info && !info->over ? info->pid : 0);
+  }
+  return linux_impl::SampleSessions(sessions);
+}
 
 std::optional<LaunchFacts> LinuxDesktop::FactsOf(std::uint32_t launched) {
   const auto info = launches_.Find(launched);

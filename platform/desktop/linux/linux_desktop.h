@@ -57,6 +57,8 @@ class LinuxDesktop : public Desktop {
   bool CloseHandle(Handle handle) override;
   std::uint32_t PlatformId() override;
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
+  // The sums over each launch's session (resource_use.h).
+  std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override;
   void RunBegins() override;
   // Every program this desktop launches carries its mark in the
   // environment, and so does whatever that program starts: a process
