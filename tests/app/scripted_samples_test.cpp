@@ -82,16 +82,21 @@ TEST_F(ScriptedSamples, AGrowingProgramsMemoryAndDescriptorsAreSampledDrawnAndCa
   ASSERT_GE(samples.size(), 9u);
   const auto launches = EventsNamed(journal, "launch");
   ASSERT_EQ(launches.size(), 1u) << "one life of 20 to 60 s";
+  std::size_t withPss = 0;
   for (const auto& s : samples) {
+    if (!s.row.at(4).isNull()) {
+      ++withPss;
+      EXPECT_GT(s.row.at(4).toInteger(), 0) << "the PSS, readable to the same user";
+    }
     EXPECT_EQ(s.row.size(), 11) << "slot, handle, processes, rss, pss, private, cpu, threads, handles, gdi, user";
     EXPECT_EQ(s.row.at(1).toInteger(), launches[0]["result"].toInteger()) << "the launch's handle";
     EXPECT_EQ(s.row.at(2).toInt(), 1) << "the grower alone in its session";
-    EXPECT_GT(s.row.at(4).toInteger(), 0) << "the PSS, readable to the same user";
     EXPECT_TRUE(s.row.at(5).isNull()) << "no private bytes on Linux";
     EXPECT_GE(s.row.at(6).toInteger(), 0) << "its CPU time";
     EXPECT_EQ(s.row.at(7).toInt(), 1) << "one thread";
     EXPECT_TRUE(s.row.at(9).isNull() && s.row.at(10).isNull()) << "no GDI or USER objects on Linux";
   }
+  EXPECT_GE(withPss, 1u) << "the PSS every tenth second";
   EXPECT_NEAR(RatePerSecond(samples, 3), kKibPerSecond, kKibPerSecond * 0.1) << "the resident memory's growth";
   EXPECT_NEAR(RatePerSecond(samples, 8), kFdsPerSecond, kFdsPerSecond * 0.1) << "the descriptors' growth";
   for (std::size_t i = 1; i < samples.size(); ++i) {

@@ -202,7 +202,8 @@ std::vector<ResourceSample> LinuxDesktop::SamplesOf(const std::vector<std::uint3
     const auto info = launches_.Find(launch);
     sessions.push_back(info && !info->over ? info->pid : 0);
   }
-  return linux_impl::SampleSessions(sessions);
+  std::lock_guard lock(samplerMutex_);
+  return sessionSampler_.Sample(sessions);
 }
 
 std::optional<LaunchFacts> LinuxDesktop::FactsOf(std::uint32_t launched) {

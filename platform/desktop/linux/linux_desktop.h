@@ -15,6 +15,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/linux/instance_mark.h"
 #include "platform/desktop/linux/launches.h"
+#include "platform/desktop/linux/resource_use.h"
 #include "platform/desktop/linux/unique_fd.h"
 #include "platform/desktop/linux/x11_display.h"
 #include "platform/desktop/snapshot_store.h"
@@ -112,7 +113,9 @@ class LinuxDesktop : public Desktop {
   std::condition_variable pauseCut_;
   bool pausesCut_ = false;
   std::string mark_;
-  std::optional<unsigned long long> firstRunBegan_;  // in clock ticks since the system booted
+  std::optional<unsigned long long> firstRunBegan_;
+  std::mutex samplerMutex_;
+  linux_impl::SessionSampler sessionSampler_;  // in clock ticks since the system booted
 };
 
 }  // namespace desktop

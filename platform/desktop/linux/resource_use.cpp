@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -13,6 +15,12 @@
 
 namespace desktop::linux_impl {
 namespace {
+
+// How often a session's members are looked for again, and its
+// proportional set size read (smaps_rollup walks every mapping): every so
+// many rounds. A session counts this many processes at most.
+constexpr std::uint64_t kFindEvery = 5, kPssEvery = 10;
+constexpr std::size_t kMostMembers = 4096;
 
 // The fields after the name, counted from the state as 3, as proc(5) numbers them.
 constexpr int kSessionField = 6, kUserTimeField = 14, kSystemTimeField = 15, kThreadsField = 20, kRssField = 24;
@@ -45,9 +53,14 @@ std::optional<long long> PssKib(const char* pidDir) {
   return KibOf(std::string_view(buffer, static_cast<std::size_t>(n)), "\nPss:");
 }
 
+// The size of the fd folder is the count of open descriptors (Linux 6.2
+// on); where it says 0, the folder is read.
 std::optional<long long> Descriptors(const char* pidDir) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%s/fd", pidDir);
+  struct stat folder {};
+  if (stat(path, &folder) != 0) return std::nullopt;
+  if (folder.st_size > 0) return folder.st_size;
   DIR* dir = opendir(path);
   if (!dir) return std::nullopt;
   long long count = 0;
@@ -94,35 +107,87 @@ std::optional<StatUse> ParseStatUse(std::string_view text) {
   return use;
 }
 
-std::vector<ResourceSample> SampleSessions(const std::vector<pid_t>& sessions) {
-  std::vector<ResourceSample> samples(sessions.size());
-  std::map<pid_t, std::size_t> bySession;
-  for (std::size_t i = 0; i < sessions.size(); ++i) {
-    if (sessions[i] > 0) bySession.emplace(sessions[i], i);
-  }
-  if (bySession.empty()) return samples;
+std::vector<ResourceSample> SessionSampler::Sample(const std::vector<pid_t>& leaders) {
   static const long pageKib = sysconf(_SC_PAGESIZE) / 1024;
   static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-  ForEachProcessNumber([&](pid_t, const char* dir) {
-    char path[64], buffer[1024];
-    std::snprintf(path, sizeof path, "/proc/%s/stat", dir);
-    const ssize_t n = ReadSmall(path, buffer, sizeof buffer);
-    if (n <= 0) return;
-    const auto use = ParseStatUse(std::string_view(buffer, static_cast<std::size_t>(n)));
-    if (!use || use->state == 'Z' || use->state == 'X') return;
-    const auto it = bySession.find(use->session);
-    if (it == bySession.end()) return;
-    ResourceSample& sample = samples[it->second];
-    const bool first = !sample.known;
-    sample.known = true;
-    ++sample.processes;
-    Add(sample.rssKib, use->rssPages * pageKib, first);
-    Add(sample.cpuMs, use->cpuTicks * 1000 / ticksPerSecond, first);
-    Add(sample.threads, use->threads, first);
-    Add(sample.pssKib, PssKib(dir), first);
-    Add(sample.handles, Descriptors(dir), first);
-  });
+  const bool findAgain = round_ % kFindEvery == 0, pssRound = round_ % kPssEvery == 0;
+  ++round_;
+  std::vector<ResourceSample> samples(leaders.size());
+  std::map<pid_t, Session> kept;
+  for (std::size_t i = 0; i < leaders.size(); ++i) {
+    const pid_t leader = leaders[i];
+    if (leader <= 0) continue;
+    auto it = sessions_.find(leader);
+    const bool fresh = it == sessions_.end();
+    Session session = fresh ? Session{} : std::move(it->second);
+    if (fresh || findAgain || session.leaderGone) FindMembers(leader, session);
+    ResourceSample& sample = samples[i];
+    for (auto member = session.members.begin(); member != session.members.end();) {
+      char buffer[1024];
+      const ssize_t n = pread(member->second.Get(), buffer, sizeof buffer, 0);
+      const auto use = n > 0 ? ParseStatUse(std::string_view(buffer, static_cast<std::size_t>(n))) : std::nullopt;
+      if (!use || use->state == 'Z' || use->state == 'X' || use->session != leader) {
+        if (member->first == leader) session.leaderGone = true;
+        member = session.members.erase(member);
+        continue;
+      }
+      char dir[24];
+      std::snprintf(dir, sizeof dir, "%d", static_cast<int>(member->first));
+      const bool first = !sample.known;
+      sample.known = true;
+      ++sample.processes;
+      Add(sample.rssKib, use->rssPages * pageKib, first);
+      Add(sample.cpuMs, use->cpuTicks * 1000 / ticksPerSecond, first);
+      Add(sample.threads, use->threads, first);
+      Add(sample.pssKib, pssRound ? PssKib(dir) : std::nullopt, first);
+      Add(sample.handles, Descriptors(dir), first);
+      ++member;
+    }
+    kept.emplace(leader, std::move(session));
+  }
+  sessions_ = std::move(kept);
   return samples;
+}
+
+// The leader and its descendants in its session, through the children
+// files of each one's threads; once the leader is gone, a walk of /proc.
+void SessionSampler::FindMembers(pid_t leader, Session& session) {
+  std::vector<pid_t> found;
+  if (!session.leaderGone) {
+    std::vector<pid_t> pending{leader};
+    for (std::size_t k = 0; k < pending.size() && k < kMostMembers; ++k) {
+      found.push_back(pending[k]);
+      char path[64];
+      std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pending[k]));
+      DIR* tasks = opendir(path);
+      if (!tasks) continue;
+      while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        char children[96], buffer[4096];
+        std::snprintf(children, sizeof children, "%s/%s/children", path, task->d_name);
+        const ssize_t n = ReadSmall(children, buffer, sizeof buffer - 1);
+        if (n <= 0) continue;
+        buffer[n] = 0;
+        for (char* p = buffer; *p;) {
+          char* end = nullptr;
+          const long child = std::strtol(p, &end, 10);
+          if (end == p) break;
+          if (child > 0) pending.push_back(static_cast<pid_t>(child));
+          p = end;
+        }
+      }
+      closedir(tasks);
+    }
+  } else {
+    found = LiveSessionMembers(leader);
+  }
+  for (const pid_t pid : found) {
+    if (session.members.count(pid) != 0) continue;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) session.members.emplace(pid, UniqueFd(fd));
+  }
 }
 
 }  // namespace desktop::linux_impl

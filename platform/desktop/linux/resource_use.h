@@ -1,16 +1,24 @@
 #pragma once
-// What the processes of a session use, as /proc tells it: one walk of
-// /proc for every session asked about, the resident memory, CPU time and
-// threads from each process's stat, its proportional set size from
-// smaps_rollup and its open descriptors from its fd folder where these may
-// be read (another user's may not).
+// What the processes of a session use, as /proc tells it, at a cost that
+// stays small however many processes the system runs: no walk of /proc.
+// A session's members are its leader and those of the leader's descendants
+// still in its session, found through the leader's children files every few
+// rounds; each member's stat stays open and is read again each round
+// (resident memory, CPU time, threads), its descriptors are counted by the
+// size of its fd folder, and its proportional set size is read from
+// smaps_rollup every few rounds (null in between), where these may be read
+// (another user's may not). Once the leader is gone, its session's members
+// are found by a walk of /proc.
 #include <sys/types.h>
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/linux/unique_fd.h"
 
 namespace desktop::linux_impl {
 
@@ -26,8 +34,21 @@ struct StatUse {
 // The figures of a stat file's text; nothing when it is not one.
 std::optional<StatUse> ParseStatUse(std::string_view text);
 
-// One sample for each session given by its leader, in their order: the sums
-// over its live processes; not known for a session with none (or for 0).
-std::vector<ResourceSample> SampleSessions(const std::vector<pid_t>& sessions);
+// Samples sessions round after round, from one thread at a time.
+class SessionSampler {
+ public:
+  // One sample for each session given by its leader, in their order: the
+  // sums over its live processes; not known for a session with none (or 0).
+  std::vector<ResourceSample> Sample(const std::vector<pid_t>& sessions);
+
+ private:
+  struct Session {
+    std::map<pid_t, UniqueFd> members;  // their stat files, open
+    bool leaderGone = false;
+  };
+  void FindMembers(pid_t leader, Session& session);
+  std::map<pid_t, Session> sessions_;
+  std::uint64_t round_ = 0;
+};
 
 }  // namespace desktop::linux_impl

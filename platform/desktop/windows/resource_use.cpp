@@ -121,7 +121,7 @@ std::vector<ResourceSample> WindowsDesktop::SamplesOf(const std::vector<std::uin
     entries[pe.th32ProcessID] = Entry{pe.th32ParentProcessID, pe.cntThreads};
     if (pe.th32ParentProcessID != pe.th32ProcessID) children.emplace(pe.th32ParentProcessID, pe.th32ProcessID);
   }
-  CloseHandle(snapshot);
+  ::CloseHandle(snapshot);
   for (std::size_t i = 0; i < launched.size(); ++i) {
     const auto root = entries.find(launched[i]);
     if (launched[i] <= kLaunchFailureLimit || root == entries.end()) continue;
