@@ -334,9 +334,10 @@ int main(int argc, char** argv) {
       for (const auto& [tid, t] : figures[i].after.threads) {
         const auto was = figures[i].before.threads.find(tid);
         const ThreadSwitches start = was == figures[i].before.threads.end() ? ThreadSwitches{} : was->second;
-        std::printf("  %-17s thread %-7d %-16s wake-ups a minute %6.0f, involuntary %5.0f\n", figures[i].name, tid,
-                    t.name.c_str(), (t.voluntary - start.voluntary) * 60 / seconds,
-                    (t.involuntary - start.involuntary) * 60 / seconds);
+        std::printf("  %-17s thread %-7d %-16s wake-ups a minute %6.0f, involuntary %5.0f, CPU %7.1f ms a minute\n",
+                    figures[i].name, tid, t.name.c_str(), (t.voluntary - start.voluntary) * 60 / seconds,
+                    (t.involuntary - start.involuntary) * 60 / seconds,
+                    (t.cpuSeconds - start.cpuSeconds) * 60000 / seconds);
       }
     }
     if (sixteenExit != 0 || oneExit != 0 || sampledExit != 0) {
@@ -351,6 +352,13 @@ int main(int argc, char** argv) {
       ratio_line::Info("run CPU, one program / xdotool loop", figures[1].CpuPerMinute(seconds) / loopCpu);
       if (const double unsampled = figures[0].CpuPerMinute(seconds); unsampled > 0) {
         ratio_line::AtMost("run CPU a minute, sampled / not (16)", figures[4].CpuPerMinute(seconds) / unsampled, 1.05);
+        // The sampling thread's own time, which the runs' spread can hide.
+        for (const auto& [tid, t] : figures[4].after.threads) {
+          if (t.name != "samples") continue;
+          const auto was = figures[4].before.threads.find(tid);
+          const double start = was == figures[4].before.threads.end() ? 0 : was->second.cpuSeconds;
+          ratio_line::Info("sampling thread CPU / unsampled run (16)", (t.cpuSeconds - start) * 60 / seconds / unsampled);
+        }
       }
       const double floorSwitches = figures[2].SwitchesPerMinute(true, true, seconds);
       if (floorSwitches > 0) {

@@ -52,7 +52,8 @@ svg.timeline { display: block; width: 100%; height: auto; font-size: 12px; }
 .crash { fill: var(--crash); stroke: #fff; stroke-width: 1.5; }
 .failed { fill: var(--failed); stroke: #fff; stroke-width: 1.2; }
 .limit { fill: #7a1fa2; stroke: #fff; stroke-width: 1.2; }
-.use polyline { fill: none; stroke-width: 1.4; } .use .rss { stroke: #c2410c; } .use .handles { stroke: #0f766e; }
+.use polyline { fill: none; stroke-width: 1.3; stroke-linejoin: round; }
+.use .rss { stroke: #f08c2e; stroke-width: 3.4; stroke-opacity: .6; } .use .handles { stroke: #0f766e; }
 .use .gdi { stroke: #6d28d9; stroke-dasharray: 3 2; }
 .pause-band { fill: url(#hatch); opacity: .55; }
 .pause-ground { fill: #fdf3d6; } .pause-hatch { stroke: #ecc863; stroke-width: 2; }
@@ -201,7 +202,7 @@ std::string Legend() {
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M8 0l7 8l-7 8l-7-8z\" fill=\"#d7263d\"/></svg>сбой</span>"
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 3h12l-6 12z\" fill=\"#ee8a00\"/></svg>запуск не удался</span>"
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 1h12v14h-12z\" fill=\"#7a1fa2\"/></svg>сверх предела</span>"
-         "<span><i style=\"background:#c2410c;height:2px\"></i>память</span>"
+         "<span><i style=\"background:#f08c2e;opacity:.6;height:4px\"></i>память</span>"
          "<span><i style=\"background:#0f766e;height:2px\"></i>дескрипторы</span>" +
          swatch("--pause", "пауза после запуска") + swatch("--withheld", "такты с удержанной клавишей") +
          "</figcaption>\n";

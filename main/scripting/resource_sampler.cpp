@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifndef _WIN32
+#include <pthread.h>
+#endif
+
 ResourceSampler::ResourceSampler(desktop::Desktop& desktop, std::chrono::milliseconds period, OnSamples onSamples)
     : desktop_(desktop), period_(period), onSamples_(std::move(onSamples)), thread_([this] { Loop(); }) {}
 
@@ -33,6 +37,9 @@ void ResourceSampler::Clear() {
 // The rounds keep to the period from the thread's start, whatever a round
 // takes; a round that takes longer than the period lets the next go.
 void ResourceSampler::Loop() {
+#ifndef _WIN32
+  pthread_setname_np(pthread_self(), "samples");  // for whoever looks at the program's threads
+#endif
   auto next = std::chrono::steady_clock::now();
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -314,6 +314,7 @@ void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
   const auto facts = system_.FactsOf(launched);
   if (!facts) {
     stopping_.erase(launched);  // nothing more will be known of it
+    if (sampler_) sampler_->Ended(launched);
     return;
   }
   if (!facts->ended) return;

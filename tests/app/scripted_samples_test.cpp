@@ -96,13 +96,15 @@ TEST_F(ScriptedSamples, AGrowingProgramsMemoryAndDescriptorsAreSampledDrawnAndCa
     EXPECT_EQ(s.row.at(7).toInt(), 1) << "one thread";
     EXPECT_TRUE(s.row.at(9).isNull() && s.row.at(10).isNull()) << "no GDI or USER objects on Linux";
   }
-  EXPECT_GE(withPss, 1u) << "the PSS every tenth second";
+  EXPECT_GE(withPss, 1u) << "the PSS every thirtieth second, the first among them";
   EXPECT_NEAR(RatePerSecond(samples, 3), kKibPerSecond, kKibPerSecond * 0.1) << "the resident memory's growth";
   EXPECT_NEAR(RatePerSecond(samples, 8), kFdsPerSecond, kFdsPerSecond * 0.1) << "the descriptors' growth";
   for (std::size_t i = 1; i < samples.size(); ++i) {
     const auto gap = samples[i].ms - samples[i - 1].ms;
-    EXPECT_TRUE(gap >= 800 && gap <= 1200) << "a sample a second, not " << gap << " ms apart";
+    EXPECT_TRUE(gap >= 500 && gap <= 1500) << "a sample a second, not " << gap << " ms apart";
   }
+  const double meanGap = static_cast<double>(samples.back().ms - samples.front().ms) / (samples.size() - 1);
+  EXPECT_NEAR(meanGap, 1000, 100) << "the rounds keep to the second, whatever one takes";
 
   std::vector<std::string> rss, fds;
   std::int64_t peakRss = 0, peakFds = 0;
@@ -133,6 +135,7 @@ TEST_F(ScriptedSamples, AGrowingProgramsMemoryAndDescriptorsAreSampledDrawnAndCa
   EXPECT_EQ(properties["peak_handles"], std::to_string(peakFds));
   EXPECT_EQ(properties["peak_threads"], "1");
   EXPECT_EQ(properties.count("peak_gdi"), 0u);
+
 }
 
 TEST_F(ScriptedSamples, AProgramOverItsLimitsFailsOnceForEachAndLivesOn) {
@@ -178,6 +181,14 @@ TEST_F(ScriptedSamples, AProgramOverItsLimitsFailsOnceForEachAndLivesOn) {
   for (const auto& title : html["svgs"][0]["limits"]) {
     EXPECT_EQ(title.get<std::string>().rfind("превысила предел ", 0), 0u) << title;
   }
+  EXPECT_EQ(html["svgs"][0]["uses"].size(), 1u) << "a limit samples as --sample does";
+
+  // Chromium shows the page; its picture is kept among the test artifacts.
+  const fs::path artifacts = TESSARIN_ARTIFACT_DIR;
+  fs::create_directories(artifacts);
+  fs::copy_file(work / "run.html", artifacts / "sampled-run-report.html", fs::copy_options::overwrite_existing);
+  rc::Screenshot(artifacts / "sampled-run-report.html", artifacts / "sampled-run-report.png", 640);
+  EXPECT_EQ(rc::PngSize(artifacts / "sampled-run-report.png"), (std::pair<int, int>{1280, 640}));
 }
 
 }  // namespace

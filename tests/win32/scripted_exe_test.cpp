@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -181,12 +182,18 @@ TEST_F(ScriptedExe, ACrashTheSystemsDebuggerHoldsIsJournaledSoonWithItsStatus) {
   EXPECT_NE(ReadBytes(work / "H.html").find(text), std::string::npos);
 }
 
+// Whether the program runs under Wine, which says so through ntdll.
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // A program that grows its memory at a known rate and makes GDI objects and
 // handles: the samples show its working set's growth within 10 %, --limit
-// rss makes it a failure with status 3, and the figures Wine 8 does not
-// give are not known, never 0: its GetGuiResources fails with
+// rss makes it a failure with status 3. Under Wine the figures Wine 8 does
+// not give are not known, never 0: its GetGuiResources fails with
 // ERROR_CALL_NOT_IMPLEMENTED and its GetProcessHandleCount says 0, so a
-// gdi or handles limit passes never there.
+// gdi or handles limit passes never there; on Windows both pass.
 TEST_F(ScriptedExe, AGrowingProgramIsSampledAndItsMemoryLimitFailsTheRun) {
   fs::copy_file(WIN_GROWER_EXE, work / grower, fs::copy_options::overwrite_existing);
   SetEnvironmentVariableW(L"WINGROWER_KIB_PER_S", L"4096");
@@ -220,8 +227,12 @@ TEST_F(ScriptedExe, AGrowingProgramIsSampledAndItsMemoryLimitFailsTheRun) {
     EXPECT_EQ(row[2], 1) << "the grower, which starts no child";
     EXPECT_TRUE(row[6].has_value()) << "its CPU time";
     EXPECT_GE(row[7].value_or(0), 1) << "its threads";
-    EXPECT_FALSE(row[8].has_value()) << "Wine 8 counts no handles";
-    EXPECT_FALSE(row[9].has_value() || row[10].has_value()) << "Wine 8's GetGuiResources is not implemented";
+    if (UnderWine()) {
+      EXPECT_FALSE(row[8].has_value()) << "Wine 8 counts no handles";
+      EXPECT_FALSE(row[9].has_value() || row[10].has_value()) << "Wine 8's GetGuiResources is not implemented";
+    } else {
+      EXPECT_TRUE(row[8].has_value() && row[9].has_value() && row[10].has_value());
+    }
   }
   ASSERT_GE(rows.size(), 10u);
   const auto& first = rows.at(2);
@@ -230,15 +241,21 @@ TEST_F(ScriptedExe, AGrowingProgramIsSampledAndItsMemoryLimitFailsTheRun) {
                       static_cast<double>(last.first - first.first);
   EXPECT_NEAR(rate, 4096, 409.6) << "the working set's growth, KiB a second";
 
-  const auto limits = Events("limit");
-  ASSERT_EQ(limits.size(), 1u) << "only the memory's: the GDI objects and handles are not known";
-  EXPECT_EQ(*limits[0].Text("kind"), "rss");
-  EXPECT_GT(*limits[0].Integer("value"), 40960);
+  std::map<std::string, std::int64_t> limits;
+  for (const auto& l : Events("limit")) limits[*l.Text("kind")] = *l.Integer("value");
+  if (UnderWine()) {
+    EXPECT_EQ(limits.size(), 1u) << "only the memory's: the GDI objects and handles are not known";
+  } else {
+    EXPECT_EQ(limits.size(), 3u);
+    EXPECT_GT(limits["gdi"], 10);
+    EXPECT_GT(limits["handles"], 10);
+  }
+  EXPECT_GT(limits["rss"], 40960);
   const std::string junit = ReadBytes(work / "X.xml");
   EXPECT_NE(junit.find("<failure message=\"превысила предел памяти: "), std::string::npos) << junit;
   EXPECT_NE(junit.find("type=\"limit\">"), std::string::npos);
   EXPECT_NE(junit.find("<property name=\"peak_rss_kib\""), std::string::npos);
-  EXPECT_EQ(junit.find("<property name=\"peak_gdi\""), std::string::npos);
+  EXPECT_EQ(junit.find("<property name=\"peak_gdi\"") == std::string::npos, UnderWine());
   const std::string html = ReadBytes(work / "H.html");
   EXPECT_NE(html.find("<g class=\"use\""), std::string::npos);
   EXPECT_NE(html.find("<path class=\"limit\""), std::string::npos);

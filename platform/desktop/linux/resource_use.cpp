@@ -19,7 +19,7 @@ namespace {
 // How often a session's members are looked for again, and its
 // proportional set size read (smaps_rollup walks every mapping): every so
 // many rounds. A session counts this many processes at most.
-constexpr std::uint64_t kFindEvery = 5, kPssEvery = 10;
+constexpr std::uint64_t kFindEvery = 10, kPssEvery = 30;
 constexpr std::size_t kMostMembers = 4096;
 
 // The fields after the name, counted from the state as 3, as proc(5) numbers them.
@@ -55,12 +55,12 @@ std::optional<long long> PssKib(const char* pidDir) {
 
 // The size of the fd folder is the count of open descriptors (Linux 6.2
 // on); where it says 0, the folder is read.
-std::optional<long long> Descriptors(const char* pidDir) {
+std::optional<long long> Descriptors(int fdFolder, const char* pidDir) {
+  struct stat folder {};
+  if (fdFolder < 0 || fstat(fdFolder, &folder) != 0) return std::nullopt;
+  if (folder.st_size > 0) return folder.st_size;
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%s/fd", pidDir);
-  struct stat folder {};
-  if (stat(path, &folder) != 0) return std::nullopt;
-  if (folder.st_size > 0) return folder.st_size;
   DIR* dir = opendir(path);
   if (!dir) return std::nullopt;
   long long count = 0;
@@ -120,11 +120,11 @@ std::vector<ResourceSample> SessionSampler::Sample(const std::vector<pid_t>& lea
     auto it = sessions_.find(leader);
     const bool fresh = it == sessions_.end();
     Session session = fresh ? Session{} : std::move(it->second);
-    if (fresh || findAgain || session.leaderGone) FindMembers(leader, session);
+    if (fresh || findAgain) FindMembers(leader, session);
     ResourceSample& sample = samples[i];
     for (auto member = session.members.begin(); member != session.members.end();) {
       char buffer[1024];
-      const ssize_t n = pread(member->second.Get(), buffer, sizeof buffer, 0);
+      const ssize_t n = pread(member->second.stat.Get(), buffer, sizeof buffer, 0);
       const auto use = n > 0 ? ParseStatUse(std::string_view(buffer, static_cast<std::size_t>(n))) : std::nullopt;
       if (!use || use->state == 'Z' || use->state == 'X' || use->session != leader) {
         if (member->first == leader) session.leaderGone = true;
@@ -140,7 +140,7 @@ std::vector<ResourceSample> SessionSampler::Sample(const std::vector<pid_t>& lea
       Add(sample.cpuMs, use->cpuTicks * 1000 / ticksPerSecond, first);
       Add(sample.threads, use->threads, first);
       Add(sample.pssKib, pssRound ? PssKib(dir) : std::nullopt, first);
-      Add(sample.handles, Descriptors(dir), first);
+      Add(sample.handles, Descriptors(member->second.fdFolder.Get(), dir), first);
       ++member;
     }
     kept.emplace(leader, std::move(session));
@@ -186,7 +186,9 @@ void SessionSampler::FindMembers(pid_t leader, Session& session) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) session.members.emplace(pid, UniqueFd(fd));
+    if (fd < 0) continue;
+    std::snprintf(path, sizeof path, "/proc/%d/fd", static_cast<int>(pid));
+    session.members.emplace(pid, Member{UniqueFd(fd), UniqueFd(open(path, O_PATH | O_DIRECTORY | O_CLOEXEC))});
   }
 }
 

@@ -5,10 +5,11 @@
 // still in its session, found through the leader's children files every few
 // rounds; each member's stat stays open and is read again each round
 // (resident memory, CPU time, threads), its descriptors are counted by the
-// size of its fd folder, and its proportional set size is read from
-// smaps_rollup every few rounds (null in between), where these may be read
+// size of its fd folder, kept open too, and its proportional set size is read from
+// smaps_rollup every thirtieth round (null in between: it walks every
+// mapping, and costs more than all the rest), where these may be read
 // (another user's may not). Once the leader is gone, its session's members
-// are found by a walk of /proc.
+// are found by a walk of /proc, on those rounds too.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -42,8 +43,12 @@ class SessionSampler {
   std::vector<ResourceSample> Sample(const std::vector<pid_t>& sessions);
 
  private:
+  struct Member {
+    UniqueFd stat;       // its stat file, open
+    UniqueFd fdFolder;   // its fd folder, opened as a path, whose size is its count
+  };
   struct Session {
-    std::map<pid_t, UniqueFd> members;  // their stat files, open
+    std::map<pid_t, Member> members;
     bool leaderGone = false;
   };
   void FindMembers(pid_t leader, Session& session);
