@@ -1,9 +1,11 @@
 #pragma once
 // What a run was, built from its journal's events one at a time, so that a
 // run under way can feed it as it goes: the parameters, the programs and
-// each of their lives, the crashes, the launches that failed, the pauses,
-// the ticks whose key was withheld, the report's lines and the totals. Keys
-// and pointer moves are counted, never kept; what is kept grows with the
+// each of their lives with the peaks of their samples, each program's
+// samples for drawing, the crashes, the limits passed, the launches that
+// failed, the pauses, the ticks whose key was withheld, the report's lines
+// and the totals. Keys and pointer moves are counted, never kept, and the
+// samples drawn are bounded (UseSeries); what is kept grows with the
 // lives of the run, not with its ticks.
 #include <cstdint>
 #include <filesystem>
