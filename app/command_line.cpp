@@ -62,6 +62,15 @@ const OwnOption kOwnOptions[] = {
        std::uint32_t milliseconds = 0;
        Take(line, "close-wait", CloseWaitProblem(v, milliseconds), line.run.closeWaitMs, milliseconds);
      }},
+    {{"sample"}, nullptr,
+     "замерять каждую секунду память, время ЦП, потоки и дескрипторы запущенных программ (в журнал и отчеты)",
+     [](CommandLine& line, const std::string&) { line.run.sample = true; }},
+    {{"limit"}, "ПРЕДЕЛЫ",
+     "rss=РАЗМЕР,handles=N,gdi=N: программа сверх предела - сбой (код 3), она работает дальше; замеряет, как --sample",
+     [](CommandLine& line, const std::string& v) {
+       ResourceLimits limits;
+       Take(line, "limit", LimitsProblem(v, limits), line.run.limits, limits);
+     }},
     {{"start"}, nullptr, "быстрый запуск, как только окно показано",
      [](CommandLine& line, const std::string&) { line.run.start = true; }},
     {{"report"}, "ФАЙЛ", "сохранить отчет в ФАЙЛ, когда работа закончена или остановлена",
@@ -295,7 +304,8 @@ std::string HelpText(const std::string& programName) {
       "2 - неверный параметр (или два параметра называют один файл, или отчет нельзя записать туда,\n"
       "    куда он назван);\n"
       "3 - при --start запущенная программа завершилась аварийно (сигнал или ненулевой код,\n"
-      "    в том числе при закрытии) или программу не удалось запустить (при --dry-run: не удалось бы);\n"
+      "    в том числе при закрытии), превысила предел --limit или программу не удалось запустить\n"
+      "    (при --dry-run: не удалось бы);\n"
       "4 - отчет, журнал, отчет JUnit или HTML не удалось записать;\n";
 #ifdef _WIN32
   text += ConsoleStatus(CTRL_C_EVENT) +

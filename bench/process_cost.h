@@ -17,6 +17,7 @@ struct ThreadSwitches {
   std::string name;  // the kernel's short name of the thread
   long voluntary = 0;
   long involuntary = 0;
+  double cpuSeconds = 0;  // on the CPU, to the nanosecond (its schedstat's first figure)
 };
 
 struct ProcessCost {
@@ -86,6 +87,7 @@ inline ProcessCost ReadProcessCost(pid_t pid) {
       if (!t.name.empty() && t.name.back() == '\n') t.name.pop_back();
       t.voluntary = StatusField(status, "voluntary_ctxt_switches");
       t.involuntary = StatusField(status, "nonvoluntary_ctxt_switches");
+      t.cpuSeconds = std::strtod(ReadText(task + "/schedstat").c_str(), nullptr) / 1e9;
       cost.threads[std::atoi(d->d_name)] = t;
     }
     closedir(tasks);

@@ -51,6 +51,10 @@ svg.timeline { display: block; width: 100%; height: auto; font-size: 12px; }
 .life.crashed { fill: #eba3ac; } .life.open { fill: var(--open); } .life.unknown { fill: var(--unknown); }
 .crash { fill: var(--crash); stroke: #fff; stroke-width: 1.5; }
 .failed { fill: var(--failed); stroke: #fff; stroke-width: 1.2; }
+.limit { fill: #7a1fa2; stroke: #fff; stroke-width: 1.2; }
+.use polyline { fill: none; stroke-width: 1.3; stroke-linejoin: round; }
+.use .rss { stroke: #f08c2e; stroke-width: 3.4; stroke-opacity: .6; } .use .handles { stroke: #0f766e; }
+.use .gdi { stroke: #6d28d9; stroke-dasharray: 3 2; }
 .pause-band { fill: url(#hatch); opacity: .55; }
 .pause-ground { fill: #fdf3d6; } .pause-hatch { stroke: #ecc863; stroke-width: 2; }
 .strip-ground { fill: #fbfbfc; } .strip-label { fill: var(--muted); font-size: 11px; }
@@ -68,6 +72,7 @@ td { border-bottom: 1px solid #eef1f5; padding: 3px 7px; vertical-align: top; }
 td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 td.cmd { word-break: break-all; }
 td.why { color: var(--crash); font-weight: 700; white-space: nowrap; }
+td.grew { color: #b45309; font-weight: 700; }
 tr.crashed td.num.crashes { color: var(--crash); font-weight: 700; }
 .none { color: var(--muted); margin: 2px 0; }
 .notes { margin: 12px 0 0; padding: 8px 12px; border-left: 4px solid #e0a800; background: #fff8e1; }
@@ -108,6 +113,7 @@ std::string ParameterLabel(const std::string& name) {
       {"started", "Начало"},   {"seed", "Зерно"},        {"drawn_before", "Чисел до прогона"},
       {"list", "Список"},      {"minutes", "Минут"},     {"delay", "Задержка, с"},
       {"run_ticks", "Тактов"}, {"programs", "Программ"}, {"dry_run", "Пробный прогон"},
+      {"sample", "Замеры"},    {"limits", "Пределы"},
   };
   for (const auto& [key, label] : kLabels) {
     if (name == key) return label;
@@ -125,6 +131,7 @@ std::string StartedText(const std::string& started) {
 std::string ParameterValue(const std::string& name, const std::string& value) {
   if (value.empty()) return "—";
   if (name == "started") return StartedText(value);
+  if (name == "sample") return value == "true" ? "раз в секунду" : value;
   if (name == "dry_run") return value == "true" ? "да" : value == "false" ? "нет" : value;
   return value;
 }
@@ -175,6 +182,7 @@ std::string Totals(const RunRecord& run) {
   total(std::to_string(t.launches), "запусков");
   total(std::to_string(t.crashes), "сбоев", t.crashes > 0);
   total(std::to_string(t.failedLaunches), "неудачных запусков", t.failedLaunches > 0);
+  if (t.samples > 0 || t.limitsPassed > 0) total(std::to_string(t.limitsPassed), "сверх предела", t.limitsPassed > 0);
   total(std::to_string(t.exits), "выходов без сбоя");
   total(std::to_string(t.keys), "клавиш нажато");
   total(std::to_string(t.withheldKeys), "клавиш удержано");
@@ -192,7 +200,10 @@ std::string Legend() {
          swatch("--exited", "вышла сама, код 0") +
          "<span><i style=\"background:#eba3ac\"></i>до сбоя</span>" + swatch("--open", "шла до конца журнала") +
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M8 0l7 8l-7 8l-7-8z\" fill=\"#d7263d\"/></svg>сбой</span>"
-         "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 3h12l-6 12z\" fill=\"#ee8a00\"/></svg>запуск не удался</span>" +
+         "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 3h12l-6 12z\" fill=\"#ee8a00\"/></svg>запуск не удался</span>"
+         "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 1h12v14h-12z\" fill=\"#7a1fa2\"/></svg>сверх предела</span>"
+         "<span><i style=\"background:#f08c2e;opacity:.6;height:4px\"></i>память</span>"
+         "<span><i style=\"background:#0f766e;height:2px\"></i>дескрипторы</span>" +
          swatch("--pause", "пауза после запуска") + swatch("--withheld", "такты с удержанной клавишей") +
          "</figcaption>\n";
 }
@@ -221,22 +232,66 @@ std::string CrashTable(const RunRecord& run) {
   return out + "</tbody></table>\n" + LeftOut(run.crashes.size(), kCrashesPrinted) + "</section>\n";
 }
 
+// A peak, or a dash where no sample told it.
+std::string PeakCell(const std::optional<std::int64_t>& value, bool kib) {
+  if (!value) return Cell("—", "num");
+  return Cell(kib ? KibText(*value) : std::to_string(*value), "num");
+}
+
+// The growth of the last life's peak against the first's, signed.
+std::string GrowthCell(const std::optional<std::int64_t>& growth, bool kib) {
+  if (!growth) return Cell("—", "num");
+  const std::string sign = *growth > 0 ? "+" : *growth < 0 ? "−" : "";
+  const std::int64_t size = *growth < 0 ? -*growth : *growth;
+  return Cell(sign + (kib ? KibText(size) : std::to_string(size)), *growth > 0 ? "num grew" : "num");
+}
+
 std::string ProgramTable(const RunRecord& run) {
   std::string out = "<section><h2>Программы</h2>\n";
   if (run.programs.empty()) return out + "<p class=\"none\">В прогоне нет программ.</p></section>\n";
+  const bool sampled = run.totals.samples > 0;
   out +=
       "<table><thead><tr><th class=\"num\">Слот</th><th>Команда</th><th class=\"num\">Запусков</th>"
       "<th class=\"num\">Сбоев</th><th class=\"num\">Неудач</th><th class=\"num\">Клавиш</th>"
-      "<th class=\"num\">Средняя жизнь</th></tr></thead><tbody>\n";
+      "<th class=\"num\">Средняя жизнь</th>";
+  if (sampled) {
+    out +=
+        "<th class=\"num\">Пик памяти</th><th class=\"num\">Рост памяти</th><th class=\"num\">Пик дескрипторов</th>"
+        "<th class=\"num\">Рост дескрипторов</th><th class=\"num\">Пик GDI</th>";
+  }
+  out += "</tr></thead><tbody>\n";
   for (const ProgramRecord& p : run.programs) {
     std::int64_t lived = 0;
     for (const Life& life : p.lives) lived += EndOf(run, life) - life.startMs;
     const std::string mean = p.lives.empty() ? "—" : ClockText(lived / static_cast<std::int64_t>(p.lives.size()));
     out += std::string("<tr") + (p.crashes > 0 ? " class=\"crashed\"" : "") + ">" + Num(p.slot) +
            Cell(p.command, "cmd") + Num(p.launches) + Num(p.crashes, "num crashes") + Num(p.failedLaunches) +
-           Num(p.keysSent) + Cell(mean, "num") + "</tr>\n";
+           Num(p.keysSent) + Cell(mean, "num");
+    if (sampled) {
+      out += PeakCell(PeakOf(p, &UsePeaks::rssKib), true) + GrowthCell(GrowthOf(p, &UsePeaks::rssKib), true) +
+             PeakCell(PeakOf(p, &UsePeaks::handles), false) + GrowthCell(GrowthOf(p, &UsePeaks::handles), false) +
+             PeakCell(PeakOf(p, &UsePeaks::gdi), false);
+    }
+    out += "</tr>\n";
   }
-  return out + "</tbody></table></section>\n";
+  return out + "</tbody></table>" +
+         (sampled ? "<p class=\"none\">Рост — пик последней жизни против пика первой.</p>" : "") + "</section>\n";
+}
+
+std::string LimitTable(const RunRecord& run) {
+  if (run.limitsPassed.empty()) return "";
+  std::string out =
+      "<section><h2>Сверх предела</h2>\n<table><thead><tr><th class=\"num\">Время</th>"
+      "<th class=\"num\">Такт</th><th class=\"num\">Слот</th><th>Программа</th><th>Предел</th>"
+      "<th class=\"num\">PID</th></tr></thead><tbody>\n";
+  for (std::size_t i = 0; i < run.limitsPassed.size(); ++i) {
+    const LimitPass& l = run.limitsPassed[i];
+    out += std::string("<tr") + (i >= kFailuresPrinted ? " class=\"extra\"" : "") + ">" +
+           Cell(ClockTextMs(l.ms), "num") + Num(l.tick) + Cell(l.slot > 0 ? std::to_string(l.slot) : "—", "num") +
+           Cell(l.command, "cmd") + Cell(LimitText(l), "why") + Cell(l.pid > 0 ? std::to_string(l.pid) : "—", "num") +
+           "</tr>\n";
+  }
+  return out + "</tbody></table>\n" + LeftOut(run.limitsPassed.size(), kFailuresPrinted) + "</section>\n";
 }
 
 std::string FailedLaunchTable(const RunRecord& run) {
@@ -264,12 +319,16 @@ std::string Notes(const std::vector<std::string>& notes) {
 std::string Run(const RunRecord& run) {
   std::string out = "<section class=\"run\">\n<div class=\"head\"><h1>Прогон <span class=\"list\">" +
                     EscapedText(run.list) + "</span></h1><span class=\"verdict " +
-                    (run.totals.crashes > 0 ? "bad" : "good") + "\">" + EscapedText(CrashesText(run.totals.crashes)) +
+                    (run.totals.crashes + run.totals.limitsPassed > 0 ? "bad" : "good") + "\">" +
+                    EscapedText(CrashesText(run.totals.crashes) +
+                                (run.totals.limitsPassed > 0
+                                     ? ", сверх предела: " + std::to_string(run.totals.limitsPassed)
+                                     : "")) +
                     "</span></div>\n";
   out += Facts(run) + Totals(run);
   out += "<figure>\n" + TimelineSvg(run) + Legend() + "</figure>\n";
   // What went wrong beside the programs; in print, side by side.
-  out += "<div class=\"tables\">\n<div class=\"column\">\n" + CrashTable(run) + FailedLaunchTable(run) +
+  out += "<div class=\"tables\">\n<div class=\"column\">\n" + CrashTable(run) + LimitTable(run) + FailedLaunchTable(run) +
          "</div>\n<div class=\"column\">\n" + ProgramTable(run) + "</div>\n</div>\n";
   out += Notes(run.notes);
   std::string lines;

@@ -1,8 +1,10 @@
 #pragma once
 // The run as one self-contained HTML page for a person: its parameters,
-// seed and totals, the timeline, a table of the crashes, a table of the
-// programs (launches, crashes, keys sent, mean life), the launches that
-// failed and the report's lines. Its style is inline, it has no script and
+// seed and totals, the timeline, a table of the crashes, one of the limits
+// passed, a table of the programs (launches, crashes, keys sent, mean life,
+// and where the run sampled, the peaks of memory, handles and GDI objects
+// and the growth of the first two), the launches that failed and the
+// report's lines. Its style is inline, it has no script and
 // asks the network for nothing; it reads at 1280 pixels and prints on one
 // landscape page for a run of up to an hour.
 #include <filesystem>

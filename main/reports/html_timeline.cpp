@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "main/reports/report_text.h"
 
@@ -14,6 +15,7 @@ constexpr double kPlotLeft = 250, kPlotRight = 1184;
 constexpr double kAxisHeight = 26;
 constexpr double kRowHeight = 26, kBarHeight = 14;
 constexpr double kStripHeight = 20;
+constexpr double kUseHeight = 24;  // the strip of a program's samples, under its row
 constexpr std::size_t kLabelCharacters = 34;
 
 std::string Number(double value) {
@@ -77,7 +79,14 @@ class Drawing {
   std::string Svg() {
     const bool stray = HasStray();
     const double rowsTop = kAxisHeight;
-    const double rowsBottom = rowsTop + kRowHeight * static_cast<double>(run_.programs.size() + (stray ? 1 : 0));
+    std::vector<double> tops;
+    double rowsBottom = rowsTop;
+    for (const ProgramRecord& program : run_.programs) {
+      tops.push_back(rowsBottom);
+      rowsBottom += kRowHeight + (program.use.points.empty() ? 0 : kUseHeight);
+    }
+    tops.push_back(rowsBottom);
+    if (stray) rowsBottom += kRowHeight;
     double bottom = rowsBottom;
     const bool pauses = !run_.pauses.empty(), withheld = !run_.withheld.empty();
     const double pauseStrip = bottom + 4;
@@ -93,16 +102,16 @@ class Drawing {
         "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" class=\"pause-ground\"/>"
         "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" class=\"pause-hatch\"/></pattern></defs>\n";
     for (std::size_t i = 0; i < run_.programs.size() + (stray ? 1 : 0); ++i) {
-      const double y = rowsTop + kRowHeight * static_cast<double>(i);
-      out += "<rect class=\"row-ground" + std::string(i % 2 ? " odd" : "") + "\" x=\"0\" y=\"" + Number(y) +
-             "\" width=\"" + Number(kWidth) + "\" height=\"" + Number(kRowHeight) + "\"/>\n";
+      const double height = i < run_.programs.size() ? tops[i + 1] - tops[i] : kRowHeight;
+      out += "<rect class=\"row-ground" + std::string(i % 2 ? " odd" : "") + "\" x=\"0\" y=\"" + Number(tops[i]) +
+             "\" width=\"" + Number(kWidth) + "\" height=\"" + Number(height) + "\"/>\n";
     }
     Axis(out, rowsTop, bottom);
     for (const Pause& pause : run_.pauses) {
       out += "<rect class=\"pause-band\"" + Span(pause.startMs, pause.startMs + pause.lengthMs, 1) + " y=\"" +
              Number(rowsTop) + "\" height=\"" + Number(rowsBottom - rowsTop) + "\"/>\n";
     }
-    for (std::size_t i = 0; i < run_.programs.size(); ++i) Row(out, run_.programs[i], rowsTop + kRowHeight * i);
+    for (std::size_t i = 0; i < run_.programs.size(); ++i) Row(out, run_.programs[i], tops[i]);
     if (stray) Stray(out, rowsBottom - kRowHeight);
     if (pauses) PauseStrip(out, pauseStrip);
     if (withheld) WithheldStrip(out, withheldStrip);
@@ -150,6 +159,53 @@ class Drawing {
              "</rect>\n";
     }
     Marks(out, program.slot, command, y);
+    if (!program.use.points.empty()) Use(out, program, y + kRowHeight);
+    out += "</g>\n";
+  }
+
+  // A program's memory and handles, each a line scaled to its own peak
+  // over all its lives, the values at hand in data attributes: the
+  // samples' times in ms, the resident memory in KiB, the handles (open
+  // descriptors on Linux) and the GDI objects, "-" where not known.
+  void Use(std::string& out, const ProgramRecord& program, double top) const {
+    const auto& points = program.use.points;
+    const auto series = [&](std::optional<std::int64_t> UsePoint::*figure, std::int64_t& peak) {
+      std::string data;
+      peak = 0;
+      for (const UsePoint& p : points) {
+        const auto& v = p.*figure;
+        data += (data.empty() ? "" : " ") + (v ? std::to_string(*v) : std::string("-"));
+        if (v) peak = std::max(peak, *v);
+      }
+      return data;
+    };
+    std::string times;
+    for (const UsePoint& p : points) times += (times.empty() ? "" : " ") + std::to_string(p.ms);
+    std::int64_t rssPeak = 0, handlesPeak = 0, gdiPeak = 0;
+    const std::string rss = series(&UsePoint::rssKib, rssPeak);
+    const std::string handles = series(&UsePoint::handles, handlesPeak);
+    const std::string gdi = series(&UsePoint::gdi, gdiPeak);
+    out += "<g class=\"use\" data-ms=\"" + times + "\" data-rss-kib=\"" + rss + "\" data-handles=\"" + handles +
+           "\" data-gdi=\"" + gdi + "\">\n";
+    out += "<text class=\"label strip-label\" x=\"24\" y=\"" + Number(top + kUseHeight / 2 + 4) + "\">память " +
+           EscapedText(KibText(rssPeak)) + " · дескрипторы " + std::to_string(handlesPeak) +
+           (gdiPeak > 0 ? " · GDI " + std::to_string(gdiPeak) : "") + "</text>\n";
+    const auto line = [&](const char* cls, std::optional<std::int64_t> UsePoint::*figure, std::int64_t peak,
+                          const std::string& what) {
+      if (peak <= 0) return;
+      std::string pointsText;
+      for (const UsePoint& p : points) {
+        const auto& v = p.*figure;
+        if (!v) continue;
+        const double y = top + kUseHeight - 3 - (kUseHeight - 6) * static_cast<double>(*v) / static_cast<double>(peak);
+        pointsText += (pointsText.empty() ? "" : " ") + Number(X(p.ms)) + "," + Number(y);
+      }
+      out += "<polyline class=\"" + std::string(cls) + "\" points=\"" + pointsText + "\">" + Title(what) +
+             "</polyline>\n";
+    };
+    line("rss", &UsePoint::rssKib, rssPeak, "резидентная память, пик " + KibText(rssPeak));
+    line("handles", &UsePoint::handles, handlesPeak, "дескрипторы, пик " + std::to_string(handlesPeak));
+    line("gdi", &UsePoint::gdi, gdiPeak, "объекты GDI, пик " + std::to_string(gdiPeak));
     out += "</g>\n";
   }
 
@@ -164,6 +220,14 @@ class Drawing {
                    "\nвремя " + ClockTextMs(crash.ms) + ", такт " + std::to_string(crash.tick) +
                    (crash.pid > 0 ? ", pid " + std::to_string(crash.pid) : "") +
                    "\nпоследние клавиши: " + KeysText(crash.lastKeys)) +
+             "</path>\n";
+    }
+    for (const LimitPass& pass : run_.limitsPassed) {
+      if (pass.slot != slot) continue;
+      const double x = X(pass.ms);
+      out += "<path class=\"limit\" d=\"M" + Number(x - 6) + " " + Number(mid - 7) + "h12v14h-12z\">" +
+             Title(LimitText(pass) + "\nвремя " + ClockTextMs(pass.ms) + ", такт " + std::to_string(pass.tick) +
+                   (pass.pid > 0 ? ", pid " + std::to_string(pass.pid) : "")) +
              "</path>\n";
     }
     for (const FailedLaunch& launch : run_.failedLaunches) {

@@ -13,6 +13,8 @@ namespace {
 // past them is left out, so that a line's size bounds what it costs.
 constexpr std::size_t kMaxFields = 256;
 constexpr std::size_t kMaxItems = 4096;
+// A row of an array of rows holds no more items than this.
+constexpr std::size_t kMaxRowItems = 64;
 
 bool Blank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
@@ -21,8 +23,8 @@ bool Blank(std::string_view line) {
 }  // namespace
 
 // Reads one line through the parser's events, keeping the top object's
-// fields and the scalars of arrays directly inside it; anything deeper is
-// passed over.
+// fields, the scalars of arrays directly inside it and the integers and
+// nulls of arrays inside those; anything deeper is passed over.
 class JournalLineParser {
  public:
   using json = nlohmann::json;
@@ -60,6 +62,7 @@ class JournalLineParser {
 
   bool start_object(std::size_t) {
     if (depth_ > 0) Nested();
+    if (depth_ == 3 && row_) value_.mixed = true;
     ++depth_;
     return true;
   }
@@ -78,7 +81,13 @@ class JournalLineParser {
       value_ = JournalValue{};
       value_.kind = JournalValue::Kind::Array;
       array_ = true;
+    } else if (depth_ == 2 && array_) {
+      // A row of an array of rows.
+      if (!value_.integers.empty() || !value_.texts.empty()) value_.mixed = true;
+      row_ = value_.rows.size() < kMaxItems;
+      if (row_) value_.rows.emplace_back();
     } else {
+      if (depth_ == 3 && row_) value_.mixed = true;
       Nested();
     }
     ++depth_;
@@ -86,6 +95,7 @@ class JournalLineParser {
   }
   bool end_array() {
     --depth_;
+    if (depth_ == 2) row_ = false;
     if (depth_ == 1) Store(std::move(value_));
     return true;
   }
@@ -109,8 +119,20 @@ class JournalLineParser {
       Store(std::move(value));
     } else if (depth_ == 2 && array_) {
       Item(std::move(value));
+    } else if (depth_ == 3 && row_) {
+      RowItem(value);
     }
     return true;
+  }
+  void RowItem(const JournalValue& item) {
+    auto& row = value_.rows.back();
+    if (item.kind == JournalValue::Kind::Integer) {
+      if (row.size() < kMaxRowItems) row.push_back(item.integer);
+    } else if (item.kind == JournalValue::Kind::Null) {
+      if (row.size() < kMaxRowItems) row.push_back(std::nullopt);
+    } else {
+      value_.mixed = true;
+    }
   }
   bool Other() {
     JournalValue v;
@@ -128,7 +150,9 @@ class JournalLineParser {
     }
   }
   void Item(JournalValue item) {
-    if (item.kind == JournalValue::Kind::Integer && value_.texts.empty()) {
+    if (!value_.rows.empty()) {
+      value_.mixed = true;
+    } else if (item.kind == JournalValue::Kind::Integer && value_.texts.empty()) {
       if (value_.integers.size() < kMaxItems) value_.integers.push_back(item.integer);
     } else if (item.kind == JournalValue::Kind::Text && value_.integers.empty()) {
       if (value_.texts.size() < kMaxItems) value_.texts.push_back(std::move(item.text));
@@ -151,6 +175,7 @@ class JournalLineParser {
   std::string key_;
   JournalValue value_;  // the array or object under way
   bool array_ = false;  // value_ is an array whose items are kept
+  bool row_ = false;    // a row of value_ is under way, and kept
   int depth_ = 0;
   std::size_t errorAt_ = 0;
 };
@@ -200,13 +225,23 @@ bool JournalEvent::IsNull(std::string_view key) const {
 
 const std::vector<std::int64_t>* JournalEvent::Integers(std::string_view key) const {
   const JournalValue* v = Find(key);
-  if (!v || v->kind != JournalValue::Kind::Array || v->mixed || !v->texts.empty()) return nullptr;
+  if (!v || v->kind != JournalValue::Kind::Array || v->mixed || !v->texts.empty() || !v->rows.empty()) return nullptr;
   return &v->integers;
+}
+
+const std::vector<std::vector<std::optional<std::int64_t>>>* JournalEvent::Rows(std::string_view key) const {
+  const JournalValue* v = Find(key);
+  if (!v || v->kind != JournalValue::Kind::Array || v->mixed || !v->texts.empty() || !v->integers.empty()) {
+    return nullptr;
+  }
+  return &v->rows;
 }
 
 const std::vector<std::string>* JournalEvent::Texts(std::string_view key) const {
   const JournalValue* v = Find(key);
-  if (!v || v->kind != JournalValue::Kind::Array || v->mixed || !v->integers.empty()) return nullptr;
+  if (!v || v->kind != JournalValue::Kind::Array || v->mixed || !v->integers.empty() || !v->rows.empty()) {
+    return nullptr;
+  }
   return &v->texts;
 }
 

@@ -14,7 +14,9 @@
 #include <vector>
 
 // One field's value. An integer beyond 64 bits, a fraction or an object
-// nested in an event is kept as Other: no field of the journal is one.
+// nested in an event is kept as Other: no field of the journal is one. An
+// array of arrays of integers and nulls is kept as rows (the "sample"
+// event's); anything nested deeper is not.
 struct JournalValue {
   enum class Kind { Null, Flag, Integer, Text, Array, Other };
   Kind kind = Kind::Null;
@@ -25,6 +27,7 @@ struct JournalValue {
   // holds texts only; mixed is set when it holds anything else.
   std::vector<std::int64_t> integers;
   std::vector<std::string> texts;
+  std::vector<std::vector<std::optional<std::int64_t>>> rows;
   bool mixed = false;
 };
 
@@ -44,6 +47,8 @@ class JournalEvent {
   // An array of integers only, or of texts only; an empty array is either.
   const std::vector<std::int64_t>* Integers(std::string_view key) const;
   const std::vector<std::string>* Texts(std::string_view key) const;
+  // An array of arrays of integers and nulls only; an empty array is one too.
+  const std::vector<std::vector<std::optional<std::int64_t>>>* Rows(std::string_view key) const;
 
  private:
   friend class JournalLineParser;

@@ -39,6 +39,8 @@ struct Case {
   bool launched = false;
   std::vector<const Crash*> crashes;
   std::vector<const FailedLaunch*> failures;
+  std::vector<const LimitPass*> limits;
+  const ProgramRecord* program = nullptr;
 };
 
 std::vector<Case> CasesOf(const RunRecord& run) {
@@ -48,6 +50,7 @@ std::vector<Case> CasesOf(const RunRecord& run) {
     c.slot = program.slot;
     c.command = program.command;
     c.launched = program.launches + program.failedLaunches > 0;
+    c.program = &program;
     for (const Life& life : program.lives) c.livedMs += EndOf(run, life) - life.startMs;
     cases.push_back(std::move(c));
   }
@@ -62,6 +65,7 @@ std::vector<Case> CasesOf(const RunRecord& run) {
   };
   for (const Crash& crash : run.crashes) caseOf(crash.slot).crashes.push_back(&crash);
   for (const FailedLaunch& launch : run.failedLaunches) caseOf(launch.slot).failures.push_back(&launch);
+  for (const LimitPass& pass : run.limitsPassed) caseOf(pass.slot).limits.push_back(&pass);
   return cases;
 }
 
@@ -69,17 +73,50 @@ std::string Where(std::int64_t ms, std::int64_t tick) {
   return "время " + ClockTextMs(ms) + ", такт " + std::to_string(tick);
 }
 
+// The peaks of a program's samples over all its lives, by the names
+// properties give them, and the growths of its memory and handles.
+std::string Peaks(const Case& c) {
+  if (!c.program) return "";
+  struct Figure {
+    const char* name;
+    std::optional<std::int64_t> UsePeaks::*figure;
+  };
+  static constexpr Figure kFigures[] = {
+      {"peak_rss_kib", &UsePeaks::rssKib},   {"peak_pss_kib", &UsePeaks::pssKib},
+      {"peak_private_kib", &UsePeaks::privateKib}, {"cpu_ms", &UsePeaks::cpuMs},
+      {"peak_threads", &UsePeaks::threads},  {"peak_handles", &UsePeaks::handles},
+      {"peak_gdi", &UsePeaks::gdi},          {"peak_user", &UsePeaks::user},
+  };
+  std::string out;
+  const auto property = [&](const std::string& name, std::int64_t value) {
+    out += "        <property" + Attribute("name", name) + Attribute("value", std::to_string(value)) + "/>\n";
+  };
+  for (const Figure& f : kFigures) {
+    if (const auto peak = PeakOf(*c.program, f.figure)) property(f.name, *peak);
+  }
+  if (const auto growth = GrowthOf(*c.program, &UsePeaks::rssKib)) property("rss_growth_kib", *growth);
+  if (const auto growth = GrowthOf(*c.program, &UsePeaks::handles)) property("handles_growth", *growth);
+  return out.empty() ? "" : "      <properties>\n" + out + "      </properties>\n";
+}
+
 std::string TestCase(const Case& c) {
   std::string out = "    <testcase" + Attribute("name", c.command.empty() ? "(без команды)" : c.command) +
                     Attribute("classname", SlotName(c.slot)) + Attribute("time", SecondsText(c.livedMs));
-  if (c.launched && c.crashes.empty() && c.failures.empty()) return out + "/>\n";
-  out += ">\n";
+  const std::string peaks = Peaks(c);
+  if (c.launched && c.crashes.empty() && c.failures.empty() && c.limits.empty() && peaks.empty()) return out + "/>\n";
+  out += ">\n" + peaks;
   if (!c.launched) out += "      <skipped" + Attribute("message", "не запускалась") + "/>\n";
   for (const Crash* crash : c.crashes) {
     std::string text = Where(crash->ms, crash->tick);
     if (crash->pid > 0) text += ", pid " + std::to_string(crash->pid);
     text += "\nпоследние клавиши: " + KeysText(crash->lastKeys);
     out += "      <failure" + Attribute("message", CrashCauseText(*crash)) + Attribute("type", "crash") + ">" +
+           EscapedText(text) + "</failure>\n";
+  }
+  for (const LimitPass* pass : c.limits) {
+    std::string text = Where(pass->ms, pass->tick);
+    if (pass->pid > 0) text += ", pid " + std::to_string(pass->pid);
+    out += "      <failure" + Attribute("message", LimitText(*pass)) + Attribute("type", "limit") + ">" +
            EscapedText(text) + "</failure>\n";
   }
   for (const FailedLaunch* launch : c.failures) {
@@ -105,7 +142,7 @@ std::string TestSuite(const RunRecord& run, const std::vector<std::string>& jour
   Sums mine;
   for (const Case& c : cases) {
     ++mine.tests;
-    if (!c.crashes.empty()) {
+    if (!c.crashes.empty() || !c.limits.empty()) {
       ++mine.failures;
     } else if (!c.failures.empty()) {
       ++mine.errors;

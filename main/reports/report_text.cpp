@@ -173,3 +173,32 @@ std::string KeysText(const std::vector<std::string>& keys) {
   for (const auto& key : keys) text += (text.empty() ? "" : " ") + key;
   return text;
 }
+
+std::string KibText(std::int64_t kib) {
+  const auto scaled = [](std::int64_t value, std::int64_t unit, const char* name) {
+    // Two decimals below 10 units, one below 100, none above; a comma for the point.
+    const std::int64_t decimals = value < 10 * unit ? 100 : value < 100 * unit ? 10 : 1;
+    const std::int64_t rounded = (value * decimals + unit / 2) / unit;
+    std::string text = std::to_string(rounded / decimals);
+    if (decimals > 1) {
+      std::string fraction = std::to_string(rounded % decimals);
+      if (decimals == 100 && fraction.size() < 2) fraction.insert(0, "0");
+      while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+      if (!fraction.empty()) text += "," + fraction;
+    }
+    return text + " " + name;
+  };
+  if (kib < 1024) return std::to_string(kib) + " КиБ";
+  if (kib < 1024 * 1024) return scaled(kib, 1024, "МиБ");
+  return scaled(kib, 1024 * 1024, "ГиБ");
+}
+
+std::string LimitText(const LimitPass& pass) {
+  if (pass.kind == "rss") {
+    return "превысила предел памяти: " + KibText(pass.value) + " при пределе " + KibText(pass.limit);
+  }
+  const std::string what = pass.kind == "handles" ? "дескрипторов"
+                           : pass.kind == "gdi"   ? "объектов GDI"
+                                                  : "«" + pass.kind + "»";
+  return "превысила предел " + what + ": " + std::to_string(pass.value) + " при пределе " + std::to_string(pass.limit);
+}

@@ -39,3 +39,11 @@ std::string LaunchFailureText(const FailedLaunch& launch);
 
 // Key names one after another, or "нет" for none.
 std::string KeysText(const std::vector<std::string>& keys);
+
+// A size in KiB as people read it: "812 КиБ", "24,5 МиБ", "1,25 ГиБ".
+std::string KibText(std::int64_t kib);
+
+// A limit passed, as the failure names it: "превысила предел памяти:
+// 30,1 МиБ при пределе 20 МиБ", "превысила предел дескрипторов: 140 при
+// пределе 100", "превысила предел объектов GDI: …".
+std::string LimitText(const LimitPass& pass);

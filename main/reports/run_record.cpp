@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/run/key_pool.h"
+#include "main/scripting/sample_columns.h"
 #include "platform/errors/windows_status.h"
 
 namespace {
@@ -127,6 +128,10 @@ void RunRecordBuilder::Add(const JournalEvent& event) {
     ++totals.pointerMoves;
   } else if (name == "pause") {
     PauseEnded(event, ms, tick);
+  } else if (name == "sample") {
+    Sample(event, ms);
+  } else if (name == "limit") {
+    Limit(event, ms, tick);
   } else if (name == "line") {
     if (const std::string* text = event.Text("text")) run_->reportLines.push_back(*text);
   } else if (name == "stop" || name == "end") {
@@ -392,4 +397,109 @@ void RunRecordBuilder::PauseEnded(const JournalEvent& event, std::int64_t ms, st
   // ends: the pauses after two launches in a row touch, and the journal's
   // milliseconds, each rounded, may even make them overlap by one.
   run_->pauses.push_back(Pause{ms - lasted, lasted, asked, tick, cut});
+}
+
+void UseSeries::Add(const UsePoint& point) {
+  const auto most = [](std::optional<std::int64_t>& kept, const std::optional<std::int64_t>& value) {
+    if (value && (!kept || *value > *kept)) kept = value;
+  };
+  if (pending > 0 && pending < perPoint) {
+    UsePoint& last = points.back();
+    most(last.rssKib, point.rssKib);
+    most(last.handles, point.handles);
+    most(last.gdi, point.gdi);
+    ++pending;
+    return;
+  }
+  if (points.size() == kMaxPoints) {
+    std::vector<UsePoint> merged;
+    for (std::size_t i = 0; i < points.size(); i += 2) {
+      UsePoint p = points[i];
+      if (i + 1 < points.size()) {
+        most(p.rssKib, points[i + 1].rssKib);
+        most(p.handles, points[i + 1].handles);
+        most(p.gdi, points[i + 1].gdi);
+      }
+      merged.push_back(p);
+    }
+    points = std::move(merged);
+    perPoint *= 2;
+  }
+  points.push_back(point);
+  pending = 1;
+}
+
+std::optional<std::int64_t> PeakOf(const ProgramRecord& program, std::optional<std::int64_t> UsePeaks::*figure) {
+  std::optional<std::int64_t> peak;
+  for (const Life& life : program.lives) {
+    const auto& value = life.peaks.*figure;
+    if (value && (!peak || *value > *peak)) peak = value;
+  }
+  return peak;
+}
+
+std::optional<std::int64_t> GrowthOf(const ProgramRecord& program, std::optional<std::int64_t> UsePeaks::*figure) {
+  const Life* first = nullptr;
+  const Life* last = nullptr;
+  for (const Life& life : program.lives) {
+    if (!(life.peaks.*figure)) continue;
+    if (!first) first = &life;
+    last = &life;
+  }
+  if (!first || first == last) return std::nullopt;
+  return *(last->peaks.*figure) - *(first->peaks.*figure);
+}
+
+const RunRecordBuilder::OpenLife* RunRecordBuilder::KnownLife(std::int64_t handle) const {
+  if (const auto it = open_.find(handle); it != open_.end()) return &it->second;
+  if (const auto it = stopped_.find(handle); it != stopped_.end()) return &it->second;
+  return nullptr;
+}
+
+// Each row is one launch's sample: its life's peaks and its program's series.
+void RunRecordBuilder::Sample(const JournalEvent& event, std::int64_t ms) {
+  const auto* rows = event.Rows("slots");
+  if (!rows) return;
+  ++run_->totals.samples;
+  for (const auto& row : *rows) {
+    if (row.size() <= kSampleHandle || !row[kSampleHandle]) continue;
+    const OpenLife* open = KnownLife(*row[kSampleHandle]);
+    if (!open) continue;
+    const auto at = [&](SampleColumn column) {
+      return row.size() > static_cast<std::size_t>(column) && row[column] && *row[column] >= 0 ? row[column]
+                                                                                                 : std::nullopt;
+    };
+    Life& life = LifeOf(*open);
+    UsePeaks& peaks = life.peaks;
+    const auto most = [](std::optional<std::int64_t>& peak, const std::optional<std::int64_t>& value) {
+      if (value && (!peak || *value > *peak)) peak = value;
+    };
+    most(peaks.rssKib, at(kSampleRssKib));
+    most(peaks.pssKib, at(kSamplePssKib));
+    most(peaks.privateKib, at(kSamplePrivateKib));
+    most(peaks.cpuMs, at(kSampleCpuMs));
+    most(peaks.threads, at(kSampleThreads));
+    most(peaks.handles, at(kSampleHandles));
+    most(peaks.gdi, at(kSampleGdi));
+    most(peaks.user, at(kSampleUser));
+    Program(open->slot, nullptr)->use.Add(UsePoint{ms, at(kSampleRssKib), at(kSampleHandles), at(kSampleGdi)});
+  }
+}
+
+void RunRecordBuilder::Limit(const JournalEvent& event, std::int64_t ms, std::int64_t tick) {
+  LimitPass pass;
+  const std::int64_t handle = event.Integer("handle").value_or(0);
+  const OpenLife* open = KnownLife(handle);
+  pass.slot = open ? open->slot : SlotOf(event);
+  ProgramRecord* program = Program(pass.slot, nullptr);
+  if (program) pass.command = program->command;
+  pass.ms = ms;
+  pass.tick = tick;
+  pass.pid = event.Integer("pid").value_or(open ? LifeOf(*open).pid : 0);
+  if (const std::string* kind = event.Text("kind")) pass.kind = *kind;
+  pass.value = event.Integer("value").value_or(0);
+  pass.limit = event.Integer("limit").value_or(0);
+  run_->limitsPassed.push_back(std::move(pass));
+  ++run_->totals.limitsPassed;
+  if (program) ++program->limitsPassed;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // What a run was, built from its journal's events one at a time, so that a
 // run under way can feed it as it goes: the parameters, the programs and
-// each of their lives, the crashes, the launches that failed, the pauses,
-// the ticks whose key was withheld, the report's lines and the totals. Keys
-// and pointer moves are counted, never kept; what is kept grows with the
+// each of their lives with the peaks of their samples, each program's
+// samples for drawing, the crashes, the limits passed, the launches that
+// failed, the pauses, the ticks whose key was withheld, the report's lines
+// and the totals. Keys and pointer moves are counted, never kept, and the
+// samples drawn are bounded (UseSeries); what is kept grows with the
 // lives of the run, not with its ticks.
 #include <cstdint>
 #include <filesystem>
@@ -30,12 +32,19 @@ enum class LifeEnd {
   LaunchEnded,   // the end of its launch killed it, after the kill by name missed it
 };
 
+// The most of each figure that a life's samples showed; empty where none told it.
+struct UsePeaks {
+  std::optional<std::int64_t> rssKib, pssKib, privateKib, cpuMs, threads, handles, gdi, user;
+  bool Any() const { return rssKib || pssKib || privateKib || cpuMs || threads || handles || gdi || user; }
+};
+
 struct Life {
   std::int64_t startMs = 0, startTick = 0;
   std::int64_t endMs = 0, endTick = 0;  // while Open: the launch's; see EndOf
   LifeEnd end = LifeEnd::Open;
   std::int64_t handle = 0;  // the launch's result
   std::int64_t pid = 0;     // 0 where not known
+  UsePeaks peaks;           // from its samples
 };
 
 // How a program ended by itself: its signal, or its exit code (on Windows
@@ -62,6 +71,30 @@ struct FailedLaunch {
   std::string error;      // the system's message, where the journal has it
 };
 
+// A program over a limit of --limit: the first sample of its life past it.
+struct LimitPass {
+  int slot = 0;
+  std::string command;
+  std::int64_t ms = 0, tick = 0, pid = 0;
+  std::string kind;  // "rss", "handles" or "gdi"
+  std::int64_t value = 0, limit = 0;
+};
+
+// A program's samples over all its lives, for drawing: each point the most
+// of the samples it stands for. Past kMaxPoints, neighbours are merged in
+// pairs, so that a run of any length keeps no more, and no peak is lost.
+struct UsePoint {
+  std::int64_t ms = 0;
+  std::optional<std::int64_t> rssKib, handles, gdi;
+};
+struct UseSeries {
+  static constexpr std::size_t kMaxPoints = 480;
+  std::vector<UsePoint> points;
+  std::size_t perPoint = 1;  // samples each point stands for
+  std::size_t pending = 0;   // samples in the last point so far
+  void Add(const UsePoint& point);
+};
+
 // The pause after a launch.
 struct Pause {
   std::int64_t startMs = 0, lengthMs = 0, askedMs = 0, tick = 0;
@@ -80,13 +113,21 @@ struct ProgramRecord {
   std::string command;
   std::vector<Life> lives;
   std::int64_t launches = 0, failedLaunches = 0, crashes = 0, exits = 0, keysSent = 0;
+  std::int64_t limitsPassed = 0;
+  UseSeries use;  // its samples, where the run sampled
 };
+
+// The most of a figure over a program's lives; and the growth: the peak of
+// its last life that told it against its first's, where two lives told it.
+std::optional<std::int64_t> PeakOf(const ProgramRecord& program, std::optional<std::int64_t> UsePeaks::*figure);
+std::optional<std::int64_t> GrowthOf(const ProgramRecord& program, std::optional<std::int64_t> UsePeaks::*figure);
 
 struct RunTotals {
   std::int64_t launches = 0, failedLaunches = 0, crashes = 0, exits = 0;
   std::int64_t closeRequests = 0, kills = 0, killedProcesses = 0;
   std::int64_t keys = 0, withheldKeys = 0, pointerMoves = 0;
   std::int64_t pauses = 0, pausesCutShort = 0, pausedMs = 0;
+  std::int64_t samples = 0, limitsPassed = 0;
 };
 
 struct RunRecord {
@@ -103,6 +144,7 @@ struct RunRecord {
   std::vector<ProgramRecord> programs;  // by slot
   std::vector<Crash> crashes;
   std::vector<FailedLaunch> failedLaunches;
+  std::vector<LimitPass> limitsPassed;
   std::vector<Pause> pauses;
   std::vector<WithheldTicks> withheld;
   std::vector<std::string> reportLines;
@@ -148,6 +190,10 @@ class RunRecordBuilder {
   void Exit(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
   void Key(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
   void PauseEnded(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
+  void Sample(const JournalEvent& event, std::int64_t ms);
+  void Limit(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
+  // The life of a launch, open or stopped; nothing when none is known.
+  const OpenLife* KnownLife(std::int64_t handle) const;
   void EndLife(std::int64_t handle, LifeEnd end, std::int64_t ms, std::int64_t tick);
   // How a life the run stopped ended, as its exit tells; false when no
   // such life is known.

@@ -5,6 +5,7 @@
 // a thread of the journal's own then syncs a regular file to the disk, so
 // that a crash of the machine keeps it too, without the run waiting for
 // the disk.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -73,6 +74,6 @@ class Journal {
   bool closing_ = false;
   std::thread syncer_;
   std::chrono::steady_clock::time_point start_{};
-  std::int64_t tick_ = 0;
+  std::atomic<std::int64_t> tick_{0};  // set on the window's thread, read by lines of the sampler's
   std::string failure_;
 };

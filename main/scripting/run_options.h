@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "main/scripting/resource_limits.h"
+
 struct RunOptions {
   std::string list;                    // the program list; empty: "Programs.sps" in the working directory
   std::optional<std::string> minutes;  // the minutes field's text
@@ -20,6 +22,8 @@ struct RunOptions {
   std::string junit;                   // the JUnit XML report, written as the report is
   std::string html;                    // the HTML run report, written as the report is
   std::optional<std::uint32_t> closeWaitMs;  // how long a closing program may take before its kill
+  bool sample = false;                 // the launched programs' use of the system sampled every second
+  ResourceLimits limits;               // a program over one of them fails; limits sample too
 };
 
 // What is wrong with a value, in one line; empty when it is good.

@@ -5,6 +5,7 @@
 
 #include "main/run/key_pool.h"
 #include "main/scripting/observing_desktop.h"
+#include "main/scripting/sample_columns.h"
 #include "platform/desktop/launch_failure.h"
 #include "platform/errors/exceptions.h"
 #include "platform/errors/windows_status.h"
@@ -51,7 +52,15 @@ ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, S
       desktop_(observing_),
       stops_(system, actions_.stopKey) {
   journal_.OnLine(settings_.journalLine);
+  if (settings_.sample || settings_.limits.Any()) {
+    sampler_ = std::make_unique<ResourceSampler>(
+        system_, settings_.samplePeriod, [this](const std::vector<ResourceSampler::Taken>& samples) {
+          SamplesTaken(samples);
+        });
+  }
 }
+
+ScriptedRun::~ScriptedRun() { sampler_.reset(); }
 
 // A journal that cannot be opened stops the start before it changes anything.
 void ScriptedRun::StartBegins() {
@@ -71,7 +80,10 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   running_ = true;
   tick_ = 0;
   stops_.ForgetKey();
-  journal_.RunBegins();
+  {
+    std::lock_guard lock(logMutex_);  // a sample may be journaled meanwhile
+    journal_.RunBegins();
+  }
   judged_.clear();
   killedByRun_.clear();
   keysOf_.clear();
@@ -102,6 +114,8 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   // The window system the run works on, and what it cannot do there.
   if (const std::string kind = system_.WindowSystem(); !kind.empty()) start.Utf8("desktop", kind);
   if (const std::string limits = system_.Limits(); !limits.empty()) start.Utf8("desktop_limits", limits);
+  if (sampler_) start.Flag("sample", true);
+  if (settings_.limits.Any()) start.Utf8("limits", LimitsText(settings_.limits));
   Log("start", start);
   for (const AnsiString& line : startLines_) Log("line", JsonFields().Text("text", line));
   startLines_.clear();
@@ -158,6 +172,7 @@ void ScriptedRun::ProgramLaunched(int slot) {
     launch.Null("pid");
   }
   Log("launch", launch);
+  if (sampler_ && result > desktop::kLaunchFailureLimit) sampler_->Launched(slot, result, facts ? facts->processId : 0);
 }
 
 // The start's own stop ends an earlier run; the operator's, the stop key's
@@ -182,6 +197,7 @@ void ScriptedRun::WindowClosing() {
 void ScriptedRun::RunOver(const char* event, const JsonFields& fields) {
   CheckAllSlots();
   running_ = false;
+  if (sampler_) sampler_->Clear();
   OweTheLastWalk();
   Log(event, fields);
   stops_.LetKeyGo();
@@ -301,10 +317,16 @@ void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
   const auto facts = system_.FactsOf(launched);
   if (!facts) {
     stopping_.erase(launched);  // nothing more will be known of it
+    if (sampler_) sampler_->Ended(launched);
     return;
   }
   if (!facts->ended) return;
   judged_.insert(launched);
+  if (sampler_) {
+    sampler_->Ended(launched);
+    std::lock_guard lock(logMutex_);
+    limitsPassed_.erase(launched);  // a Windows process number may be given to a later launch
+  }
   stopping_.erase(launched);
   std::vector<std::int64_t> keys;
   if (const auto it = keysOf_.find(launched); it != keysOf_.end()) {
@@ -434,6 +456,27 @@ void ScriptedRun::ProcessTerminated(std::uint32_t processId) {
   if (!killing_) return;
   killed_.push_back(processId);
   killedAnew_ = killedAnew_ || anew;
+}
+
+// A launch is over a limit once: the first sample past it is journaled,
+// and the program goes on as the run's rules have it.
+void ScriptedRun::SamplesTaken(const std::vector<ResourceSampler::Taken>& samples) {
+  if (!running_) return;
+  std::vector<SampleRow> rows;
+  for (const auto& taken : samples) rows.push_back(SampleRowOf(taken.slot, taken.launch, taken.sample));
+  std::lock_guard lock(logMutex_);
+  if (!running_) return;
+  LogHeld("sample", JsonFields().NumberRows("slots", rows));
+  for (const auto& taken : samples) {
+    for (const LimitPassed& passed : LimitsPassed(settings_.limits, taken.sample)) {
+      if (!limitsPassed_[taken.launch].insert(passed.kind).second) continue;
+      overLimit_ = true;
+      JsonFields limit;
+      limit.Number("slot", taken.slot).Number("handle", taken.launch);
+      if (taken.processId != 0) limit.Number("pid", taken.processId);
+      LogHeld("limit", limit.Utf8("kind", passed.kind).Number("value", passed.value).Number("limit", passed.limit));
+    }
+  }
 }
 
 void ScriptedRun::SaveReport() {

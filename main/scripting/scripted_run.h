@@ -14,6 +14,11 @@
 //    who asked for it, and each pause with whether a stop cut it short;
 //  - a launch that failed, journaled with its reason and told once for
 //    each program;
+//  - with sampling asked for, what each live launch uses of the system,
+//    sampled every second on a thread of its own and journaled as one
+//    "sample" line for all slots (sample_columns.h), and each launch that
+//    goes over a limit of --limit journaled once for each limit, a failure
+//    as a crash is; the program lives on;
 //  - the report saved and the window closed when the run ends, and the
 //    journal's lines handed on, to the run's other reports.
 #include <atomic>
@@ -23,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -33,6 +39,8 @@
 #include "main/run/run_state.h"
 #include "main/scripting/journal.h"
 #include "main/scripting/observing_desktop.h"
+#include "main/scripting/resource_limits.h"
+#include "main/scripting/resource_sampler.h"
 #include "main/session/chordless_desktop.h"
 #include "main/session/stop_requests.h"
 #include "platform/desktop/desktop.h"
@@ -47,6 +55,10 @@ struct ScriptedRunSettings {
   // kill; 0: the kill follows at once.
   std::uint32_t closeWaitMs = 0;
   Journal::LineSink journalLine;  // takes each line of the journal, with a file or without
+  // The launched programs' use sampled, once a period; limits sample too.
+  bool sample = false;
+  ResourceLimits limits;
+  std::chrono::milliseconds samplePeriod = std::chrono::seconds(1);
   Clock wallClock = SystemClock();  // the run's start time in the journal
 };
 
@@ -70,6 +82,8 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
  public:
   ScriptedRun(desktop::Desktop& system, const RandomSource& random, ScriptedRunSettings settings,
               ScriptedRunActions actions, Journal::Now now = std::chrono::steady_clock::now);
+  // The sampler's thread ends first.
+  ~ScriptedRun() override;
   ScriptedRun(const ScriptedRun&) = delete;
   ScriptedRun& operator=(const ScriptedRun&) = delete;
 
@@ -117,6 +131,8 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   // Whether a launch failed (or, in a dry run, would have failed).
   bool LaunchFailed() const { return launchFailed_; }
   bool WriteFailed() const { return writeFailed_; }
+  // Whether a launched program went over a limit of --limit.
+  bool OverLimit() const { return overLimit_; }
   // Whether a run goes on.
   bool Running() const { return running_; }
   // Whether the program of a launch ended, by itself or by the run, and
@@ -166,6 +182,9 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void SaveReport();
   // Saves the report and journals how that went, with the journal held.
   void SaveReportHeld(const std::function<void()>& save);
+  // On the sampler's thread: one round of samples journaled, and the limits
+  // they pass.
+  void SamplesTaken(const std::vector<ResourceSampler::Taken>& samples);
 
   // What the desktop tells.
   void CloseRequested(std::uint32_t launched) override;
@@ -217,6 +236,11 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   std::multiset<std::uint32_t> closesOwed_;
   // The programs whose failed launch was told on the standard error stream.
   std::set<std::pair<int, AnsiString>> failuresTold_;
+
+  // The launches sampled, and the limits each went over, by launch.
+  std::unique_ptr<ResourceSampler> sampler_;
+  std::map<std::uint32_t, std::set<std::string>> limitsPassed_;  // with the journal held
+  std::atomic<bool> overLimit_{false};
 
   bool crashed_ = false;
   bool launchFailed_ = false;

@@ -46,6 +46,8 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
   }
   settings.dryRun = options_.dryRun;
   settings.closeWaitMs = options_.closeWaitMs.value_or(0);
+  settings.sample = options_.sample;
+  settings.limits = options_.limits;
   if (const ReportFiles files{options_.junit, options_.html}; files.Any()) {
     reports_ = std::make_unique<RunReports>(files);
     settings.journalLine = [this](std::string_view line) { reports_->AddLine(line); };
@@ -256,6 +258,7 @@ int RunSession::DisplayLost(const std::string& display) {
 int RunSession::ExitStatus(int loopStatus) const {
   RunOutcome outcome{startFailed_, options_.start, run_->Crashed(), run_->WriteFailed() || reportsFailed_};
   outcome.launchFailed = run_->LaunchFailed();
+  outcome.overLimit = run_->OverLimit();
   outcome.stopSignal = stopSignal_;
   return ::ExitStatus(outcome, loopStatus);
 }

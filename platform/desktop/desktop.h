@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/errors/io_codes.h"
 
@@ -55,6 +56,23 @@ struct LaunchFacts {
   enum class KilledBy { None, Name, Launch };
   KilledBy killedBy = KilledBy::None;
   bool killKnown = false;       // the system tells killedBy; where it does not, the caller's kills tell
+};
+
+// What a launch's programs use of the system, summed over the whole of
+// what it started (its session on Linux, its process and that process's
+// descendants on Windows). Each figure is empty where the system does not
+// tell it.
+struct ResourceSample {
+  bool known = false;       // the launch still runs and was sampled
+  std::uint32_t processes = 0;  // the processes summed
+  std::optional<std::int64_t> rssKib;      // resident memory (the working set on Windows)
+  std::optional<std::int64_t> pssKib;      // proportional set size (Linux's smaps_rollup)
+  std::optional<std::int64_t> privateKib;  // private bytes (Windows' commit charge)
+  std::optional<std::int64_t> cpuMs;       // user and system time
+  std::optional<std::int64_t> threads;
+  std::optional<std::int64_t> handles;     // open descriptors on Linux, handles on Windows
+  std::optional<std::int64_t> gdi;         // GDI objects (Windows)
+  std::optional<std::int64_t> user;        // USER objects (Windows)
 };
 
 // Where a key pressed now would go.
@@ -157,6 +175,15 @@ class Desktop {
   // What is known of the program a launch result names; nothing where the
   // system cannot tell, or for a result that named no program.
   virtual std::optional<LaunchFacts> FactsOf(std::uint32_t /*launched*/) { return std::nullopt; }
+
+  // What each launch's programs use now, one sample for each launch given,
+  // in their order, all taken in one look at the system: not known once a
+  // launch is over, for a number this desktop never gave, or where the
+  // system cannot tell. May be called from any thread, while the window's
+  // thread goes on.
+  virtual std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) {
+    return std::vector<ResourceSample>(launched.size());
+  }
 
   // A run begins. The first call marks the moment before which no process
   // is the runs' to kill.

@@ -28,6 +28,9 @@ class DryRunDesktop : public ForwardingDesktop {
   // A pretended launch started no program: nothing is known of it, and
   // the system is not asked of a number it never gave.
   std::optional<LaunchFacts> FactsOf(std::uint32_t) override { return std::nullopt; }
+  std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override {
+    return std::vector<ResourceSample>(launched.size());
+  }
 
  private:
   LaunchNumbers numbers_;

@@ -46,6 +46,9 @@ class ForwardingDesktop : public Desktop {
   std::string WindowSystem() override { return inner_.WindowSystem(); }
   std::string Limits() override { return inner_.Limits(); }
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override { return inner_.FactsOf(launched); }
+  std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override {
+    return inner_.SamplesOf(launched);
+  }
   void RunBegins() override { inner_.RunBegins(); }
   bool ClaimedByRun(std::uint32_t processId) override { return inner_.ClaimedByRun(processId); }
 

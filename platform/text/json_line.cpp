@@ -84,6 +84,23 @@ JsonFields& JsonFields::Texts(std::string_view key, const std::vector<AnsiString
   return *this;
 }
 
+JsonFields& JsonFields::NumberRows(std::string_view key,
+                                   const std::vector<std::vector<std::optional<std::int64_t>>>& rows) {
+  Key(key);
+  body_ += '[';
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (r > 0) body_ += ',';
+    body_ += '[';
+    for (std::size_t i = 0; i < rows[r].size(); ++i) {
+      if (i > 0) body_ += ',';
+      body_ += rows[r][i] ? std::to_string(*rows[r][i]) : "null";
+    }
+    body_ += ']';
+  }
+  body_ += ']';
+  return *this;
+}
+
 JsonFields& JsonFields::Numbers(std::string_view key, const std::vector<std::int64_t>& values) {
   Key(key);
   body_ += '[';

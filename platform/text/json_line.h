@@ -2,6 +2,7 @@
 // JSON for lines of JSON Lines: the fields of one object, in the order they
 // are added, and texts as JSON strings.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ class JsonFields {
   // A text already in UTF-8, such as a file name from the command line.
   JsonFields& Utf8(std::string_view key, std::string_view value);
   JsonFields& Numbers(std::string_view key, const std::vector<std::int64_t>& values);
+  // Rows of numbers, each an array of its own; an empty value is null.
+  JsonFields& NumberRows(std::string_view key, const std::vector<std::vector<std::optional<std::int64_t>>>& rows);
   // Texts of the system, in code page 1251; written in UTF-8.
   JsonFields& Texts(std::string_view key, const std::vector<AnsiString>& values);
 

@@ -75,6 +75,10 @@ TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
   EXPECT_EQ(got.junit, want.junit);
   EXPECT_EQ(got.html, want.html);
   EXPECT_EQ(got.closeWaitMs, want.closeWaitMs);
+  EXPECT_EQ(got.sample, want.sample);
+  EXPECT_EQ(got.limits.rssKib, want.limits.rssKib);
+  EXPECT_EQ(got.limits.handles, want.limits.handles);
+  EXPECT_EQ(got.limits.gdi, want.limits.gdi);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,6 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         OptionCase{"ReportsForCi", {"--junit", "build/junit.xml", "--html=Отчет (1).html"},
                    With([](RunOptions& o) { o.junit = "build/junit.xml", o.html = "Отчет (1).html"; })},
+        OptionCase{"Sample", {"--sample"}, With([](RunOptions& o) { o.sample = true; })},
+        // Sizes in bytes or with a unit, rounded up to whole KiB; any limits, in any order.
+        OptionCase{"LimitsAll", {"--limit", "gdi=9000,handles=500,rss=1G"},
+                   With([](RunOptions& o) { o.limits.rssKib = 1 << 20, o.limits.handles = 500, o.limits.gdi = 9000; })},
+        OptionCase{"LimitRssMebibytes", {"--limit=rss=24MiB"}, With([](RunOptions& o) { o.limits.rssKib = 24576; })},
+        OptionCase{"LimitRssKilobytes", {"--limit", "RSS=100k"}, With([](RunOptions& o) { o.limits.rssKib = 100; })},
+        OptionCase{"LimitRssBytesRoundUp", {"--limit", "rss=1025"}, With([](RunOptions& o) { o.limits.rssKib = 2; })},
+        OptionCase{"LimitHandlesAlone", {"--limit", "handles=1"}, With([](RunOptions& o) { o.limits.handles = 1; })},
+        OptionCase{"LimitUnknownKind", {"--limit", "rss=1M,cpu=5"}, {}, "'cpu=5' не предел"},
+        OptionCase{"LimitSizeWithoutNumber", {"--limit", "rss=M"}, {}, "'rss=M': размер памяти"},
+        OptionCase{"LimitSizeOfBadUnit", {"--limit", "rss=5T"}, {}, "'rss=5T': размер памяти"},
+        OptionCase{"LimitZero", {"--limit", "handles=0"}, {}, "'handles=0': предел бывает целым числом от 1"},
+        OptionCase{"LimitNegative", {"--limit", "gdi=-4"}, {}, "'gdi=-4': предел"},
+        OptionCase{"LimitEmpty", {"--limit="}, {}, "'' не предел"},
+        OptionCase{"LimitTrailingComma", {"--limit", "rss=1M,"}, {}, "'' не предел"},
         OptionCase{"DryRunWithEquals", {"--dry-run", "--list=Программы.sps"},
                    With([](RunOptions& o) { o.dryRun = true, o.list = "Программы.sps"; })},
         // The minutes field takes what the start takes.

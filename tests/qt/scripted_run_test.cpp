@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <algorithm>
 #include <fstream>
+#include <thread>
+#include <set>
 
 #include "failing_file_calls.h"
 #include "file_bytes.h"
@@ -12,10 +14,95 @@
 #include "main/scripting/run_options.h"
 #include "scripted_random.h"
 #include "scripted_rig.h"
+#include "wait_for.h"
 
 namespace {
 
 using Program = ScriptedRig::Program;
+
+// ---- Samples ---------------------------------------------------------------
+
+desktop::ResourceSample Using(std::int64_t rssKib, std::int64_t handles) {
+  desktop::ResourceSample s;
+  s.known = true;
+  s.processes = 1;
+  s.rssKib = rssKib;
+  s.handles = handles;
+  return s;
+}
+
+// The events of a journal that the sampler's thread may be writing: a
+// last line not yet ended is not read.
+std::vector<QJsonObject> EndedLines(const ScriptedRig& rig, const char* name) {
+  std::string text = ReadBytes(rig.workDir / "journal.jsonl");
+  text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  std::vector<QJsonObject> out;
+  std::size_t from = 0;
+  for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+    const QJsonObject e = QJsonDocument::fromJson(QByteArray::fromStdString(text.substr(from, end - from))).object();
+    if (e["event"].toString() == name) out.push_back(e);
+  }
+  return out;
+}
+
+TEST(ScriptedSamples, EachRoundIsOneLineAndALimitPassedIsJournaledOnceFailsTheRunAndEndsNothing) {
+  using namespace std::chrono_literals;
+  ScriptedRandom random;
+  random.numbers = {0, 50, 60};
+  ScriptedRig rig(random, false, {}, [](ScriptedRunSettings& s) {
+    s.sample = true;
+    s.limits.rssKib = 1000;
+    s.limits.handles = 50;
+    s.samplePeriod = 20ms;
+  });
+  {
+    std::lock_guard lock(rig.desk.samplesMutex);
+    rig.desk.samples[1001] = Using(500, 10);  // 1002 is not known
+  }
+  rig.WriteList({{"alpha", "A", "", "alpha"}, {"beta", "B", "", "beta"}});
+  rig.Start("2", 0);
+  for (int i = 0; i < 3; ++i) rig.Tick();
+  ASSERT_TRUE(WaitFor([&] { return EndedLines(rig, "sample").size() >= 2; }));
+  for (const auto& e : EndedLines(rig, "sample")) {
+    const QJsonArray rows = e["slots"].toArray();
+    ASSERT_EQ(rows.size(), 1) << "the launch the desktop knows nothing of is left out";
+    const QJsonArray row = rows[0].toArray();
+    EXPECT_EQ(row[0], 1);
+    EXPECT_EQ(row[1], 1001);
+    EXPECT_EQ(row[3], 500);
+    EXPECT_EQ(row[8], 10);
+    EXPECT_TRUE(row[9].isNull()) << "GDI objects not known";
+  }
+  EXPECT_TRUE(EndedLines(rig, "limit").empty());
+  EXPECT_EQ(rig.ExitStatus(), 0);
+
+  {
+    std::lock_guard lock(rig.desk.samplesMutex);
+    rig.desk.samples[1001] = Using(1500, 60);
+    rig.desk.samples[1002] = Using(100, 51);
+  }
+  ASSERT_TRUE(WaitFor([&] { return EndedLines(rig, "limit").size() >= 3; }));
+  const std::size_t samples = EndedLines(rig, "sample").size();
+  ASSERT_TRUE(WaitFor([&] { return EndedLines(rig, "sample").size() >= samples + 3; }));
+  const auto rows = EndedLines(rig, "sample").back()["slots"].toArray();
+  EXPECT_EQ(rows.size(), 2) << "one line for all slots";
+  std::set<std::string> passed;
+  for (const auto& l : EndedLines(rig, "limit")) {
+    passed.insert(std::to_string(l["pid"].toInt()) + " " + l["kind"].toString().toStdString() + " " +
+                  std::to_string(l["value"].toInt()) + ">" + std::to_string(l["limit"].toInt()));
+  }
+  EXPECT_EQ(passed, (std::set<std::string>{"1001 rss 1500>1000", "1001 handles 60>50", "1002 handles 51>50"}))
+      << "once for each limit of each launch, however many samples pass it";
+  EXPECT_EQ(EndedLines(rig, "limit").size(), 3u);
+  EXPECT_EQ(rig.ExitStatus(), 3) << "a failure as a crash is";
+  rig.Tick();
+  EXPECT_TRUE(rig.Events("exit").empty() && rig.Events("close").empty()) << "the programs live on";
+
+  rig.Stop();
+  const std::size_t atStop = EndedLines(rig, "sample").size();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(EndedLines(rig, "sample").size(), atStop) << "nothing is sampled once the run is over";
+}
 
 // ---- Replays ---------------------------------------------------------------
 

@@ -2,7 +2,8 @@
 # Reads an HTML report with Python's own HTML parser and prints as JSON what
 # its timelines hold: per SVG, the rows (g.row) with their slots, the crash
 # marks with their tooltips, the failed launch marks, the lives, pauses and
-# withheld ticks; and anything that would reach outside the page: scripts,
+# withheld ticks, the sample strips (g.use) with their data and the number
+# of points of each line, the limit marks with their tooltips; and anything that would reach outside the page: scripts,
 # links, sources, style urls other than the page's own fragments. Each SVG
 # is also read as XML on its own, so that it can be taken out of the page.
 import json
@@ -38,7 +39,8 @@ class Report(HTMLParser):
             self.outside.append(tag)
         cls = self.classes(attrs)
         if tag == "svg" and "timeline" in cls:
-            self.svgs.append({"rows": [], "crashes": [], "failed": [], "lives": 0, "pauses": 0, "withheld": 0})
+            self.svgs.append({"rows": [], "crashes": [], "failed": [], "limits": [], "uses": [], "lives": 0,
+                              "pauses": 0, "withheld": 0})
         elif self.svgs and any(t == "svg" for t, _ in self.stack):
             svg = self.svgs[-1]
             if tag == "g" and "row" in cls:
@@ -46,6 +48,16 @@ class Report(HTMLParser):
             elif tag == "path" and "crash" in cls:
                 svg["crashes"].append("")
                 self.title_of = ("crashes", len(svg["crashes"]) - 1)
+            elif tag == "g" and "use" in cls:
+                svg["uses"].append({"slot": svg["rows"][-1] if svg["rows"] else None,
+                                    "ms": a.get("data-ms", "").split(), "rss_kib": a.get("data-rss-kib", "").split(),
+                                    "handles": a.get("data-handles", "").split(), "gdi": a.get("data-gdi", "").split(),
+                                    "lines": {}})
+            elif tag == "polyline" and svg["uses"]:
+                svg["uses"][-1]["lines"][" ".join(cls)] = len(a.get("points", "").split())
+            elif tag == "path" and "limit" in cls:
+                svg["limits"].append("")
+                self.title_of = ("limits", len(svg["limits"]) - 1)
             elif tag == "path" and "failed" in cls:
                 svg["failed"].append("")
                 self.title_of = ("failed", len(svg["failed"]) - 1)

@@ -1,13 +1,13 @@
 #!/usr/bin/python3
 # Reads a JUnit XML file with junitparser, as a CI system's reader does, and
 # prints what it found as JSON: each suite with its counts, properties and
-# system-out, each case with its results. A file that is no well-formed XML
+# system-out, each case with its properties and results. A file that is no well-formed XML
 # fails here with the parser's message.
 import json
 import sys
 
 from junitparser import JUnitXml, TestSuite
-from junitparser.junitparser import SystemErr, SystemOut
+from junitparser.junitparser import Properties, SystemErr, SystemOut
 
 
 def text_of(element, child):
@@ -32,6 +32,7 @@ def suite_of(suite):
                 "name": case.name,
                 "classname": case.classname,
                 "time": case.time,
+                "properties": [[p.name, p.value] for p in (case.child(Properties) or [])],
                 "results": [
                     {"kind": type(r).__name__.lower(), "message": r.message, "type": r.type, "text": r.text}
                     for r in case.result

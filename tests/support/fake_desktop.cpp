@@ -55,6 +55,16 @@ void FakeDesktop::EndLeftovers() {
   }
 }
 
+std::vector<ResourceSample> FakeDesktop::SamplesOf(const std::vector<std::uint32_t>& launched) {
+  std::lock_guard lock(samplesMutex);
+  std::vector<ResourceSample> out;
+  for (const std::uint32_t launch : launched) {
+    const auto it = samples.find(launch);
+    out.push_back(it == samples.end() ? ResourceSample{} : it->second);
+  }
+  return out;
+}
+
 std::optional<LaunchFacts> FakeDesktop::FactsOf(std::uint32_t launched) {
   auto it = launches_.find(launched);
   if (it == launches_.end()) return std::nullopt;

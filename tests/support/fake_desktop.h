@@ -2,6 +2,7 @@
 // A desktop that keeps its own process table and records every call, for
 // tests. Launching adds a process, terminating removes it.
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ class FakeDesktop : public Desktop {
   // WindowSystem and Limits tell them.
   std::string windowSystem;
   std::string limits;
+  // What SamplesOf tells of each launch; a launch not here is not known.
+  // Asked from the sampler's thread: set it before the run, or hold
+  // samplesMutex while changing it.
+  std::map<std::uint32_t, ResourceSample> samples;
+  std::mutex samplesMutex;
   // Whether each call is recorded; a benchmark switches recording off.
   bool recording = true;
   // The keys and pointer moves given between each HoldInput and the
@@ -78,6 +84,8 @@ class FakeDesktop : public Desktop {
   std::uint32_t PlatformId() override;
   // Not recorded: a question that changes nothing.
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
+  // Not recorded: a question, from any thread.
+  std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override;
   // Not recorded either: counted.
   void RunBegins() override { ++runsBegun; }
   // Not recorded: a question.

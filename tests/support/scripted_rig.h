@@ -9,6 +9,7 @@
 #include <QString>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,10 @@ struct ScriptedRig {
   // The wall clock's moment at every start: 2024-05-17 14:03:09 UTC.
   static constexpr std::time_t kStarted = 1715954589;
 
-  // A dry run puts the pretending desktop between the run and the fake.
-  explicit ScriptedRig(RandomSource& random, bool dryRun = false, ScriptedRunActions extra = {}) {
+  // A dry run puts the pretending desktop between the run and the fake;
+  // configure changes the run's settings before the run is made.
+  explicit ScriptedRig(RandomSource& random, bool dryRun = false, ScriptedRunActions extra = {},
+                       const std::function<void(ScriptedRunSettings&)>& configure = {}) {
     static int counter = 0;
     workDir = std::filesystem::temp_directory_path() /
               ("tessarin-scripted-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -37,6 +40,7 @@ struct ScriptedRig {
     settings.journalShown = "journal.jsonl";
     settings.dryRun = dryRun;
     settings.wallClock = [] { return kStarted; };
+    if (configure) configure(settings);
     if (dryRun) dry = std::make_unique<desktop::DryRunDesktop>(desk);
     ScriptedRunActions actions = std::move(extra);
     actions.complain = [this](const std::string& line) { complaints.push_back(line); };
@@ -74,6 +78,7 @@ struct ScriptedRig {
   int ExitStatus() const {
     RunOutcome outcome{false, true, run->Crashed(), run->WriteFailed()};
     outcome.launchFailed = run->LaunchFailed();
+    outcome.overLimit = run->OverLimit();
     return ::ExitStatus(outcome, 0);
   }
   // "Остановка", and then, as the session does once the handler is done,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,28 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The sample event's rows: arrays of integers and nulls inside an array;
+// anything else inside them makes the field no rows, and no other kind of
+// array either.
+TEST(JournalLine, RowsOfIntegersAndNullsAndWhatIsNoRows) {
+  std::string why;
+  const auto event = ParseJournalLine(
+      R"({"event":"sample","slots":[[1,101,null,-1],[],[2]],"empty":[],"flat":[1,2],"texts":[["a"]],)"
+      R"("deep":[[[1]]],"object":[[{"a":1}]],"mixed":[[1],2],"mixed2":[2,[1]],"real":[[1.5]]})",
+      why);
+  ASSERT_TRUE(event) << why;
+  using Row = std::vector<std::optional<std::int64_t>>;
+  ASSERT_TRUE(event->Rows("slots"));
+  EXPECT_EQ(*event->Rows("slots"), (std::vector<Row>{{1, 101, std::nullopt, -1}, {}, {2}}));
+  EXPECT_FALSE(event->Integers("slots") || event->Texts("slots")) << "rows are neither integers nor texts";
+  EXPECT_TRUE(event->Rows("empty") && event->Rows("empty")->empty()) << "an empty array is rows too";
+  EXPECT_FALSE(event->Rows("flat"));
+  for (const char* none : {"texts", "deep", "object", "mixed", "mixed2", "real"}) {
+    EXPECT_FALSE(event->Rows(none)) << none;
+    EXPECT_FALSE(event->Integers(none)) << none;
+  }
+}
 
 TEST(JournalLine, AnEventWithEveryKindOfField) {
   std::string why;

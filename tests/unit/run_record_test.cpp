@@ -4,6 +4,9 @@
 // earlier versions and journals that lie; keys never kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -444,3 +447,96 @@ TEST(RunRecord, KeysAndPointerMovesAreCountedNotKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sample line: for each launch, its slot, handle, rss and handles.
+JsonFields SampleOf(const std::vector<std::array<std::int64_t, 4>>& rows) {
+  std::vector<std::vector<std::optional<std::int64_t>>> out;
+  for (const auto& [slot, handle, rss, handles] : rows) {
+    out.push_back({slot, handle, 1, rss, std::nullopt, std::nullopt, 10, 1, handles, std::nullopt, std::nullopt});
+  }
+  return JsonFields().NumberRows("slots", out);
+}
+
+// Two lives of one program whose memory grows, a second program whose does
+// not, a sample of a launch that no life knows, and a limit passed.
+Lines SampledRun() {
+  Lines j;
+  j.Add(0, 0, "start", Start({"a", "b"}).Flag("sample", true).Utf8("limits", "rss=3000K"));
+  j.Add(10, 1, "launch", Launch(1, "a", 33, 100));
+  j.Add(11, 1, "launch", Launch(2, "b", 34, 200));
+  j.Add(1000, 5, "sample", SampleOf({{1, 33, 1000, 5}, {2, 34, 500, 9}, {3, 77, 99999, 999}}));
+  j.Add(2000, 10, "sample", SampleOf({{1, 33, 1800, 6}, {2, 34, 400, 9}}));
+  j.Add(2500, 12, "close", JsonFields().Number("slot", 1).Number("handle", 33));
+  j.Add(2501, 12, "kill", JsonFields().Utf8("image", "a").Numbers("pids", {100}));
+  j.Add(2502, 12, "launch", Launch(1, "a", 35, 101));
+  j.Add(3000, 15, "sample", SampleOf({{1, 35, 2500, 4}, {2, 34, 450, 9}}));
+  j.Add(4000, 20, "sample", SampleOf({{1, 35, 3100, 8}, {2, 34, 450, 9}}));
+  j.Add(4000, 20, "limit",
+        JsonFields().Number("slot", 1).Number("handle", 35).Number("pid", 101).Utf8("kind", "rss").Number("value", 3100).Number("limit", 3000));
+  j.Add(5000, 25, "stop", JsonFields().Utf8("by", "menu"));
+  return j;
+}
+
+}  // namespace
+
+TEST(RunRecord, SamplesGiveEachLifeItsPeaksEachProgramItsSeriesAndLimitsTheirFailures) {
+  const RunRecord run = Read(SampledRun().text).runs.at(0);
+  EXPECT_EQ(run.totals.samples, 4);
+  ASSERT_EQ(run.programs.size(), 2u);
+  const ProgramRecord& a = run.programs[0];
+  ASSERT_EQ(a.lives.size(), 2u);
+  EXPECT_EQ(a.lives[0].peaks.rssKib, 1800);
+  EXPECT_EQ(a.lives[1].peaks.rssKib, 3100);
+  EXPECT_EQ(a.lives[1].peaks.handles, 8);
+  EXPECT_FALSE(a.lives[1].peaks.gdi) << "null in every sample: not known";
+  EXPECT_EQ(PeakOf(a, &UsePeaks::rssKib), 3100);
+  EXPECT_EQ(GrowthOf(a, &UsePeaks::rssKib), 1300) << "the last life's peak against the first's";
+  EXPECT_EQ(GrowthOf(a, &UsePeaks::handles), 2);
+  EXPECT_FALSE(GrowthOf(run.programs[1], &UsePeaks::rssKib)) << "one life has no growth across lives";
+  ASSERT_EQ(a.use.points.size(), 4u) << "over both lives";
+  EXPECT_EQ(a.use.points[2].ms, 3000);
+  EXPECT_EQ(a.use.points[2].rssKib, 2500);
+  EXPECT_EQ(run.programs[1].use.points.size(), 4u) << "the launch no life knows is left out";
+  ASSERT_EQ(run.limitsPassed.size(), 1u);
+  EXPECT_EQ(run.limitsPassed[0].slot, 1);
+  EXPECT_EQ(run.limitsPassed[0].command, "a");
+  EXPECT_EQ(run.limitsPassed[0].pid, 101);
+  EXPECT_EQ(LimitText(run.limitsPassed[0]), "превысила предел памяти: 3,03 МиБ при пределе 2,93 МиБ");
+  EXPECT_EQ(a.limitsPassed, 1);
+}
+
+TEST(RunRecord, ALongRunsSeriesStaysBoundedAndKeepsItsPeaks) {
+  UseSeries series;
+  const std::size_t samples = UseSeries::kMaxPoints * 5 + 3;
+  for (std::size_t i = 0; i < samples; ++i) {
+    series.Add(UsePoint{static_cast<std::int64_t>(i) * 1000, static_cast<std::int64_t>(i == 777 ? 1 << 20 : i % 50),
+                        std::nullopt, std::nullopt});
+  }
+  EXPECT_LE(series.points.size(), UseSeries::kMaxPoints);
+  EXPECT_GE(series.points.size(), UseSeries::kMaxPoints / 2);
+  std::int64_t most = 0;
+  for (const auto& p : series.points) most = std::max<std::int64_t>(most, p.rssKib.value_or(0));
+  EXPECT_EQ(most, 1 << 20) << "a peak of one sample survives every merge";
+  for (std::size_t i = 1; i < series.points.size(); ++i) EXPECT_LT(series.points[i - 1].ms, series.points[i].ms);
+}
+
+TEST(RunRecord, TheReportsOfASampledRunCarryPeaksGrowthsAndLimitFailures) {
+  const JournalRecord record = Read(SampledRun().text);
+  const std::string junit = JunitXml(record);
+  EXPECT_NE(junit.find("<property name=\"peak_rss_kib\" value=\"3100\"/>"), std::string::npos) << junit;
+  EXPECT_NE(junit.find("<property name=\"rss_growth_kib\" value=\"1300\"/>"), std::string::npos) << junit;
+  EXPECT_NE(junit.find("<property name=\"peak_handles\" value=\"9\"/>"), std::string::npos) << "b's";
+  EXPECT_NE(junit.find("<failure message=\"превысила предел памяти: 3,03 МиБ при пределе 2,93 МиБ\" type=\"limit\">"),
+            std::string::npos)
+      << junit;
+  EXPECT_NE(junit.find("failures=\"1\""), std::string::npos);
+  const std::string html = HtmlReport(record);
+  EXPECT_NE(html.find("data-ms=\"1000 2000 3000 4000\" data-rss-kib=\"1000 1800 2500 3100\" data-handles=\"5 6 4 8\""),
+            std::string::npos)
+      << "a's samples over both lives";
+  EXPECT_NE(html.find("<path class=\"limit\""), std::string::npos);
+  EXPECT_NE(html.find("+1,27 МиБ"), std::string::npos) << "a's growth in the table";
+  EXPECT_NE(html.find("verdict bad"), std::string::npos) << "a limit passed fails the run";
+}

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ class ScriptedExe : public testing::Test {
     for (const DWORD id : crashedPids) {
       for (const DWORD debugger : ProcessesNamed("winedbg.exe", id)) EndProcess(debugger);
     }
-    for (const auto& name : {keylog, crasher}) {
+    for (const auto& name : {keylog, crasher, grower}) {
       for (const DWORD id : ProcessesNamed(name)) EndProcess(id);
     }
     std::error_code ignored;
@@ -84,6 +86,7 @@ class ScriptedExe : public testing::Test {
   const std::string exe = "tessarin-script-" + run + ".exe";
   const std::string keylog = "wkl-script-" + run + ".exe";
   const std::string crasher = "wcr-script-" + run + ".exe";
+  const std::string grower = "wgr-script-" + run + ".exe";
   std::vector<DWORD> crashedPids;  // the processes of the crashing fixture the runs launched
 };
 
@@ -177,6 +180,85 @@ TEST_F(ScriptedExe, ACrashTheSystemsDebuggerHoldsIsJournaledSoonWithItsStatus) {
   const std::string junit = ReadBytes(work / "X.xml");
   EXPECT_NE(junit.find("<failure message=\"" + text + "\" type=\"crash\">"), std::string::npos) << junit;
   EXPECT_NE(ReadBytes(work / "H.html").find(text), std::string::npos);
+}
+
+// Whether the program runs under Wine, which says so through ntdll.
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A program that grows its memory at a known rate and makes GDI objects and
+// handles: the samples show its working set's growth within 10 %, --limit
+// rss makes it a failure with status 3. Under Wine the figures Wine 8 does
+// not give are not known, never 0: its GetGuiResources fails with
+// ERROR_CALL_NOT_IMPLEMENTED and its GetProcessHandleCount says 0, so a
+// gdi or handles limit passes never there; on Windows both pass.
+TEST_F(ScriptedExe, AGrowingProgramIsSampledAndItsMemoryLimitFailsTheRun) {
+  fs::copy_file(WIN_GROWER_EXE, work / grower, fs::copy_options::overwrite_existing);
+  SetEnvironmentVariableW(L"WINGROWER_KIB_PER_S", L"4096");
+  SetEnvironmentVariableW(L"WINGROWER_GDI_PER_S", L"20");
+  SetEnvironmentVariableW(L"WINGROWER_HANDLES_PER_S", L"20");
+  WriteList((work / grower).string(), grower);
+  HANDLE program = Start({"--list", "L.sps", "--minutes", "1", "--delay", "0", "--start", "--journal", "J.jsonl",
+                          "--junit", "X.xml", "--html", "H.html", "--limit", "rss=40M,gdi=10,handles=10",
+                          "--quit-at-end"});
+  ASSERT_NE(program, nullptr);
+  const bool sampled = WaitFor([&] { return Events("sample").size() >= 10 && !Events("limit").empty(); }, 40000);
+  if (HWND form = FormOf(GetProcessId(program))) PostMessageW(form, WM_CLOSE, 0, 0);
+  const Ended ended = Finish(program);
+  SetEnvironmentVariableW(L"WINGROWER_KIB_PER_S", nullptr);
+  SetEnvironmentVariableW(L"WINGROWER_GDI_PER_S", nullptr);
+  SetEnvironmentVariableW(L"WINGROWER_HANDLES_PER_S", nullptr);
+  ASSERT_TRUE(sampled) << ReadBytes(work / "J.jsonl");
+  EXPECT_EQ(ended.status, 3u) << ended.err;
+
+  const auto launches = Events("launch");
+  ASSERT_EQ(launches.size(), 1u);
+  std::vector<std::pair<std::int64_t, std::vector<std::optional<std::int64_t>>>> rows;
+  for (const auto& e : Events("sample")) {
+    ASSERT_TRUE(e.Rows("slots")) << "rows of numbers and nulls";
+    ASSERT_EQ(e.Rows("slots")->size(), 1u);
+    rows.emplace_back(*e.Integer("ms"), e.Rows("slots")->at(0));
+  }
+  for (const auto& [ms, row] : rows) {
+    ASSERT_EQ(row.size(), 11u);
+    EXPECT_EQ(row[1], launches[0].Integer("result"));
+    EXPECT_EQ(row[2], 1) << "the grower, which starts no child";
+    EXPECT_TRUE(row[6].has_value()) << "its CPU time";
+    EXPECT_GE(row[7].value_or(0), 1) << "its threads";
+    if (UnderWine()) {
+      EXPECT_FALSE(row[8].has_value()) << "Wine 8 counts no handles";
+      EXPECT_FALSE(row[9].has_value() || row[10].has_value()) << "Wine 8's GetGuiResources is not implemented";
+    } else {
+      EXPECT_TRUE(row[8].has_value() && row[9].has_value() && row[10].has_value());
+    }
+  }
+  ASSERT_GE(rows.size(), 10u);
+  const auto& first = rows.at(2);
+  const auto& last = rows.back();
+  const double rate = static_cast<double>(*last.second[3] - *first.second[3]) * 1000.0 /
+                      static_cast<double>(last.first - first.first);
+  EXPECT_NEAR(rate, 4096, 409.6) << "the working set's growth, KiB a second";
+
+  std::map<std::string, std::int64_t> limits;
+  for (const auto& l : Events("limit")) limits[*l.Text("kind")] = *l.Integer("value");
+  if (UnderWine()) {
+    EXPECT_EQ(limits.size(), 1u) << "only the memory's: the GDI objects and handles are not known";
+  } else {
+    EXPECT_EQ(limits.size(), 3u);
+    EXPECT_GT(limits["gdi"], 10);
+    EXPECT_GT(limits["handles"], 10);
+  }
+  EXPECT_GT(limits["rss"], 40960);
+  const std::string junit = ReadBytes(work / "X.xml");
+  EXPECT_NE(junit.find("<failure message=\"превысила предел памяти: "), std::string::npos) << junit;
+  EXPECT_NE(junit.find("type=\"limit\">"), std::string::npos);
+  EXPECT_NE(junit.find("<property name=\"peak_rss_kib\""), std::string::npos);
+  EXPECT_EQ(junit.find("<property name=\"peak_gdi\"") == std::string::npos, UnderWine());
+  const std::string html = ReadBytes(work / "H.html");
+  EXPECT_NE(html.find("<g class=\"use\""), std::string::npos);
+  EXPECT_NE(html.find("<path class=\"limit\""), std::string::npos);
 }
 
 // How a scripted run tells its script what went wrong.

@@ -16,6 +16,7 @@
 #include "platform/desktop/linux/pidfd.h"
 #include "platform/desktop/linux/proc_stat.h"
 #include "platform/desktop/linux/process_table.h"
+#include "platform/desktop/linux/resource_use.h"
 #include "platform/desktop/linux/window_systems.h"
 #include "platform/text/cp1251.h"
 
@@ -213,6 +214,16 @@ void LinuxDesktop::PlaceOwnWindow(const WindowPlace& place) {
 }
 
 void LinuxDesktop::KnowOwnKeyboard(std::function<bool()> ownWindowHasIt) { ownKeyboard_ = std::move(ownWindowHasIt); }
+
+std::vector<ResourceSample> LinuxDesktop::SamplesOf(const std::vector<std::uint32_t>& launched) {
+  std::vector<pid_t> sessions;
+  for (const std::uint32_t launch : launched) {
+    const auto info = launches_.Find(launch);
+    sessions.push_back(info && !info->over ? info->pid : 0);
+  }
+  std::lock_guard lock(samplerMutex_);
+  return sessionSampler_.Sample(sessions);
+}
 
 std::optional<LaunchFacts> LinuxDesktop::FactsOf(std::uint32_t launched) {
   const auto info = launches_.Find(launched);

@@ -17,6 +17,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/linux/instance_mark.h"
 #include "platform/desktop/linux/launches.h"
+#include "platform/desktop/linux/resource_use.h"
 #include "platform/desktop/linux/unique_fd.h"
 #include "platform/desktop/linux/display_server.h"
 #include "platform/desktop/snapshot_store.h"
@@ -69,6 +70,8 @@ class LinuxDesktop : public Desktop {
   std::string WindowSystem() override { return kind_; }
   std::string Limits() override { return server_->Limits(); }
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
+  // The sums over each launch's session (resource_use.h).
+  std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override;
   void RunBegins() override;
   // Every program this desktop launches carries its mark in the
   // environment, and so does whatever that program starts: a process
@@ -124,7 +127,9 @@ class LinuxDesktop : public Desktop {
   std::condition_variable pauseCut_;
   bool pausesCut_ = false;
   std::string mark_;
-  std::optional<unsigned long long> firstRunBegan_;  // in clock ticks since the system booted
+  std::optional<unsigned long long> firstRunBegan_;
+  std::mutex samplerMutex_;
+  linux_impl::SessionSampler sessionSampler_;  // in clock ticks since the system booted
 };
 
 }  // namespace desktop

@@ -55,6 +55,9 @@ class WindowsDesktop : public Desktop {
   // crashed: the debugger's box is closed here, and the debugger ends it
   // with the code of its exception, a few seconds later.
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
+  // The launched process and its descendants (resource_use.cpp). Reads
+  // nothing the window's thread changes.
+  std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override;
   void RunBegins() override;
   // A program this desktop launched, or one created after the first run
   // began (its creation time); Windows gives no mark of who launched it.
