@@ -15,7 +15,12 @@
 //  - a launch that failed, journaled with its reason and told once for
 //    each program;
 //  - the report saved and the window closed when the run ends, and the
-//    journal's lines handed on, to the run's other reports.
+//    journal's lines handed on, to the run's other reports;
+//  - with a folder for artifacts (run_artifacts.h): a picture of the screen
+//    as each crash is seen, and every so often when asked, each journaled
+//    as a "picture" event; each launch's output in a file of its own, named
+//    by its launch event; the core file the system kept of a crash, named
+//    by its exit event.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -32,6 +37,7 @@
 #include "main/run/run_hooks.h"
 #include "main/run/run_state.h"
 #include "main/scripting/journal.h"
+#include "main/scripting/run_artifacts.h"
 #include "main/scripting/observing_desktop.h"
 #include "main/session/chordless_desktop.h"
 #include "main/session/stop_requests.h"
@@ -48,6 +54,9 @@ struct ScriptedRunSettings {
   std::uint32_t closeWaitMs = 0;
   Journal::LineSink journalLine;  // takes each line of the journal, with a file or without
   Clock wallClock = SystemClock();  // the run's start time in the journal
+  std::filesystem::path artifacts;  // the folder of pictures and output, whole; empty: none kept
+  AnsiString artifactsShown;        // its name in messages
+  std::uint32_t screenshotEveryMs = 0;  // 0: pictures at crashes only
 };
 
 // What the scripted run has done for it. An action left empty is not wanted.
@@ -129,6 +138,7 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void TickBegins() override;
   void TickEnded() override;
   void ReportLine(const AnsiString& line) override;
+  void ProgramLaunching(int slot) override;
   void ProgramLaunched(int slot) override;
   void KeyWithheld(std::uint8_t key, const char* reason) override;
   bool StopAsked() const override;
@@ -166,6 +176,10 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void SaveReport();
   // Saves the report and journals how that went, with the journal held.
   void SaveReportHeld(const std::function<void()>& save);
+  // A picture of the screen saved and journaled, for the launch's life
+  // given (0: for the run) and the event.
+  void TakePicture(std::uint32_t launched, const char* why);
+  void SavePicture(std::uint32_t launched, const char* why, const image::Picture& picture);
 
   // What the desktop tells.
   void CloseRequested(std::uint32_t launched) override;
@@ -217,6 +231,13 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   std::multiset<std::uint32_t> closesOwed_;
   // The programs whose failed launch was told on the standard error stream.
   std::set<std::pair<int, AnsiString>> failuresTold_;
+
+  RunArtifacts artifacts_;
+  std::map<int, std::int64_t> livesOf_;  // the lives each slot began in this run
+  // The slot and life of each launch of this run, while kept.
+  std::map<std::uint32_t, std::pair<int, std::int64_t>> lifeOf_;
+  std::string nextOutput_;  // the output file of the launch under way
+  std::int64_t nextPictureMs_ = 0;
 
   bool crashed_ = false;
   bool launchFailed_ = false;

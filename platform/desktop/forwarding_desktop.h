@@ -40,6 +40,9 @@ class ForwardingDesktop : public Desktop {
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override { return inner_.FactsOf(launched); }
   void RunBegins() override { inner_.RunBegins(); }
   bool ClaimedByRun(std::uint32_t processId) override { return inner_.ClaimedByRun(processId); }
+  image::Picture Capture(Handle window) override { return inner_.Capture(window); }
+  void OutputOfNextLaunch(const std::string& file) override { inner_.OutputOfNextLaunch(file); }
+  std::string DumpOf(std::uint32_t launched) override { return inner_.DumpOf(launched); }
 
  private:
   Desktop& inner_;

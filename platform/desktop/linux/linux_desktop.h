@@ -15,6 +15,8 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/linux/instance_mark.h"
 #include "platform/desktop/linux/launches.h"
+#include "platform/desktop/linux/output_keeper.h"
+#include "platform/desktop/linux/x11/x11_capture.h"
 #include "platform/desktop/linux/unique_fd.h"
 #include "platform/desktop/linux/x11_display.h"
 #include "platform/desktop/snapshot_store.h"
@@ -65,6 +67,12 @@ class LinuxDesktop : public Desktop {
   // after the first run began. A process whose environment may not be read
   // is none of theirs.
   bool ClaimedByRun(std::uint32_t processId) override;
+  // The X server's image of the screen or the window; under Wayland none.
+  image::Picture Capture(Handle window) override;
+  // Through a pipe that a thread of the desktop's own reads into the file.
+  void OutputOfNextLaunch(const std::string& file) override;
+  // As core_files.h finds it, for a launch whose program ended by a signal.
+  std::string DumpOf(std::uint32_t launched) override;
 
   // The environment variable of the mark, and this desktop's mark: unique
   // to it among all desktops of this system since it booted.
@@ -91,6 +99,7 @@ class LinuxDesktop : public Desktop {
   // The launch whose session the process is in, remembered for the process
   // last asked about until the next launch.
   std::uint32_t LaunchWith(pid_t pid);
+  void RememberStart(std::uint32_t launch, pid_t pid);
 
   X11Display x11_;
   linux_impl::Launches launches_;
@@ -111,6 +120,16 @@ class LinuxDesktop : public Desktop {
   bool pausesCut_ = false;
   std::string mark_;
   std::optional<unsigned long long> firstRunBegan_;  // in clock ticks since the system booted
+  linux_impl::X11Capture capture_;
+  linux_impl::OutputKeeper output_;
+  std::string nextOutput_;  // where the next launch's output goes; empty: the null device
+  // What a core file of a launch's program would be named by: its
+  // executable and working folder, as they were at its launch.
+  struct Started {
+    std::string executable;
+    std::string directory;
+  };
+  std::map<std::uint32_t, Started> started_;
 };
 
 }  // namespace desktop
