@@ -150,7 +150,7 @@ void ScriptedRun::ProgramLaunching(int slot) {
   nextOutput_.clear();
   if (!artifacts_.Wanted()) return;
   nextOutput_ = artifacts_.OutputFile(slot, livesOf_[slot] + 1);
-  system_.OutputOfNextLaunch(nextOutput_);
+  if (!system_.OutputOfNextLaunch(nextOutput_)) nextOutput_.clear();
 }
 
 // A launch that failed says why, in the journal and, once for each
@@ -348,7 +348,7 @@ void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
   // The screen as the crash is seen, before anything else is done.
   const bool pictured = crash && artifacts_.Wanted();
   image::Picture picture;
-  if (pictured) picture = system_.Capture(0);
+  if (pictured) picture = system_.CrashPicture(launched);
 
   JsonFields exit;
   if (slot > 0 && state_) {

@@ -154,10 +154,14 @@ class Desktop {
     none.unavailable = "снимок экрана здесь недоступен";
     return none;
   }
+  // The screen as a launch's program was seen to crash: where the desktop
+  // closed a box that the system showed for the crash, the picture taken
+  // just before it did; else the screen now.
+  virtual image::Picture CrashPicture(std::uint32_t /*launched*/) { return Capture(0); }
   // The standard output and error of the next launch go to the file named
   // (in UTF-8), kOutputKept bytes of them at most; empty: to the null
-  // device, as without it. Where the system cannot keep them, nothing.
-  virtual void OutputOfNextLaunch(const std::string& /*file*/) {}
+  // device, as without it. False where the system cannot keep them.
+  virtual bool OutputOfNextLaunch(const std::string& /*file*/) { return false; }
   // The core file or minidump that the system's own settings made of a
   // launch's program that crashed, in UTF-8; empty when none is known.
   virtual std::string DumpOf(std::uint32_t /*launched*/) { return {}; }

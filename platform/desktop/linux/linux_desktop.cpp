@@ -244,7 +244,10 @@ namespace desktop {
 
 image::Picture LinuxDesktop::Capture(Handle window) { return capture_.Take(static_cast<unsigned long>(window)); }
 
-void LinuxDesktop::OutputOfNextLaunch(const std::string& file) { nextOutput_ = file; }
+bool LinuxDesktop::OutputOfNextLaunch(const std::string& file) {
+  nextOutput_ = file;
+  return !file.empty();
+}
 
 // The program's executable and working folder, read as it starts; the
 // oldest are let go, as a core file is looked for only at a crash.

@@ -70,7 +70,7 @@ class LinuxDesktop : public Desktop {
   // The X server's image of the screen or the window; under Wayland none.
   image::Picture Capture(Handle window) override;
   // Through a pipe that a thread of the desktop's own reads into the file.
-  void OutputOfNextLaunch(const std::string& file) override;
+  bool OutputOfNextLaunch(const std::string& file) override;
   // As core_files.h finds it, for a launch whose program ended by a signal.
   std::string DumpOf(std::uint32_t launched) override;
 
