@@ -6,7 +6,8 @@
 //   tessarin [-h | --help] [-v | --version] [--quit-when-shown]
 //            [--list FILE] [--minutes N] [--delay S] [--start] [--report FILE]
 //            [--quit-at-end] [--seed N] [--journal FILE] [--dry-run]
-//            [--junit FILE] [--html FILE] [Qt options]
+//            [--junit FILE] [--html FILE] [--close-wait MS]
+//            [--artifacts DIR [--screenshot-every S]] [Qt options]
 //   tessarin --from-journal FILE [--junit FILE] [--html FILE]
 #include <string>
 #include <vector>
