@@ -1,6 +1,6 @@
 // Pictures of an X display as its server holds them, under an Xvfb of the
 // test's own: the whole screen, a window's part of it cut to the screen,
-// a window that is gone, and no picture at all where only Wayland is.
+// a window that is gone, and no picture without an X display.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 
@@ -67,15 +67,13 @@ TEST_F(X11CaptureTest, AWindowPartlyOffTheScreenIsCutToItAndOneThatIsGoneSaysSo)
   EXPECT_NE(gone.unavailable.find("больше нет"), std::string::npos) << gone.unavailable;
 }
 
-TEST_F(X11CaptureTest, UnderWaylandWithoutXThereIsNoPictureAndItSaysWhy) {
+TEST_F(X11CaptureTest, WithoutAnXDisplayThereIsNoPictureAndItSaysWhy) {
   const std::string display = x.Display();
   unsetenv("DISPLAY");
-  setenv("WAYLAND_DISPLAY", "/nonexistent/wayland-test", 1);
   const image::Picture none = X11Capture().Take(0);
-  unsetenv("WAYLAND_DISPLAY");
   setenv("DISPLAY", display.c_str(), 1);
   EXPECT_FALSE(none.Taken());
-  EXPECT_NE(none.unavailable.find("Wayland"), std::string::npos) << none.unavailable;
+  EXPECT_NE(none.unavailable.find("нет дисплея X"), std::string::npos) << none.unavailable;
 }
 
 }  // namespace

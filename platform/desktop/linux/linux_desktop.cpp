@@ -37,6 +37,12 @@ unsigned long long BootTicksNow() {
          static_cast<unsigned long long>(now.tv_nsec) / (1000000000ULL / hz);
 }
 
+// The pictures of the kind named; none for a name of no kind.
+std::unique_ptr<linux_impl::ScreenCapture> PicturesOf(const std::string& kind) {
+  if (const linux_impl::WindowSystemKind* row = linux_impl::KindNamed(kind)) return row->capture();
+  return linux_impl::NoPictures("снимок экрана недоступен: оконная система \"" + kind + "\" не известна");
+}
+
 }  // namespace
 
 // The kind's server is opened before the first launch: a seat may gain its
@@ -49,7 +55,11 @@ LinuxDesktop::LinuxDesktop() : LinuxDesktop(nullptr, linux_impl::ChosenKind().na
 }
 
 LinuxDesktop::LinuxDesktop(std::unique_ptr<linux_impl::DisplayServer> server, std::string kind)
-    : server_(std::move(server)), kind_(std::move(kind)), self_(getpid()), mark_(linux_impl::NewMark()) {}
+    : server_(std::move(server)),
+      kind_(std::move(kind)),
+      self_(getpid()),
+      mark_(linux_impl::NewMark()),
+      capture_(PicturesOf(kind_)) {}
 
 // The file system holds names in UTF-8.
 std::uint32_t LinuxDesktop::Launch(const std::string& file) {
@@ -272,7 +282,7 @@ std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<LinuxDe
 
 namespace desktop {
 
-image::Picture LinuxDesktop::Capture(Handle window) { return capture_.Take(static_cast<unsigned long>(window)); }
+image::Picture LinuxDesktop::Capture(Handle window) { return capture_->Take(static_cast<unsigned long>(window)); }
 
 bool LinuxDesktop::OutputOfNextLaunch(const std::string& file) {
   nextOutput_ = file;

@@ -19,7 +19,7 @@
 #include "platform/desktop/linux/launches.h"
 #include "platform/desktop/linux/output_keeper.h"
 #include "platform/desktop/linux/resource_use.h"
-#include "platform/desktop/linux/x11/x11_capture.h"
+#include "platform/desktop/linux/screen_capture.h"
 #include "platform/desktop/linux/unique_fd.h"
 #include "platform/desktop/linux/display_server.h"
 #include "platform/desktop/snapshot_store.h"
@@ -31,7 +31,8 @@ class LinuxDesktop : public Desktop {
   // On the display server of the window system chosen; throws NoDesktop
   // when it cannot be opened.
   LinuxDesktop();
-  // On the server given, for the desktop's whole life.
+  // On the server given, for the desktop's whole life; its pictures are
+  // taken as the kind named takes them.
   LinuxDesktop(std::unique_ptr<linux_impl::DisplayServer> server, std::string kind);
 
   // The launch result is a launch number, never a process identifier, so
@@ -82,7 +83,8 @@ class LinuxDesktop : public Desktop {
   // after the first run began. A process whose environment may not be read
   // is none of theirs.
   bool ClaimedByRun(std::uint32_t processId) override;
-  // The X server's image of the screen or the window; under Wayland none.
+  // As the kind of window system chosen pictures it: the X server's image
+  // of the screen or the window on X11; none on Wayland, which says so.
   image::Picture Capture(Handle window) override;
   // Through a pipe that a thread of the desktop's own reads into the file.
   bool OutputOfNextLaunch(const std::string& file) override;
@@ -139,7 +141,7 @@ class LinuxDesktop : public Desktop {
   std::optional<unsigned long long> firstRunBegan_;  // in clock ticks since the system booted
   std::mutex samplerMutex_;
   linux_impl::SessionSampler sessionSampler_;
-  linux_impl::X11Capture capture_;
+  std::unique_ptr<linux_impl::ScreenCapture> capture_;  // the kind's
   linux_impl::OutputKeeper output_;
   std::string nextOutput_;  // where the next launch's output goes; empty: the null device
   // What a core file of a launch's program would be named by: its

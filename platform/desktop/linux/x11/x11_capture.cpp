@@ -59,11 +59,7 @@ X11Capture::~X11Capture() = default;
 image::Picture X11Capture::Take(unsigned long window) {
   if (!connection_) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-      const char* wayland = std::getenv("WAYLAND_DISPLAY");
-      return None(wayland && *wayland ? "снимок экрана на Wayland недоступен: композитор его не дает"
-                                      : "снимок экрана недоступен: нет дисплея X");
-    }
+    if (!display || !*display) return None("снимок экрана недоступен: нет дисплея X");
     auto made = std::make_unique<Connection>();
     made->c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(made->c)) return None(std::string("нет связи с дисплеем X ") + display);

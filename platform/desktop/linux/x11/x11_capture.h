@@ -6,23 +6,22 @@
 #include <memory>
 #include <string>
 
-#include "platform/image/picture.h"
+#include "platform/desktop/linux/screen_capture.h"
 
 namespace desktop::linux_impl {
 
-class X11Capture {
+class X11Capture : public ScreenCapture {
  public:
   // The display the environment names (DISPLAY).
   X11Capture();
-  ~X11Capture();
+  ~X11Capture() override;
   X11Capture(const X11Capture&) = delete;
   X11Capture& operator=(const X11Capture&) = delete;
 
   // The whole screen for window 0, else the window's part of it, cut to
   // the screen. Without an X display, or when the server refuses, the
-  // picture says why; under Wayland without X, that the compositor gives
-  // none.
-  image::Picture Take(unsigned long window);
+  // picture says why.
+  image::Picture Take(unsigned long window) override;
 
  private:
   struct Connection;
