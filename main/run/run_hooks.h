@@ -20,6 +20,8 @@ class RunHooks {
   virtual void TickEnded() {}
   // The report got a line.
   virtual void ReportLine(const AnsiString& /*line*/) {}
+  // The tick is about to launch the program of a slot.
+  virtual void ProgramLaunching(int /*slot*/) {}
   // The tick launched the program of a slot; its result is in SlotHandles.
   virtual void ProgramLaunched(int /*slot*/) {}
   // The tick drew a key and did not press it, for the reason given.

@@ -24,6 +24,8 @@ struct RunOptions {
   std::optional<std::uint32_t> closeWaitMs;  // how long a closing program may take before its kill
   bool sample = false;                 // the launched programs' use of the system sampled every second
   ResourceLimits limits;               // a program over one of them fails; limits sample too
+  std::string artifacts;               // the folder of the pictures and the programs' output; empty: none kept
+  std::optional<std::uint32_t> screenshotEvery;  // seconds between pictures all through a run
 };
 
 // What is wrong with a value, in one line; empty when it is good.
@@ -34,3 +36,6 @@ std::string FileNameProblem(const std::string& text);
 // The longest wait for a closing program, in milliseconds.
 inline constexpr std::uint32_t kLongestCloseWaitMs = 60000;
 std::string CloseWaitProblem(const std::string& text, std::uint32_t& milliseconds);
+// The longest time between pictures all through a run, in seconds.
+inline constexpr std::uint32_t kLongestScreenshotEvery = 3600;
+std::string ScreenshotEveryProblem(const std::string& text, std::uint32_t& seconds);

@@ -20,7 +20,12 @@
 //    goes over a limit of --limit journaled once for each limit, a failure
 //    as a crash is; the program lives on;
 //  - the report saved and the window closed when the run ends, and the
-//    journal's lines handed on, to the run's other reports.
+//    journal's lines handed on, to the run's other reports;
+//  - with a folder for artifacts (run_artifacts.h): a picture of the screen
+//    as each crash is seen, and every so often when asked, each journaled
+//    as a "picture" event; each launch's output in a file of its own, named
+//    by its launch event; the core file the system kept of a crash, named
+//    by its exit event.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -38,6 +43,7 @@
 #include "main/run/run_hooks.h"
 #include "main/run/run_state.h"
 #include "main/scripting/journal.h"
+#include "main/scripting/run_artifacts.h"
 #include "main/scripting/observing_desktop.h"
 #include "main/scripting/resource_limits.h"
 #include "main/scripting/resource_sampler.h"
@@ -60,6 +66,9 @@ struct ScriptedRunSettings {
   ResourceLimits limits;
   std::chrono::milliseconds samplePeriod = std::chrono::seconds(1);
   Clock wallClock = SystemClock();  // the run's start time in the journal
+  std::filesystem::path artifacts;  // the folder of pictures and output, whole; empty: none kept
+  AnsiString artifactsShown;        // its name in messages
+  std::uint32_t screenshotEveryMs = 0;  // 0: pictures at crashes only
 };
 
 // What the scripted run has done for it. An action left empty is not wanted.
@@ -145,6 +154,7 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void TickBegins() override;
   void TickEnded() override;
   void ReportLine(const AnsiString& line) override;
+  void ProgramLaunching(int slot) override;
   void ProgramLaunched(int slot) override;
   void KeyWithheld(std::uint8_t key, const char* reason) override;
   bool StopAsked() const override;
@@ -185,6 +195,10 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   // On the sampler's thread: one round of samples journaled, and the limits
   // they pass.
   void SamplesTaken(const std::vector<ResourceSampler::Taken>& samples);
+  // A picture of the screen saved and journaled, for the launch's life
+  // given (0: for the run) and the event.
+  void TakePicture(std::uint32_t launched, const char* why);
+  void SavePicture(std::uint32_t launched, const char* why, const image::Picture& picture);
 
   // What the desktop tells.
   void CloseRequested(std::uint32_t launched) override;
@@ -241,6 +255,13 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   std::unique_ptr<ResourceSampler> sampler_;
   std::map<std::uint32_t, std::set<std::string>> limitsPassed_;  // with the journal held
   std::atomic<bool> overLimit_{false};
+
+  RunArtifacts artifacts_;
+  std::map<int, std::int64_t> livesOf_;  // the lives each slot began in this run
+  // The slot and life of each launch of this run, while kept.
+  std::map<std::uint32_t, std::pair<int, std::int64_t>> lifeOf_;
+  std::string nextOutput_;  // the output file of the launch under way
+  std::int64_t nextPictureMs_ = 0;
 
   bool crashed_ = false;
   bool launchFailed_ = false;

@@ -48,6 +48,11 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
   settings.closeWaitMs = options_.closeWaitMs.value_or(0);
   settings.sample = options_.sample;
   settings.limits = options_.limits;
+  if (!options_.artifacts.empty()) {
+    settings.artifacts = std::filesystem::absolute(PathFromUtf8(options_.artifacts));
+    settings.artifactsShown = cp1251::FromUtf8(options_.artifacts);
+    settings.screenshotEveryMs = options_.screenshotEvery.value_or(0) * 1000;
+  }
   if (const ReportFiles files{options_.junit, options_.html}; files.Any()) {
     reports_ = std::make_unique<RunReports>(files);
     settings.journalLine = [this](std::string_view line) { reports_->AddLine(line); };

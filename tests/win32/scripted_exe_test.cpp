@@ -18,6 +18,7 @@
 #include "platform/text/cp1251.h"
 #include "started_program.h"
 #include "wait_for.h"
+#include "wic_read.h"
 #include "win_processes.h"
 
 namespace {
@@ -259,6 +260,43 @@ TEST_F(ScriptedExe, AGrowingProgramIsSampledAndItsMemoryLimitFailsTheRun) {
   const std::string html = ReadBytes(work / "H.html");
   EXPECT_NE(html.find("<g class=\"use\""), std::string::npos);
   EXPECT_NE(html.find("<path class=\"limit\""), std::string::npos);
+}
+
+// With --artifacts, the crash's picture is of the screen as the crash was
+// seen, the debugger's box on it: a PNG of the screen's size that WIC reads,
+// named in the journal, inlined in the HTML and linked from the JUnit
+// failure's case.
+TEST_F(ScriptedExe, ACrashLeavesAPictureOfTheScreenThatTheReportsShowAndLink) {
+  fs::copy_file(WIN_CRASH_EXE, work / crasher, fs::copy_options::overwrite_existing);
+  SetEnvironmentVariableW(L"WINCRASH_KIND", L"access");
+  WriteList((work / crasher).string(), crasher);
+  HANDLE program = Start({"--list", "L.sps", "--minutes", "1", "--delay", "0", "--start", "--journal", "J.jsonl",
+                          "--junit", "X.xml", "--html", "H.html", "--artifacts", "A", "--quit-at-end"});
+  ASSERT_NE(program, nullptr);
+  const bool pictured = WaitFor([&] { return !Events("picture").empty(); }, 30000);
+  for (const auto& launch : Events("launch")) crashedPids.push_back(static_cast<DWORD>(launch.Integer("pid").value_or(0)));
+  if (HWND form = FormOf(GetProcessId(program))) PostMessageW(form, WM_CLOSE, 0, 0);
+  const Ended ended = Finish(program);
+  ASSERT_TRUE(pictured) << "the crash's picture is journaled";
+  EXPECT_EQ(ended.status, 3u) << ended.err;
+
+  const auto pictures = Events("picture");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(*pictures[0].Text("why"), "crash");
+  EXPECT_EQ(pictures[0].Integer("slot"), 1);
+  ASSERT_NE(pictures[0].Text("file"), nullptr) << (pictures[0].Text("error") ? *pictures[0].Text("error") : "");
+  const std::string file = *pictures[0].Text("file");
+  EXPECT_EQ(fs::path(file).parent_path(), work / "A");
+  const WicDecoded png = DecodeWithWic(ReadBytes(file));
+  ASSERT_TRUE(png.ok) << png.error;
+  EXPECT_EQ(static_cast<int>(png.width), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(static_cast<int>(png.height), GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(pictures[0].Integer("width"), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(Events("launch").at(0).Text("output"), nullptr) << "Windows keeps no output of a launch here";
+
+  const std::string junit = ReadBytes(work / "X.xml");
+  EXPECT_NE(junit.find("<system-out>[[ATTACHMENT|" + file + "]]"), std::string::npos) << junit;
+  EXPECT_NE(ReadBytes(work / "H.html").find("<img src=\"data:image/png;base64,"), std::string::npos);
 }
 
 // How a scripted run tells its script what went wrong.
