@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "proc_scan.h"
 #include "process_cost.h"
 #include "xvfb_server.h"
 
@@ -254,6 +255,19 @@ inline int PrintCosts(const std::vector<const Measured*>& figures, const std::ve
     }
   }
   return ended;
+}
+
+// Kills what is still running of the names given, each said; how many.
+inline int KillLeftovers(const std::vector<std::string>& names) {
+  int left = 0;
+  for (const auto& name : names) {
+    for (pid_t pid : LiveProcessesNamed(name)) {
+      std::printf("%s was still running at the end\n", name.c_str());
+      kill(pid, SIGKILL);
+      ++left;
+    }
+  }
+  return left;
 }
 
 // The floor: a minimal Qt program whose 200 ms timer sends one key press

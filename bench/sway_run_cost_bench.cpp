@@ -134,13 +134,7 @@ int main(int argc, char** argv) {
     return failures;
   };
   int failures = measureSideBySide();
-  for (const auto& name : names) {
-    for (pid_t pid : LiveProcessesNamed(name)) {
-      std::printf("%s was still running at the end\n", name.c_str());
-      kill(pid, SIGKILL);
-      ++failures;
-    }
-  }
+  failures += KillLeftovers(names);
   fs::remove_all(dir);
   return failures == 0 ? 0 : 1;
 }
