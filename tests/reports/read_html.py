@@ -3,7 +3,8 @@
 # its timelines hold: per SVG, the rows (g.row) with their slots, the crash
 # marks with their tooltips, the failed launch marks, the lives, pauses and
 # withheld ticks, the sample strips (g.use) with their data and the number
-# of points of each line, the limit marks with their tooltips; and anything that would reach outside the page: scripts,
+# of points of each line, the limit marks with their tooltips, the hang bands with
+# their tooltips and lengths; and anything that would reach outside the page: scripts,
 # links, sources, style urls other than the page's own fragments. Each SVG
 # is also read as XML on its own, so that it can be taken out of the page.
 import json
@@ -39,7 +40,8 @@ class Report(HTMLParser):
             self.outside.append(tag)
         cls = self.classes(attrs)
         if tag == "svg" and "timeline" in cls:
-            self.svgs.append({"rows": [], "crashes": [], "failed": [], "limits": [], "uses": [], "lives": 0,
+            self.svgs.append({"rows": [], "crashes": [], "failed": [], "limits": [], "hangs": [], "hang_lengths": [],
+                              "uses": [], "lives": 0,
                               "pauses": 0, "withheld": 0})
         elif self.svgs and any(t == "svg" for t, _ in self.stack):
             svg = self.svgs[-1]
@@ -58,6 +60,10 @@ class Report(HTMLParser):
             elif tag == "path" and "limit" in cls:
                 svg["limits"].append("")
                 self.title_of = ("limits", len(svg["limits"]) - 1)
+            elif tag == "rect" and "hang" in cls:
+                svg["hangs"].append("")
+                svg["hang_lengths"].append(int(a.get("data-length-ms", "-1")))
+                self.title_of = ("hangs", len(svg["hangs"]) - 1)
             elif tag == "path" and "failed" in cls:
                 svg["failed"].append("")
                 self.title_of = ("failed", len(svg["failed"]) - 1)
