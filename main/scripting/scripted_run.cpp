@@ -59,10 +59,6 @@ ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, S
           SamplesTaken(samples);
         });
   }
-  if (settings_.hangAfterMs > 0 && system_.WatchesAnswers()) {
-    answerWatch_ = std::make_unique<AnswerWatch>(
-        system_, settings_.answerPeriod, [this](const std::vector<AnswerWatch::Told>& told) { AnswersTold(told); });
-  }
 }
 
 ScriptedRun::~ScriptedRun() {
@@ -88,6 +84,11 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   running_ = true;
   tick_ = 0;
   stops_.ForgetKey();
+  // The watcher's thread is started by the first run that wants it.
+  if (settings_.hangAfterMs > 0 && !answerWatch_ && system_.WatchesAnswers()) {
+    answerWatch_ = std::make_unique<AnswerWatch>(
+        system_, settings_.answerPeriod, [this](const std::vector<AnswerWatch::Told>& told) { AnswersTold(told); });
+  }
   {
     std::lock_guard lock(logMutex_);  // a sample may be journaled meanwhile
     journal_.RunBegins();
