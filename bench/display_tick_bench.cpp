@@ -11,13 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "main/window/form1.h"
 #include "platform/desktop/linux/linux_desktop.h"
-#include "platform/text/int_text.h"
 #include "ratio_line.h"
-#include "sixteen_programs.h"
+#include "tick_median.h"
 #include "xvfb_server.h"
 
 // Xlib's macros clash with Qt's names: its headers come last.
@@ -43,30 +41,6 @@ void KeysToNoClient(desktop::Desktop& desk) {
   const auto until = Clock::now() + std::chrono::seconds(2);
   while (desk.KeysGoTo().ownWindow && Clock::now() < until) QApplication::processEvents();
   if (desk.KeysGoTo().ownWindow) std::printf("the window has the keyboard: the tick's keys are withheld\n");
-}
-
-void TickFigures(TForm1& form, int ticks) {
-  RunSixteenPrograms(form);
-  std::vector<double> micros;
-  micros.reserve(static_cast<std::size_t>(ticks));
-  for (int t = -200; t < ticks; ++t) {  // the first 200 warm up
-    for (int i = 1; i <= 16; ++i) form.ProgramSlots[i].TicksLeft = IntToStr(250 - (t & 63));
-    form.MouseOverPad = true;
-    // What the tick leaves for the event loop (repaints) is done between ticks.
-    QApplication::processEvents();
-    const auto start = Clock::now();
-    form.Timer1Timer(form.Timer1.get());
-    const auto took = Clock::now() - start;
-    if (t >= 0) micros.push_back(Seconds(took) * 1e6);
-  }
-  form.Timer1->SetEnabled(false);
-  std::sort(micros.begin(), micros.end());
-  double sum = 0;
-  for (double m : micros) sum += m;
-  const double median = micros[micros.size() / 2];
-  std::printf("tick on the display: median %.1f us, mean %.1f us, 99th percentile %.1f us over %zu ticks\n", median,
-              sum / static_cast<double>(micros.size()), micros[micros.size() * 99 / 100], micros.size());
-  ratio_line::AtMost("display tick median / 50 us", median / 50.0, 1.0);
 }
 
 double RawXTestRate(int presses) {
@@ -128,7 +102,7 @@ int main(int argc, char** argv) {
   form.Panel2->Show();  // the text panel with its progress bar, as during a run
   for (int i = 0; i < 50; ++i) QApplication::processEvents();
   KeysToNoClient(desk);
-  TickFigures(form, ticks);
+  TickMedianFigures(form, ticks, "display tick median / 50 us");
   KeyFigures(desk);
   return 0;
 }

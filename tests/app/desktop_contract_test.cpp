@@ -247,8 +247,18 @@ TEST_P(DesktopContract, TheLaunchedProgramTakesEveryKeyAndKeepsThemClosesWhenAsk
       << Err();
   const pid_t lastPid = FirstPidOf(2);
   ASSERT_NE(lastPid, 0) << Err();
-  // The keys of the seconds after the later window came name slot 2's program.
-  const std::size_t keysBefore = EventsNamed(Journal(), "key").size();
+  // A compositor that gives each new window the focus (sway) has it given
+  // back at once; from the first key that slot 2's program takes again, the
+  // keys of the next seconds all name it.
+  std::size_t keysBefore = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto keys = EventsNamed(Journal(), "key");
+        keysBefore = keys.size();
+        return !keys.empty() && keys.back()["pid"].toInt() == lastPid;
+      },
+      3000))
+      << "the keys came back to the program launched last";
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const auto keys = EventsNamed(Journal(), "key");
   ASSERT_GT(keys.size(), keysBefore + 5) << Err();

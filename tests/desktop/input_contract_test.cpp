@@ -41,9 +41,18 @@ class InputContract : public testing::TestWithParam<InputKind> {
   }
   // The pointer to the screen's corner, wherever it started, then well
   // into the program's window, which covers the screen.
-  void PointerIntoTheWindow() {
+  // The pointer to the screen's corner, then to 300,300 (the window's too:
+  // it lies over the screen from its corner); true once the program saw it
+  // there, and not only at the corner on the way.
+  bool PointerIntoTheWindow() {
     rig->Server().MovePointer(-5000, -5000);
     rig->Server().MovePointer(300, 300);
+    return WaitFor([&] {
+      for (const auto& line : rig->Log()) {
+        if (line == "motion 300 300") return true;
+      }
+      return false;
+    });
   }
   // The last motion the program logged, once one comes after so many lines.
   std::optional<std::pair<int, int>> MotionAfter(std::size_t lines) {
@@ -99,7 +108,7 @@ TEST_P(InputContract, KeysReachTheProgramInOrderNoneLostShiftedOnesShifted) {
 TEST_P(InputContract, PointerMovesByWhatWasAsked) {
   rig->StartLogger();
   ASSERT_TRUE(Logged("ready"));
-  PointerIntoTheWindow();
+  ASSERT_TRUE(PointerIntoTheWindow()) << "the program logged:" << LogText();
   const auto first = MotionAfter(0);
   ASSERT_TRUE(first) << "the program logged:" << LogText();
   const std::size_t lines = rig->Log().size();
@@ -114,7 +123,7 @@ TEST_P(InputContract, PointerMovesByWhatWasAsked) {
 TEST_P(InputContract, HeldKeysAndPointerMovesGoOutTogetherAtTheSend) {
   rig->StartLogger();
   ASSERT_TRUE(Logged("ready"));
-  PointerIntoTheWindow();
+  ASSERT_TRUE(PointerIntoTheWindow()) << "the program logged:" << LogText();
   const auto first = MotionAfter(0);
   ASSERT_TRUE(first) << "the program logged:" << LogText();
   const std::size_t lines = rig->Log().size();

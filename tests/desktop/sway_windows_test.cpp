@@ -87,6 +87,9 @@ TEST_F(SwayWindowsTest, TheLastLaunchsFirstViewGetsTheFocusAndALateWindowOfAnEar
   EXPECT_TRUE(KeysGoTo(*windows, last));
 
   ASSERT_TRUE(programs.WaitLogged("early", "mapped", 2, 10000)) << "the late window";
+  // sway gives every new view the focus itself; it comes back at once.
+  EXPECT_TRUE(WaitFor([&] { return FocusedPid(sway) == last && windows->KeyFocus().pid == last; }, 2000))
+      << "the focus came back to the last launch";
   EXPECT_TRUE(FocusStaysWith(*windows, last, 1000)) << "the late window of the earlier launch took the keyboard";
   EXPECT_EQ(programs.Logged("last", "left"), programs.Logged("last", "ready") - 1)
       << "the last launch has the keyboard in the end";
