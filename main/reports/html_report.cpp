@@ -204,6 +204,7 @@ std::string Legend() {
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M8 0l7 8l-7 8l-7-8z\" fill=\"#d7263d\"/></svg>сбой</span>"
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 3h12l-6 12z\" fill=\"#ee8a00\"/></svg>запуск не удался</span>"
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 1h12v14h-12z\" fill=\"#7a1fa2\"/></svg>сверх предела</span>"
+         "<span><i style=\"background:#b45309;opacity:.85;height:8px\"></i>зависла (не отвечала)</span>"
          "<span><i style=\"background:#f08c2e;opacity:.6;height:4px\"></i>память</span>"
          "<span><i style=\"background:#0f766e;height:2px\"></i>дескрипторы</span>" +
          swatch("--pause", "пауза после запуска") + swatch("--withheld", "такты с удержанной клавишей") +
