@@ -107,6 +107,16 @@ const OwnOption kOwnOptions[] = {
      [](CommandLine& line, const std::string& v) { Take(line, "junit", FileNameProblem(v), line.run.junit, v); }},
     {{"html"}, "ФАЙЛ", "отчет HTML с временной шкалой работы в ФАЙЛ, тогда же",
      [](CommandLine& line, const std::string& v) { Take(line, "html", FileNameProblem(v), line.run.html, v); }},
+    {{"artifacts"}, "КАТАЛОГ",
+     "хранить в КАТАЛОГЕ снимок экрана при каждом сбое и вывод каждого запуска; отчеты их показывают",
+     [](CommandLine& line, const std::string& v) {
+       Take(line, "artifacts", FileNameProblem(v), line.run.artifacts, v);
+     }},
+    {{"screenshot-every"}, "S", "снимать экран каждые S секунд всю работу (нужен --artifacts)",
+     [](CommandLine& line, const std::string& v) {
+       std::uint32_t seconds = 0;
+       Take(line, "screenshot-every", ScreenshotEveryProblem(v, seconds), line.run.screenshotEvery, seconds);
+     }},
     {{"from-journal"}, "ФАЙЛ", "только сделать отчеты --junit и --html из журнала ФАЙЛ, без окна и без работы",
      [](CommandLine& line, const std::string& v) {
        Take(line, "from-journal", FileNameProblem(v), line.fromJournal, v);
@@ -272,6 +282,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (const auto it = found.own.find(&o); it != found.own.end()) o.apply(line, it->second);
   }
   if (line.error.empty() && !line.fromJournal.empty()) line.error = FromJournalRefusal(found, line.run);
+  if (line.error.empty() && line.run.screenshotEvery && line.run.artifacts.empty()) {
+    line.error = "параметр «--screenshot-every»: нужен --artifacts КАТАЛОГ, куда класть снимки";
+  }
   if (!line.error.empty()) {
     line.action = CommandLine::Action::Error;
     return line;

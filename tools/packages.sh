@@ -2,7 +2,7 @@
 # one is missing.
 required_packages=(
   cmake ninja-build g++ clang libgtest-dev libbenchmark-dev
-  libutfcpp-dev qt6-base-dev libxtst-dev libx11-dev libxres-dev libxcb1-dev libxcb-xinput-dev
+  libutfcpp-dev qt6-base-dev libxtst-dev libx11-dev libxres-dev libxcb1-dev libxcb-xinput-dev libpng-dev
   xvfb xdotool x11-apps x11-utils xterm imagemagick xdg-utils
   fonts-liberation2 twm openbox
   nlohmann-json3-dev python3-junitparser chromium

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "main/reports/artifact_files.h"
 #include "main/reports/html_timeline.h"
 #include "main/reports/report_file.h"
 #include "main/reports/report_text.h"
@@ -12,6 +13,13 @@ namespace {
 // timeline shows them all.
 constexpr std::size_t kCrashesPrinted = 8;
 constexpr std::size_t kFailuresPrinted = 4;
+// The pictures inlined in the page: each small picture of at most this many
+// bytes, and all of them together at most kPicturesInlined, the failures'
+// first; beyond that a picture is named by its file only.
+constexpr std::size_t kPictureInlined = 256 * 1024;
+constexpr std::size_t kPicturesInlined = 4 * 1024 * 1024;
+// The failures shown with their picture and output; the crash table has them all.
+constexpr std::size_t kFailuresShown = 24;
 
 constexpr const char* kStyle = R"css(
 :root { --ink: #1d2430; --muted: #5d6778; --line: #dde2ea; --ground: #f4f6f9; --card: #fff;
@@ -82,6 +90,15 @@ details { margin-top: 12px; background: var(--card); border: 1px solid var(--lin
 summary { cursor: pointer; font-weight: 700; }
 pre { margin: 6px 0 0; white-space: pre-wrap; word-break: break-all; font: 12px/1.4 "Liberation Mono", "DejaVu Sans Mono", monospace; }
 footer { margin-top: 16px; color: var(--muted); font-size: 12px; }
+.failures { display: grid; grid-template-columns: repeat(auto-fill, minmax(360px, 1fr)); gap: 10px; margin-top: 14px; }
+.failure { background: var(--card); border: 1px solid #f1a4ae; border-radius: 6px; padding: 8px 10px; min-width: 0; }
+.failure h3 { font-size: 13px; margin: 0 0 6px; color: #a3142a; }
+.failure img { display: block; max-width: 100%; height: auto; border: 1px solid var(--line); }
+.failure .file { color: var(--muted); font-size: 11.5px; word-break: break-all; margin: 4px 0 0; }
+.failure pre { max-height: 220px; overflow: auto; background: #f6f8fb; padding: 4px 6px; }
+.strip { display: flex; gap: 6px; overflow-x: auto; margin-top: 8px; padding-bottom: 2px; }
+.strip figure { flex: 0 0 auto; margin: 0; padding: 3px; border-radius: 4px; text-align: center; font-size: 11px; color: var(--muted); }
+.strip img { display: block; width: 120px; height: auto; }
 .print-only { display: none; }
 @page { size: A4 landscape; margin: 8mm; }
 @media print {
@@ -328,6 +345,94 @@ std::string FailedLaunchTable(const RunRecord& run) {
   return out + "</tbody></table>\n" + LeftOut(run.failedLaunches.size(), kFailuresPrinted) + "</section>\n";
 }
 
+// A file as a link leads to it: an absolute path as a file: URL.
+std::string FileUrl(const std::string& path) {
+  std::string url;
+  for (const char c : path) {
+    if (c == '\\') {
+      url += '/';
+    } else if (c == ' ' || c == '#' || c == '%' || c == '?') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      url += '%';
+      url += kHex[(static_cast<unsigned char>(c) >> 4) & 15];
+      url += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      url += c;
+    }
+  }
+  if (url.starts_with("/")) return "file://" + url;
+  if (url.size() > 2 && url[1] == ':') return "file:///" + url;
+  return url;
+}
+
+// A picture inlined while the page's budget lasts, and named by its file
+// as a link in any case.
+std::string PictureHtml(const PictureRecord& picture, std::size_t& budget, const std::string& alt) {
+  if (picture.file.empty()) return "<p class=\"none\">Снимка нет: " + EscapedText(picture.error) + "</p>";
+  std::string data;
+  if (budget > 0) data = PngDataUri(picture.small, std::min(kPictureInlined, budget));
+  budget -= std::min(budget, data.size());
+  const std::string href = "<a href=\"" + Escaped(FileUrl(picture.file)) + "\">";
+  std::string out;
+  if (!data.empty()) {
+    out += href + "<img src=\"" + data + "\" alt=\"" + Escaped(alt) + "\" width=\"" +
+           std::to_string(std::min<std::int64_t>(picture.width, 320)) + "\"></a>";
+  }
+  return out + "<p class=\"file\">" + href + EscapedText(picture.file) + "</a> · " +
+         std::to_string(picture.width) + "×" + std::to_string(picture.height) + "</p>";
+}
+
+// Each failure beside what it left: its picture, the end of its output, its core file.
+std::string FailureDetails(const RunRecord& run, std::size_t& budget) {
+  std::string out;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < run.crashes.size() && shown < kFailuresShown; ++i) {
+    const Crash& c = run.crashes[i];
+    if (c.pictures.empty() && c.output.empty() && c.core.empty()) continue;
+    ++shown;
+    out += "<section class=\"failure\"><h3>Сбой " + std::to_string(i + 1) + " · " + ClockTextMs(c.ms) +
+           " · слот " + (c.slot > 0 ? std::to_string(c.slot) : "—") + " · " + EscapedText(CrashCauseText(c)) +
+           "</h3>\n";
+    for (const PictureRecord& picture : c.pictures) out += PictureHtml(picture, budget, "экран при сбое") + "\n";
+    if (!c.core.empty()) out += "<p class=\"file\">Файл ядра: " + EscapedText(c.core) + "</p>\n";
+    if (!c.output.empty()) {
+      const std::string tail = OutputTail(c.output);
+      out += "<p class=\"file\">Конец вывода: <a href=\"" + Escaped(FileUrl(c.output)) + "\">" +
+             EscapedText(c.output) + "</a></p>" +
+             (tail.empty() ? std::string("<p class=\"none\">Программа ничего не вывела.</p>")
+                           : "<pre>" + EscapedText(tail) + "</pre>") +
+             "\n";
+    }
+    out += "</section>\n";
+  }
+  for (std::size_t i = 0; i < run.hangs.size() && shown < kFailuresShown; ++i) {
+    const Hang& h = run.hangs[i];
+    if (h.pictures.empty()) continue;
+    ++shown;
+    out += "<section class=\"failure\"><h3>Зависание " + std::to_string(i + 1) + " · " + ClockTextMs(h.sinceMs) +
+           " · слот " + (h.slot > 0 ? std::to_string(h.slot) : "—") + " · " +
+           EscapedText(HangText(h, HangLengthMs(run, h))) + "</h3>\n";
+    for (const PictureRecord& picture : h.pictures) out += PictureHtml(picture, budget, "окно при зависании") + "\n";
+    out += "</section>\n";
+  }
+  return out.empty() ? "" : "<div class=\"failures\">\n" + out + "</div>\n";
+}
+
+// The pictures taken all through the run, in their order, with their moments.
+std::string PictureStrip(const RunRecord& run, std::size_t& budget) {
+  std::string out;
+  for (const PictureRecord& picture : run.pictures) {
+    if (picture.why != "every" || picture.file.empty()) continue;
+    std::string data;
+    if (budget > 0) data = PngDataUri(picture.small, std::min(kPictureInlined, budget));
+    budget -= std::min(budget, data.size());
+    out += "<figure><a href=\"" + Escaped(FileUrl(picture.file)) + "\">" +
+           (data.empty() ? "снимок" : "<img src=\"" + data + "\" alt=\"экран\">") + "</a>" +
+           ClockTextMs(picture.ms) + "</figure>";
+  }
+  return out.empty() ? "" : "<div class=\"strip\">" + out + "</div>\n";
+}
+
 std::string Notes(const std::vector<std::string>& notes) {
   if (notes.empty()) return "";
   std::string out = "<div class=\"notes\">";
@@ -335,7 +440,7 @@ std::string Notes(const std::vector<std::string>& notes) {
   return out + "</div>\n";
 }
 
-std::string Run(const RunRecord& run) {
+std::string Run(const RunRecord& run, std::size_t& budget) {
   std::string out = "<section class=\"run\">\n<div class=\"head\"><h1>Прогон <span class=\"list\">" +
                     EscapedText(run.list) + "</span></h1><span class=\"verdict " +
                     (run.totals.crashes + run.totals.limitsPassed + run.totals.hangs > 0 ? "bad" : "good") + "\">" +
@@ -346,10 +451,13 @@ std::string Run(const RunRecord& run) {
                                 (run.totals.hangs > 0 ? ", зависаний: " + std::to_string(run.totals.hangs) : "")) +
                     "</span></div>\n";
   out += Facts(run) + Totals(run);
-  out += "<figure>\n" + TimelineSvg(run) + Legend() + "</figure>\n";
+  // The failures' pictures have the page's budget first.
+  const std::string failures = FailureDetails(run, budget);
+  out += "<figure>\n" + TimelineSvg(run) + Legend() + PictureStrip(run, budget) + "</figure>\n";
   // What went wrong beside the programs; in print, side by side.
   out += "<div class=\"tables\">\n<div class=\"column\">\n" + CrashTable(run) + HangTable(run) + LimitTable(run) + FailedLaunchTable(run) +
          "</div>\n<div class=\"column\">\n" + ProgramTable(run) + "</div>\n</div>\n";
+  out += failures;
   out += Notes(run.notes);
   std::string lines;
   for (const auto& line : run.reportLines) lines += line + "\n";
@@ -373,7 +481,8 @@ std::string HtmlReport(const JournalRecord& record) {
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
       EscapedText(Title(record)) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main class=\"page\">\n";
   if (record.runs.empty()) out += "<p class=\"none\">В журнале нет ни одного прогона.</p>\n";
-  for (const RunRecord& run : record.runs) out += Run(run);
+  std::size_t budget = kPicturesInlined;
+  for (const RunRecord& run : record.runs) out += Run(run, budget);
   std::vector<std::string> journal;
   if (record.badLines > 0) {
     journal.push_back("Строк журнала не прочитано: " + std::to_string(record.badLines) + ".");

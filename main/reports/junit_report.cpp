@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "main/reports/artifact_files.h"
 #include "main/reports/report_file.h"
 #include "main/reports/report_text.h"
 
@@ -101,6 +102,31 @@ std::string Peaks(const Case& c) {
   return out.empty() ? "" : "      <properties>\n" + out + "      </properties>\n";
 }
 
+// The files of a case's failures: each picture as an attachment, in the
+// form that GitLab and Jenkins read (a core file is named by its failure
+// only, as it may be large), and the end of each failed life's output.
+std::string CaseFiles(const Case& c) {
+  std::string attachments, tails;
+  for (const Crash* crash : c.crashes) {
+    for (const PictureRecord& picture : crash->pictures) {
+      if (!picture.file.empty()) attachments += "[[ATTACHMENT|" + picture.file + "]]\n";
+    }
+    if (crash->output.empty()) continue;
+    const std::string tail = OutputTail(crash->output);
+    tails += "--- " + Where(crash->ms, crash->tick) + ", конец вывода " + crash->output +
+             (tail.empty() ? " (пуст)\n" : "\n") + tail;
+  }
+  for (const Hang* hang : c.hangs) {
+    for (const PictureRecord& picture : hang->pictures) {
+      if (!picture.file.empty()) attachments += "[[ATTACHMENT|" + picture.file + "]]\n";
+    }
+  }
+  std::string out;
+  if (!attachments.empty()) out += "      <system-out>" + EscapedText(attachments) + "</system-out>\n";
+  if (!tails.empty()) out += "      <system-err>" + EscapedText(tails) + "</system-err>\n";
+  return out;
+}
+
 std::string TestCase(const RunRecord& run, const Case& c) {
   std::string out = "    <testcase" + Attribute("name", c.command.empty() ? "(без команды)" : c.command) +
                     Attribute("classname", SlotName(c.slot)) + Attribute("time", SecondsText(c.livedMs));
@@ -114,6 +140,11 @@ std::string TestCase(const RunRecord& run, const Case& c) {
     std::string text = Where(crash->ms, crash->tick);
     if (crash->pid > 0) text += ", pid " + std::to_string(crash->pid);
     text += "\nпоследние клавиши: " + KeysText(crash->lastKeys);
+    if (!crash->core.empty()) text += "\nфайл ядра: " + crash->core;
+    for (const PictureRecord& picture : crash->pictures) {
+      text += picture.file.empty() ? "\nснимка нет: " + picture.error : "\nснимок: " + picture.file;
+    }
+    if (!crash->output.empty()) text += "\nвывод: " + crash->output;
     out += "      <failure" + Attribute("message", CrashCauseText(*crash)) + Attribute("type", "crash") + ">" +
            EscapedText(text) + "</failure>\n";
   }
@@ -126,6 +157,9 @@ std::string TestCase(const RunRecord& run, const Case& c) {
   for (const Hang* hang : c.hangs) {
     std::string text = Where(hang->ms, hang->tick) + ", не отвечало с " + ClockTextMs(hang->sinceMs);
     if (hang->pid > 0) text += ", pid " + std::to_string(hang->pid);
+    for (const PictureRecord& picture : hang->pictures) {
+      text += picture.file.empty() ? "\nснимка нет: " + picture.error : "\nснимок: " + picture.file;
+    }
     out += "      <failure" + Attribute("message", HangText(*hang, HangLengthMs(run, *hang))) +
            Attribute("type", "hang") + ">" + EscapedText(text) + "</failure>\n";
   }
@@ -133,6 +167,7 @@ std::string TestCase(const RunRecord& run, const Case& c) {
     out += "      <error" + Attribute("message", LaunchFailureText(*launch)) + Attribute("type", "launch") + ">" +
            EscapedText(Where(launch->ms, launch->tick)) + "</error>\n";
   }
+  out += CaseFiles(c);
   return out + "    </testcase>\n";
 }
 

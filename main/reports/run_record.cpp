@@ -140,6 +140,8 @@ void RunRecordBuilder::Add(const JournalEvent& event) {
     HangFound(event, ms, tick);
   } else if (name == "answered") {
     HangOver(event.Integer("handle").value_or(0), ms, true);
+  } else if (name == "picture") {
+    Picture(event, ms, tick);
   } else if (name == "line") {
     if (const std::string* text = event.Text("text")) run_->reportLines.push_back(*text);
   } else if (name == "stop" || name == "end") {
@@ -234,7 +236,8 @@ void RunRecordBuilder::Launch(const JournalEvent& event, std::int64_t ms, std::i
   if (!program) return;
   ++program->launches;
   const std::int64_t pid = std::max<std::int64_t>(event.Integer("pid").value_or(0), 0);
-  program->lives.push_back(Life{ms, tick, ms, tick, LifeEnd::Open, result, pid});
+  program->lives.push_back(Life{ms, tick, ms, tick, LifeEnd::Open, result, pid, {}});
+  if (const std::string* output = event.Text("output")) program->lives.back().output = *output;
   open_[result] = OpenLife{slot, program->lives.size() - 1, {}};
   if (pid > 0) pids_[pid] = result;
   lastLaunched_ = result;
@@ -303,6 +306,7 @@ bool RunRecordBuilder::EndStoppedLife(std::int64_t handle, const std::string& af
     c.lastKeys = life.keys;
   }
   run_->crashes.push_back(std::move(c));
+  CrashFiles(event, &ended);
   ++run_->totals.crashes;
   if (program) ++program->crashes;
   return true;
@@ -344,6 +348,7 @@ void RunRecordBuilder::Exit(const JournalEvent& event, std::int64_t ms, std::int
       c.lastKeys = open->second.keys;
     }
     run_->crashes.push_back(std::move(c));
+    CrashFiles(event, open != open_.end() ? &LifeOf(open->second) : nullptr);
     ++totals.crashes;
     if (program) ++program->crashes;
   } else {
@@ -351,6 +356,48 @@ void RunRecordBuilder::Exit(const JournalEvent& event, std::int64_t ms, std::int
     if (program) ++program->exits;
   }
   EndLife(handle, crash ? LifeEnd::Crash : LifeEnd::Exit, ms, tick);
+}
+
+void RunRecordBuilder::CrashFiles(const JournalEvent& event, const Life* life) {
+  Crash& crash = run_->crashes.back();
+  crash.handle = event.Integer("handle").value_or(0);
+  if (const std::string* core = event.Text("core")) crash.core = *core;
+  if (life) crash.output = life->output;
+}
+
+// A picture of a crash goes with the crash of its launch journaled last.
+void RunRecordBuilder::Picture(const JournalEvent& event, std::int64_t ms, std::int64_t tick) {
+  constexpr std::size_t kPicturesKept = 100000;
+  if (run_->pictures.size() >= kPicturesKept) return;
+  PictureRecord picture;
+  picture.ms = ms;
+  picture.tick = tick;
+  picture.slot = SlotOf(event);
+  picture.handle = event.Integer("handle").value_or(0);
+  if (const std::string* why = event.Text("why")) picture.why = *why;
+  if (const std::string* file = event.Text("file")) picture.file = *file;
+  if (const std::string* small = event.Text("small")) picture.small = *small;
+  picture.width = event.Integer("width").value_or(0);
+  picture.height = event.Integer("height").value_or(0);
+  if (const std::string* error = event.Text("error")) picture.error = *error;
+  run_->pictures.push_back(picture);
+  if (picture.handle == 0) return;
+  if (picture.why == "hang") {
+    for (auto it = run_->hangs.rbegin(); it != run_->hangs.rend(); ++it) {
+      if (it->handle == picture.handle) {
+        it->pictures.push_back(std::move(picture));
+        return;
+      }
+    }
+    return;
+  }
+  if (picture.why != "crash") return;
+  for (auto it = run_->crashes.rbegin(); it != run_->crashes.rend(); ++it) {
+    if (it->handle == picture.handle) {
+      it->pictures.push_back(std::move(picture));
+      return;
+    }
+  }
 }
 
 // A key goes to the program whose process has the focus, as the journal

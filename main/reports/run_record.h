@@ -45,6 +45,19 @@ struct Life {
   std::int64_t handle = 0;  // the launch's result
   std::int64_t pid = 0;     // 0 where not known
   UsePeaks peaks;           // from its samples
+  std::string output;       // the file of its standard output and error, where one was kept
+};
+
+// A picture the run kept (run_artifacts.h): of a life's event, or of the
+// screen all through the run.
+struct PictureRecord {
+  std::int64_t ms = 0, tick = 0;
+  int slot = 0;              // 0 for the run's own
+  std::int64_t handle = 0;   // the launch, for a life's
+  std::string why;           // "crash", "every"
+  std::string file, small;   // the PNG files; empty when none was taken
+  std::int64_t width = 0, height = 0;
+  std::string error;         // why none was taken
 };
 
 // How a program ended by itself: its signal, or its exit code (on Windows
@@ -61,6 +74,10 @@ struct Crash {
   ExitCause cause;
   bool whileClosing = false;  // after the run asked it to close
   std::vector<std::string> lastKeys;  // the names of the last keys sent to it, oldest first
+  std::int64_t handle = 0;            // its launch
+  std::string core;                   // the core file or minidump the system kept, where named
+  std::string output;                 // the file of its life's output, where one was kept
+  std::vector<PictureRecord> pictures;  // taken as it was seen
 };
 
 struct FailedLaunch {
@@ -92,6 +109,7 @@ struct Hang {
   std::int64_t sinceMs = 0;
   std::optional<std::int64_t> lengthMs;  // empty while it lasts where the journal ends
   bool answered = false;
+  std::vector<PictureRecord> pictures;  // of the hung window, as it was found
 };
 
 // How long a hang lasted: to the run's last moment where it still lasts.
@@ -167,6 +185,7 @@ struct RunRecord {
   std::vector<Pause> pauses;
   std::vector<WithheldTicks> withheld;
   std::vector<std::string> reportLines;
+  std::vector<PictureRecord> pictures;  // every picture of the run, in its order
   std::vector<std::string> notes;  // what went wrong besides the programs
   RunTotals totals;
 };
@@ -216,6 +235,9 @@ class RunRecordBuilder {
   void HangOver(std::int64_t handle, std::int64_t ms, bool answered);
   // The life of a launch, open or stopped; nothing when none is known.
   const OpenLife* KnownLife(std::int64_t handle) const;
+  void Picture(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
+  // What the exit event names of a crash just recorded, and its life's output.
+  void CrashFiles(const JournalEvent& event, const Life* life);
   void EndLife(std::int64_t handle, LifeEnd end, std::int64_t ms, std::int64_t tick);
   // How a life the run stopped ended, as its exit tells; false when no
   // such life is known.

@@ -24,6 +24,8 @@ class RunHooks {
   // though it were over: asked by the tick for each slot, before it looks
   // at the life's count.
   virtual bool EndsLifeNow(int /*slot*/) { return false; }
+  // The tick is about to launch the program of a slot.
+  virtual void ProgramLaunching(int /*slot*/) {}
   // The tick launched the program of a slot; its result is in SlotHandles.
   virtual void ProgramLaunched(int /*slot*/) {}
   // The tick drew a key and did not press it, for the reason given.

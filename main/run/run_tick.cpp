@@ -93,6 +93,7 @@ void TForm1::LaunchProgram(int i) {
   // A command that does not fit the buffer is refused as a file not found.
   const bool fits = CopyLaunchCommand(*this, i);
   Report(kLaunchLine + slot.LaunchCommand + " " + TimeText());
+  seams_.hooks->ProgramLaunching(i);
   SlotHandles[i] = fits ? seams_.desktop->Launch(LaunchBuffer.data()) : desktop::kLaunchFileNotFound;
   seams_.hooks->ProgramLaunched(i);
   seams_.desktop->Pause(static_cast<std::uint32_t>(std::max(SwitchDelayMs, 0)));

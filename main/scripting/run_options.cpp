@@ -56,6 +56,17 @@ std::string CloseWaitProblem(const std::string& text, std::uint32_t& millisecond
   return {};
 }
 
+std::string ScreenshotEveryProblem(const std::string& text, std::uint32_t& seconds) {
+  bool digits = !text.empty() && text.size() <= 4;
+  for (const char c : text) digits = digits && c >= '0' && c <= '9';
+  const unsigned long value = digits ? std::stoul(text) : 0;
+  if (!digits || value < 1 || value > kLongestScreenshotEvery) {
+    return "'" + text + "' не число секунд от 1 до " + std::to_string(kLongestScreenshotEvery);
+  }
+  seconds = static_cast<std::uint32_t>(value);
+  return {};
+}
+
 namespace {
 
 // Whole numbers of up to the digits given, no sign, no spaces.

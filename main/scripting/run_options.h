@@ -28,6 +28,8 @@ struct RunOptions {
   bool killHung = false;               // a hung program is ended and launched again at once
   bool relaunchAfterCrash = false;     // a crashed program is launched again at the next tick
   std::uint32_t stopAfterFailures = 0; // the run stops at this failure; 0: never
+  std::string artifacts;               // the folder of the pictures and the programs' output; empty: none kept
+  std::optional<std::uint32_t> screenshotEvery;  // seconds between pictures all through a run
 };
 
 // A window silent this long is hung, where --hang-after does not say.
@@ -46,3 +48,6 @@ std::string FileNameProblem(const std::string& text);
 // The longest wait for a closing program, in milliseconds.
 inline constexpr std::uint32_t kLongestCloseWaitMs = 60000;
 std::string CloseWaitProblem(const std::string& text, std::uint32_t& milliseconds);
+// The longest time between pictures all through a run, in seconds.
+inline constexpr std::uint32_t kLongestScreenshotEvery = 3600;
+std::string ScreenshotEveryProblem(const std::string& text, std::uint32_t& seconds);

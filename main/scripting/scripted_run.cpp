@@ -10,6 +10,7 @@
 #include "platform/errors/exceptions.h"
 #include "platform/errors/windows_status.h"
 #include "platform/files/file_names.h"
+#include "platform/image/picture.h"
 #include "platform/text/cp1251.h"
 
 namespace {
@@ -51,7 +52,8 @@ ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, S
       journal_(std::move(now)),
       observing_(system, *this),
       desktop_(observing_),
-      stops_(system, actions_.stopKey) {
+      stops_(system, actions_.stopKey),
+      artifacts_(settings_.dryRun ? std::filesystem::path() : settings_.artifacts) {
   journal_.OnLine(settings_.journalLine);
   if (settings_.sample || settings_.limits.Any()) {
     sampler_ = std::make_unique<ResourceSampler>(
@@ -69,6 +71,7 @@ ScriptedRun::~ScriptedRun() {
 // A journal that cannot be opened stops the start before it changes anything.
 void ScriptedRun::StartBegins() {
   if (!settings_.journal.empty() && !journal_.IsOpen()) journal_.Open(settings_.journal, settings_.journalShown);
+  artifacts_.Prepare(settings_.artifactsShown);
   starting_ = true;
   drawnBeforeStart_ = random_.Draws();
   startLines_.clear();
@@ -97,15 +100,21 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   {
     std::lock_guard lock(endsMutex_);
     endsNow_.clear();
+    hungPictures_.clear();
   }
   failures_ = 0;
   killedByRun_.clear();
   keysOf_.clear();
   killsOwed_.clear();
   closesOwed_.clear();
+  livesOf_.clear();
+  lifeOf_.clear();
+  nextPictureMs_ = settings_.screenshotEveryMs;
 
   JsonFields start;
-  start.Utf8("started", Iso8601LocalTime(settings_.wallClock()));
+  const std::string started = Iso8601LocalTime(settings_.wallClock());
+  artifacts_.RunBegins(started);
+  start.Utf8("started", started);
   start.Number("seed", random_.Seed()).Number("drawn_before", static_cast<std::int64_t>(drawnBeforeStart_));
   start.Utf8("list", Utf8OfPath(list));
   if (minutesText.empty()) {
@@ -149,7 +158,13 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
 
 void ScriptedRun::TickBegins() {
   journal_.SetTick(++tick_);
+  if (running_) PictureHungWindows();
   if (running_) CheckAllSlots();
+  if (running_ && artifacts_.Wanted() && settings_.screenshotEveryMs > 0 &&
+      journal_.Milliseconds() >= nextPictureMs_) {
+    TakePicture(0, "every");
+    nextPictureMs_ = journal_.Milliseconds() + settings_.screenshotEveryMs;
+  }
 }
 
 void ScriptedRun::TickEnded() {
@@ -168,6 +183,14 @@ void ScriptedRun::ReportLine(const AnsiString& line) {
   } else {
     startLines_.push_back(line);
   }
+}
+
+// Each life's output has a file of its own.
+void ScriptedRun::ProgramLaunching(int slot) {
+  nextOutput_.clear();
+  if (!artifacts_.Wanted()) return;
+  nextOutput_ = artifacts_.OutputFile(slot, livesOf_[slot] + 1);
+  if (!system_.OutputOfNextLaunch(nextOutput_)) nextOutput_.clear();
 }
 
 // A launch that failed says why, in the journal and, once for each
@@ -196,6 +219,17 @@ void ScriptedRun::ProgramLaunched(int slot) {
   }
   // Where the desktop can never tell whether a program answers, its launch says so.
   if (settings_.hangAfterMs > 0 && !answerWatch_ && !failed) launch.Utf8("hang_watch", "not known");
+  if (result > desktop::kLaunchFailureLimit && artifacts_.Wanted()) {
+    constexpr std::size_t kLivesKept = 1024;
+    if (lifeOf_.size() >= kLivesKept) lifeOf_.erase(lifeOf_.begin());
+    lifeOf_[result] = {slot, ++livesOf_[slot]};
+    launch.Number("life", livesOf_[slot]);
+    if (!nextOutput_.empty()) launch.Utf8("output", nextOutput_);
+  } else if (!nextOutput_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(PathFromUtf8(nextOutput_), ignored);  // nothing was started to write it
+  }
+  nextOutput_.clear();
   Log("launch", launch);
   if (failed) Failed();
   if (sampler_ && result > desktop::kLaunchFailureLimit) sampler_->Launched(slot, result, facts ? facts->processId : 0);
@@ -366,6 +400,10 @@ void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
   const bool bad = facts->signaled || facts->code != 0;
   const bool crash = bad && (after == nullptr || after == kAfterClose);
   crashed_ = crashed_ || crash;
+  // The screen as the crash is seen, before anything else is done.
+  const bool pictured = crash && artifacts_.Wanted();
+  image::Picture picture;
+  if (pictured) picture = system_.CrashPicture(launched);
 
   JsonFields exit;
   if (slot > 0 && state_) {
@@ -386,7 +424,11 @@ void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
   }
   if (after) exit.Utf8("after", after);
   exit.Flag("crash", crash).Numbers("keys", keys);
+  if (pictured) {
+    if (const std::string core = system_.DumpOf(launched); !core.empty()) exit.Utf8("core", core);
+  }
   Log("exit", exit);
+  if (pictured) SavePicture(launched, "crash", picture);
   if (crash) {
     Failed();
     if (settings_.relaunchAfterCrash && running_) {
@@ -415,6 +457,45 @@ bool ScriptedRun::EndsLifeNow(int slot) {
   const bool crashedBefore = judged_.count(launched) != 0;
   endingHung_ = crashedBefore ? 0 : launched;
   return true;
+}
+
+// A window found hung on the watcher's thread is pictured on the window's,
+// where the desktop's pictures are taken, before the tick may end its life.
+void ScriptedRun::PictureHungWindows() {
+  std::map<std::uint32_t, std::uint64_t> hung;
+  {
+    std::lock_guard lock(endsMutex_);
+    hung.swap(hungPictures_);
+  }
+  for (const auto& [launched, window] : hung) {
+    if (judged_.count(launched) == 0) SavePicture(launched, "hang", system_.Capture(window));
+  }
+}
+
+void ScriptedRun::TakePicture(std::uint32_t launched, const char* why) {
+  SavePicture(launched, why, system_.Capture(0));
+}
+
+// A life's picture is named by its slot and life, the run's by its moment.
+void ScriptedRun::SavePicture(std::uint32_t launched, const char* why, const image::Picture& picture) {
+  JsonFields fields;
+  fields.Utf8("why", why);
+  std::string stem;
+  if (const auto it = lifeOf_.find(launched); launched != 0 && it != lifeOf_.end()) {
+    fields.Number("slot", it->second.first).Number("handle", launched).Number("life", it->second.second);
+    stem = RunArtifacts::LifeStem(it->second.first, it->second.second, why);
+  } else {
+    if (launched != 0) fields.Number("handle", launched);
+    stem = RunArtifacts::MomentStem(journal_.Milliseconds(), launched != 0 ? why : "screen");
+  }
+  const RunArtifacts::Saved saved = artifacts_.SavePicture(picture, stem);
+  if (saved.error.empty()) {
+    fields.Utf8("file", saved.file).Utf8("small", saved.small).Number("width", saved.width).Number("height",
+                                                                                                 saved.height);
+  } else {
+    fields.Utf8("error", saved.error);
+  }
+  Log("picture", fields);
 }
 
 int ScriptedRun::SlotOf(std::uint32_t launched) const {
@@ -575,9 +656,10 @@ void ScriptedRun::AnswersTold(const std::vector<AnswerWatch::Told>& told) {
                           .Number("since", state.sinceMs)
                           .Number("silent_ms", t.answers.silentMs)
                           .Flag("kill", settings_.killHung));
-      if (settings_.killHung) {
+      {
         std::lock_guard ends(endsMutex_);
-        endsNow_.insert(t.launch);
+        if (settings_.killHung) endsNow_.insert(t.launch);
+        if (artifacts_.Wanted() && state.window != 0) hungPictures_[t.launch] = state.window;
       }
       Failed();
     } else if (state.hung && t.answers.watch == Watch::Watched && t.answers.silentMs < settings_.hangAfterMs) {

@@ -25,14 +25,21 @@
 //    journaled once ("watch"), a window silent for that long as a "hang",
 //    a failure as a crash is, and its answer after that as "answered";
 //    with killHung, the hung program's life ends at the next tick, and it
-//    is launched again as at the end of its life;
+//    is launched again as at the end of its life; with a folder for
+//    artifacts, the hung window's picture is taken at that tick, before
+//    anything else;
 //  - with relaunchAfterCrash, a crashed program's life ends at the next
 //    tick instead of its slot staying empty until its life is over;
 //  - with stopAfterFailures, the run is stopped as "Остановка" stops it
 //    once that many failures (crashes, hangs, limits passed, failed
 //    launches) were journaled;
 //  - the report saved and the window closed when the run ends, and the
-//    journal's lines handed on, to the run's other reports.
+//    journal's lines handed on, to the run's other reports;
+//  - with a folder for artifacts (run_artifacts.h): a picture of the screen
+//    as each crash is seen, and every so often when asked, each journaled
+//    as a "picture" event; each launch's output in a file of its own, named
+//    by its launch event; the core file the system kept of a crash, named
+//    by its exit event.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -51,6 +58,7 @@
 #include "main/run/run_state.h"
 #include "main/scripting/answer_watch.h"
 #include "main/scripting/journal.h"
+#include "main/scripting/run_artifacts.h"
 #include "main/scripting/observing_desktop.h"
 #include "main/scripting/resource_limits.h"
 #include "main/scripting/resource_sampler.h"
@@ -79,6 +87,9 @@ struct ScriptedRunSettings {
   bool relaunchAfterCrash = false;  // so does a crashed program's
   std::uint32_t stopAfterFailures = 0;  // the run stops at this failure; 0: never
   Clock wallClock = SystemClock();  // the run's start time in the journal
+  std::filesystem::path artifacts;  // the folder of pictures and output, whole; empty: none kept
+  AnsiString artifactsShown;        // its name in messages
+  std::uint32_t screenshotEveryMs = 0;  // 0: pictures at crashes only
 };
 
 // What the scripted run has done for it. An action left empty is not wanted.
@@ -172,6 +183,7 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void TickBegins() override;
   void TickEnded() override;
   void ReportLine(const AnsiString& line) override;
+  void ProgramLaunching(int slot) override;
   void ProgramLaunched(int slot) override;
   void KeyWithheld(std::uint8_t key, const char* reason) override;
   bool StopAsked() const override;
@@ -220,6 +232,12 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void Failed();
   // The launch is no longer watched for answers or samples.
   void Forget(std::uint32_t launched);
+  // A picture of the screen saved and journaled, for the launch's life
+  // given (0: for the run) and the event.
+  void TakePicture(std::uint32_t launched, const char* why);
+  // The windows found hung since the last tick, each pictured.
+  void PictureHungWindows();
+  void SavePicture(std::uint32_t launched, const char* why, const image::Picture& picture);
 
   // What the desktop tells.
   void CloseRequested(std::uint32_t launched) override;
@@ -291,8 +309,16 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   std::mutex endsMutex_;
   std::set<std::uint32_t> endsNow_;
   std::uint32_t endingHung_ = 0;
+  // The hung windows to picture at the next tick, by launch (with endsMutex_ held).
+  std::map<std::uint32_t, std::uint64_t> hungPictures_;
   std::atomic<bool> hung_{false};
   std::atomic<std::uint32_t> failures_{0};
+  RunArtifacts artifacts_;
+  std::map<int, std::int64_t> livesOf_;  // the lives each slot began in this run
+  // The slot and life of each launch of this run, while kept.
+  std::map<std::uint32_t, std::pair<int, std::int64_t>> lifeOf_;
+  std::string nextOutput_;  // the output file of the launch under way
+  std::int64_t nextPictureMs_ = 0;
 
   bool crashed_ = false;
   bool launchFailed_ = false;

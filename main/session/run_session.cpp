@@ -52,6 +52,11 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
   settings.killHung = options_.killHung;
   settings.relaunchAfterCrash = options_.relaunchAfterCrash;
   settings.stopAfterFailures = options_.stopAfterFailures;
+  if (!options_.artifacts.empty()) {
+    settings.artifacts = std::filesystem::absolute(PathFromUtf8(options_.artifacts));
+    settings.artifactsShown = cp1251::FromUtf8(options_.artifacts);
+    settings.screenshotEveryMs = options_.screenshotEvery.value_or(0) * 1000;
+  }
   if (const ReportFiles files{options_.junit, options_.html}; files.Any()) {
     reports_ = std::make_unique<RunReports>(files);
     settings.journalLine = [this](std::string_view line) { reports_->AddLine(line); };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/errors/io_codes.h"
+#include "platform/image/picture.h"
 
 namespace desktop {
 
@@ -90,6 +91,10 @@ struct Answers {
   std::uint64_t window = 0;
   std::int64_t silentMs = 0;
 };
+// How much of a launch's standard output and error its file keeps: the
+// first half of this as it comes, and the last half once the output is
+// over, with a line between that tells how much was left out.
+inline constexpr std::size_t kOutputKept = 1 << 20;
 
 // Where a key pressed now would go.
 struct KeyTarget {
@@ -223,6 +228,26 @@ class Desktop {
   // launched. A process started before, another user's, or another
   // instance's is none of theirs. True where the system cannot tell.
   virtual bool ClaimedByRun(std::uint32_t /*processId*/) { return true; }
+
+  // A picture of the whole screen (window 0) or of one top-level window, as
+  // the window system shows it now: a box the system shows over a program
+  // is in it. Where the system gives none, the picture says why.
+  virtual image::Picture Capture(Handle /*window*/) {
+    image::Picture none;
+    none.unavailable = "снимок экрана здесь недоступен";
+    return none;
+  }
+  // The screen as a launch's program was seen to crash: where the desktop
+  // closed a box that the system showed for the crash, the picture taken
+  // just before it did; else the screen now.
+  virtual image::Picture CrashPicture(std::uint32_t /*launched*/) { return Capture(0); }
+  // The standard output and error of the next launch go to the file named
+  // (in UTF-8), kOutputKept bytes of them at most; empty: to the null
+  // device, as without it. False where the system cannot keep them.
+  virtual bool OutputOfNextLaunch(const std::string& /*file*/) { return false; }
+  // The core file or minidump that the system's own settings made of a
+  // launch's program that crashed, in UTF-8; empty when none is known.
+  virtual std::string DumpOf(std::uint32_t /*launched*/) { return {}; }
 };
 
 // The desktop of the system the program runs on, on the window system the

@@ -55,6 +55,10 @@ class ForwardingDesktop : public Desktop {
   }
   void RunBegins() override { inner_.RunBegins(); }
   bool ClaimedByRun(std::uint32_t processId) override { return inner_.ClaimedByRun(processId); }
+  image::Picture Capture(Handle window) override { return inner_.Capture(window); }
+  image::Picture CrashPicture(std::uint32_t launched) override { return inner_.CrashPicture(launched); }
+  bool OutputOfNextLaunch(const std::string& file) override { return inner_.OutputOfNextLaunch(file); }
+  std::string DumpOf(std::uint32_t launched) override { return inner_.DumpOf(launched); }
 
  private:
   Desktop& inner_;

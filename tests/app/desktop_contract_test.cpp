@@ -4,8 +4,10 @@
 // them while a later window of an earlier launch comes up; its life ends
 // with the polite close; the stop chord ends the run while another program
 // has the focus; the window is at its place, and a key aimed at it is
-// withheld. The programs are the key-logging fixture of each kind and a
-// shell, all copied under names of this test run's own.
+// withheld; a crash leaves the picture that the kind takes, or a line
+// saying there is none. The programs are the key-logging fixture of each
+// kind, a shell and a crasher, all copied under names of this test run's
+// own.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,6 +28,7 @@
 #include "file_bytes.h"
 #include "headless_sway.h"
 #include "journal_events.h"
+#include "png_read.h"
 #include "proc_scan.h"
 #include "scripted_program.h"
 #include "sway_views.h"
@@ -59,6 +62,10 @@ class DesktopOfKind {
   virtual std::optional<Place> WindowOf(pid_t pid) = 0;
   // The program's window given the keyboard, as a click on it would.
   virtual void Focus(pid_t pid) = 0;
+  // The screen's size as a crash's picture has it; nothing where the kind
+  // takes none, and then what the journal's line says.
+  virtual std::optional<Place> Screen() const = 0;
+  virtual const char* NoPicture() const { return nullptr; }
 };
 
 class X11Desktop : public DesktopOfKind {
@@ -84,6 +91,7 @@ class X11Desktop : public DesktopOfKind {
     return place;
   }
   void Focus(pid_t pid) override { FocusWindow(Window(pid)); }
+  std::optional<Place> Screen() const override { return Place{0, 0, 1024, 768}; }
 
  private:
   static std::string Window(pid_t pid) {
@@ -115,6 +123,8 @@ class WaylandDesktop : public DesktopOfKind {
     return Place{rect["x"], rect["y"], rect["width"], rect["height"]};
   }
   void Focus(pid_t pid) override { sway_.Message({"[pid=" + std::to_string(pid) + "] focus"}); }
+  std::optional<Place> Screen() const override { return std::nullopt; }
+  const char* NoPicture() const override { return "Wayland"; }
 
  private:
   OrphansReaped reaped_;
@@ -331,6 +341,41 @@ TEST_P(DesktopContract, TheWindowIsAtItsPlaceAndAKeyAimedAtItIsWithheld) {
   EXPECT_EQ(LoggedKeys("only"), logged) << "no key reached the program while the window had the keyboard";
   app->Signal(SIGTERM);
   EXPECT_TRUE(app->WaitExit(15000).has_value());
+}
+
+// With --artifacts, a crash leaves a picture of the screen where the kind
+// takes one (X11: the X server's, of its size), and where it takes none
+// (Wayland), the journal's picture line says so and no PNG is left.
+TEST_P(DesktopContract, ACrashLeavesThePictureTheKindTakesOrSaysThereIsNone) {
+  const std::string crasher = Own(CRASHER_EXE, "crasher");
+  WriteBytes(work / "L", "1\r\n" + (work / crasher).string() + "\r\nAB\r\n\r\n\r\n" + crasher + "\r\n");
+  Start({"--seed", "7", "--artifacts", (work / "A").string()});
+  std::vector<QJsonObject> pictures;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        pictures = EventsNamed(Journal(), "picture");
+        return !pictures.empty();
+      },
+      20000))
+      << Err();
+  app->Signal(SIGTERM);
+  EXPECT_TRUE(app->WaitExit(15000).has_value());
+  EXPECT_EQ(pictures[0]["why"], "crash");
+  EXPECT_EQ(pictures[0]["slot"], 1);
+  if (const auto screen = desktop->Screen()) {
+    ASSERT_TRUE(pictures[0]["file"].isString()) << pictures[0]["error"].toString().toStdString();
+    const DecodedPng png = DecodePng(pictures[0]["file"].toString().toStdString());
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.width, screen->width);
+    EXPECT_EQ(png.height, screen->height);
+  } else {
+    EXPECT_FALSE(pictures[0]["file"].isString()) << "no picture on this kind";
+    EXPECT_NE(pictures[0]["error"].toString().toStdString().find(desktop->NoPicture()), std::string::npos)
+        << pictures[0]["error"].toString().toStdString();
+    for (const auto& kept : fs::directory_iterator(work / "A")) {
+      EXPECT_NE(kept.path().extension(), ".png") << kept.path();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DesktopContract, testing::ValuesIn(kKinds),

@@ -83,6 +83,8 @@ TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
   EXPECT_EQ(got.killHung, want.killHung);
   EXPECT_EQ(got.relaunchAfterCrash, want.relaunchAfterCrash);
   EXPECT_EQ(got.stopAfterFailures, want.stopAfterFailures);
+  EXPECT_EQ(got.artifacts, want.artifacts);
+  EXPECT_EQ(got.screenshotEvery, want.screenshotEvery);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,6 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"CloseWaitNegative", {"--close-wait", "-5"}, {}, "«--close-wait»"},
         OptionCase{"FromJournalWithCloseWait", {"--from-journal", "J", "--junit", "X", "--close-wait", "5"}, {},
                    "«--close-wait» не сочетается"},
+        // The artifacts' folder, and the pictures all through a run, which need it.
+        OptionCase{"Artifacts", {"--artifacts", "Снимки"}, With([](RunOptions& o) { o.artifacts = "Снимки"; })},
+        OptionCase{"ScreenshotsEverySecond", {"--artifacts", "A", "--screenshot-every", "1"},
+                   With([](RunOptions& o) { o.artifacts = "A", o.screenshotEvery = 1u; })},
+        OptionCase{"ScreenshotsEveryHour", {"--screenshot-every=3600", "--artifacts=A"},
+                   With([](RunOptions& o) { o.artifacts = "A", o.screenshotEvery = 3600u; })},
+        OptionCase{"ScreenshotsWithoutArtifacts", {"--screenshot-every", "5"}, {},
+                   "«--screenshot-every»: нужен --artifacts КАТАЛОГ"},
+        OptionCase{"ScreenshotsNever", {"--artifacts", "A", "--screenshot-every", "0"}, {},
+                   "«--screenshot-every»: '0' не число секунд от 1 до 3600"},
+        OptionCase{"ScreenshotsTooSeldom", {"--artifacts", "A", "--screenshot-every", "3601"}, {}, "от 1 до 3600"},
+        OptionCase{"ScreenshotsInMinutes", {"--artifacts", "A", "--screenshot-every", "1m"}, {}, "«--screenshot-every»"},
+        OptionCase{"EmptyArtifacts", {"--artifacts="}, {}, "«--artifacts»: пустое имя файла"},
+        OptionCase{"FromJournalWithArtifacts", {"--from-journal", "J", "--html", "H", "--artifacts", "A"}, {},
+                   "«--artifacts» не сочетается"},
         OptionCase{"EmptyJournal", {"--journal="}, {}, "«--journal»: пустое имя файла"},
         OptionCase{"EmptyReport", {"--report", ""}, {}, "«--report»: пустое имя файла"},
         OptionCase{"EmptyList", {"--list="}, {}, "«--list»"},

@@ -1,8 +1,8 @@
 // The real program watching whether its programs answer, under an X server
 // of the test's own: a program that stops answering _NET_WM_PING at a key
 // is journaled as hung within --hang-after and a second, is a failure of
-// its own in JUnit and on the HTML timeline, and ends the run with status
-// 3; the same program answering again is journaled as answered; with
+// its own in JUnit and on the HTML timeline, leaves a picture of its window
+// that both reports show, and ends the run with status 3; the same program answering again is journaled as answered; with
 // --kill-hung its life ends at once and it is launched again; a program
 // that lists no ping is not watched. A crashing program is launched again
 // at the next tick with --relaunch-after-crash, and --stop-after-failures
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "png_read.h"
 #include "report_consumers.h"
 #include "scripted_app.h"
 #include "wait_for.h"
@@ -44,8 +45,8 @@ class ScriptedHangs : public ScriptedAppTest {
 TEST_F(ScriptedHangs, AProgramThatStopsAnsweringIsAHangInTheJournalJunitAndHtml) {
   WriteList({Copy(XHANG_EXE, "xhang")});
   auto app = Start({"--list", "L", "--minutes", "1", "--delay", "0", "--start", "--journal", "J", "--junit",
-                    "run.xml", "--html", "run.html", "--hang-after", "2", "--quit-at-end"});
-  ASSERT_TRUE(WaitFor([&] { return Count("hang") >= 1; }, 20000)) << Err();
+                    "run.xml", "--html", "run.html", "--hang-after", "2", "--artifacts", "A", "--quit-at-end"});
+  ASSERT_TRUE(WaitFor([&] { return Count("hang") >= 1 && Count("picture") >= 1; }, 20000)) << Err();
   const auto pid = static_cast<pid_t>(EventsNamed(ReadProgramJournal(work / "J"), "launch").at(0)["pid"].toInt());
   EXPECT_EQ(kill(pid, 0), 0) << "without --kill-hung the hung program lives on";
   Keys("ctrl+shift+Pause");
@@ -72,6 +73,21 @@ TEST_F(ScriptedHangs, AProgramThatStopsAnsweringIsAHangInTheJournalJunitAndHtml)
   EXPECT_LE(hang["ms"].toInteger() - hang["since"].toInteger(), 3000 + 300) << "within --hang-after and a second";
   EXPECT_TRUE(EventsNamed(journal, "answered").empty());
 
+  // The hung window's picture, of its own size, taken at the next tick.
+  const auto pictures = EventsNamed(journal, "picture");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0]["why"], "hang");
+  EXPECT_EQ(pictures[0]["slot"], 1);
+  EXPECT_EQ(pictures[0]["handle"], launch["result"]);
+  EXPECT_LE(pictures[0]["ms"].toInteger() - hang["ms"].toInteger(), 400);
+  const std::string file = pictures[0]["file"].toString().toStdString();
+  ASSERT_FALSE(file.empty()) << pictures[0]["error"].toString().toStdString();
+  EXPECT_TRUE(file.ends_with("-slot01-life1-hang.png")) << file;
+  const DecodedPng png = DecodePng(file);
+  ASSERT_TRUE(png.ok) << png.error;
+  EXPECT_EQ(png.width, 300) << "the window's size, not the screen's";
+  EXPECT_EQ(png.height, 200);
+
   const auto junit = rc::JunitAsRead(work / "run.xml");
   ASSERT_FALSE(junit.contains("error")) << junit["error"];
   const auto& suite = junit["suites"][0];
@@ -81,12 +97,17 @@ TEST_F(ScriptedHangs, AProgramThatStopsAnsweringIsAHangInTheJournalJunitAndHtml)
   EXPECT_EQ(result["kind"], "failure");
   EXPECT_EQ(result["type"], "hang");
   EXPECT_EQ(result["message"].get<std::string>().rfind("зависла: окно 0x", 0), 0u) << result["message"];
+  EXPECT_NE(suite["cases"][0]["system_out"].get<std::string>().find("[[ATTACHMENT|" + file + "]]"), std::string::npos)
+      << suite["cases"][0]["system_out"];
 
   const auto html = rc::HtmlAsRead(work / "run.html");
   ASSERT_FALSE(html.contains("error")) << html["error"];
   ASSERT_EQ(html["svgs"][0]["hangs"].size(), 1u) << "a band on the program's row";
   EXPECT_GE(html["svgs"][0]["hang_lengths"][0].get<int>(), 2000) << "as long as the silence, to the run's end";
   EXPECT_NE(html["svgs"][0]["hangs"][0].get<std::string>().find("не ответило"), std::string::npos);
+  std::size_t inlined = 0;
+  for (const auto& image : html["images"]) inlined += image["where"] == "failure" && image["inlined"] == true;
+  EXPECT_EQ(inlined, 1u) << "the hung window's picture beside the hang: " << html["images"].dump();
 }
 
 TEST_F(ScriptedHangs, AProgramThatAnswersAgainIsJournaledAsAnsweredAndStillCounts) {

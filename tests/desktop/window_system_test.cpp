@@ -4,7 +4,7 @@
 // server: where the server cannot name the focused window's process, the
 // toolkit's word tells whether the simulator's own window has the
 // keyboard; the own window's place, the server's limits and the kind's
-// name are passed on as they are.
+// name are passed on as they are, and its pictures are the kind's.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include "platform/desktop/linux/linux_desktop.h"
 #include "platform/desktop/linux/window_system_choice.h"
 #include "platform/desktop/linux/window_systems.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -85,6 +86,32 @@ TEST(WindowSystemKinds, EachNamesItsQtPlatform) {
   EXPECT_EQ(KindNamed("none")->problem(""), "");
   const auto key = KindNamed("none")->stopKey([] {});
   EXPECT_NE(key->Grab(), "") << "no stop key without a display";
+}
+
+// The desktop pictures the screen as the kind chosen does, whatever else
+// the environment names: with this Xvfb as DISPLAY (as XWayland's would be
+// beside a compositor), the x11 desktop has its screen, and the wayland
+// and display-less ones take none and say so.
+TEST(WindowSystemKinds, TheDesktopPicturesAsItsKindDoesNotAsTheEnvironmentNames) {
+  using desktop::linux_impl::KindNamed;
+  XvfbServer x{{"-screen", "0", "640x480x24"}};
+  struct Case {
+    const char* kind;
+    const char* why;  // in the line of a kind that takes none
+  };
+  for (const Case& c : {Case{"x11", nullptr}, Case{"wayland", "Wayland"}, Case{"none", "нет дисплея"}}) {
+    SCOPED_TRACE(c.kind);
+    desktop::LinuxDesktop desktop(KindNamed("none")->open().server, c.kind);
+    const image::Picture screen = desktop.Capture(0);
+    if (!c.why) {
+      ASSERT_TRUE(screen.Taken()) << screen.unavailable;
+      EXPECT_EQ(screen.width, 640);
+      EXPECT_EQ(screen.height, 480);
+    } else {
+      EXPECT_FALSE(screen.Taken());
+      EXPECT_NE(screen.unavailable.find(c.why), std::string::npos) << screen.unavailable;
+    }
+  }
 }
 
 // A display server that tells what it is told, and whatever focus the test gives.

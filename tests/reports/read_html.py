@@ -3,10 +3,14 @@
 # its timelines hold: per SVG, the rows (g.row) with their slots, the crash
 # marks with their tooltips, the failed launch marks, the lives, pauses and
 # withheld ticks, the sample strips (g.use) with their data and the number
-# of points of each line, the limit marks with their tooltips, the hang bands with
-# their tooltips and lengths; and anything that would reach outside the page: scripts,
-# links, sources, style urls other than the page's own fragments. Each SVG
-# is also read as XML on its own, so that it can be taken out of the page.
+# of points of each line, the limit marks with their tooltips, the hang bands
+# with their tooltips and lengths; the pictures
+# (img) with their alt texts, whether their data is inlined, and whether
+# they are beside a failure or in the strip of pictures; the links to local
+# files; and anything that would reach outside the page: scripts, links,
+# sources, style urls other than the page's own fragments and data. Each
+# SVG is also read as XML on its own, so that it can be taken out of the
+# page.
 import json
 import re
 import sys
@@ -23,6 +27,8 @@ class Report(HTMLParser):
         self.stack = []  # (tag, classes) of the open elements
         self.title_of = None  # the mark whose <title> is being read
         self.in_page_title = False
+        self.images = []
+        self.file_links = []
 
     def classes(self, attrs):
         return (dict(attrs).get("class") or "").split()
@@ -32,11 +38,24 @@ class Report(HTMLParser):
         for name, value in attrs:
             if value is None:
                 continue
+            if name == "src" and tag == "img" and value.startswith("data:image/png;base64,"):
+                continue
+            if name == "href" and tag == "a" and value.startswith("file://"):
+                self.file_links.append(value)
+                continue
             if name in ("src", "href", "xlink:href", "action", "poster") and not value.startswith("#"):
                 self.outside.append(f"{tag} {name}={value}")
             if name == "style" and re.search(r"url\((?!#)", value):
                 self.outside.append(f"{tag} style={value}")
-        if tag == "script" or (tag == "link") or tag in ("iframe", "img", "object", "embed"):
+        if tag == "img":
+            src = a.get("src") or ""
+            where = "failure" if any("failure" in c for _, c in self.stack) else (
+                "strip" if any("strip" in c for _, c in self.stack) else "elsewhere")
+            self.images.append({"alt": a.get("alt"), "inlined": src.startswith("data:image/png;base64,"),
+                                "bytes": len(src), "where": where})
+            if not src.startswith("data:image/png;base64,"):
+                self.outside.append(tag)
+        elif tag == "script" or (tag == "link") or tag in ("iframe", "object", "embed"):
             self.outside.append(tag)
         cls = self.classes(attrs)
         if tag == "svg" and "timeline" in cls:
@@ -110,5 +129,5 @@ for svg in re.findall(r"<svg\b.*?</svg>", text, re.DOTALL):
         svg_xml.append("ok")
     except ElementTree.ParseError as e:
         svg_xml.append(str(e))
-print(json.dumps({"title": report.page_title, "svgs": report.svgs, "svg_xml": svg_xml, "outside": report.outside},
-                 ensure_ascii=False))
+print(json.dumps({"title": report.page_title, "svgs": report.svgs, "svg_xml": svg_xml, "outside": report.outside,
+                  "images": report.images, "file_links": report.file_links}, ensure_ascii=False))

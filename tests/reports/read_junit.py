@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Reads a JUnit XML file with junitparser, as a CI system's reader does, and
 # prints what it found as JSON: each suite with its counts, properties and
-# system-out, each case with its properties and results. A file that is no well-formed XML
+# system-out, each case with its properties, its results and its own
+# system-out and system-err. A file that is no well-formed XML
 # fails here with the parser's message.
 import json
 import sys
@@ -33,6 +34,8 @@ def suite_of(suite):
                 "classname": case.classname,
                 "time": case.time,
                 "properties": [[p.name, p.value] for p in (case.child(Properties) or [])],
+                "system_out": case.system_out,
+                "system_err": case.system_err,
                 "results": [
                     {"kind": type(r).__name__.lower(), "message": r.message, "type": r.type, "text": r.text}
                     for r in case.result

@@ -18,6 +18,7 @@
 #include "platform/text/cp1251.h"
 #include "started_program.h"
 #include "wait_for.h"
+#include "wic_read.h"
 #include "win_processes.h"
 
 namespace {
@@ -263,13 +264,15 @@ TEST_F(ScriptedExe, AGrowingProgramIsSampledAndItsMemoryLimitFailsTheRun) {
 }
 
 // A window that stops pumping its messages at a key is a hang, found by
-// WM_NULL with SMTO_ABORTIFHUNG, and its answer after the sleep ends it.
+// WM_NULL with SMTO_ABORTIFHUNG, pictured from the screen (it would never
+// draw itself), and its answer after the sleep ends it.
 TEST_F(ScriptedExe, AWindowThatStopsPumpingIsAHangAndItsAnswerIsJournaled) {
   fs::copy_file(WIN_HANG_EXE, work / hanger, fs::copy_options::overwrite_existing);
   SetEnvironmentVariableW(L"WINHANG_FOR_MS", L"5000");
   WriteList((work / hanger).string(), hanger);
   HANDLE program = Start({"--list", "L.sps", "--minutes", "1", "--delay", "0", "--start", "--journal", "J.jsonl",
-                          "--junit", "X.xml", "--html", "H.html", "--hang-after", "2", "--quit-at-end"});
+                          "--junit", "X.xml", "--html", "H.html", "--hang-after", "2", "--artifacts", "A",
+                          "--quit-at-end"});
   ASSERT_NE(program, nullptr);
   const bool answered = WaitFor([&] { return !Events("answered").empty(); }, 30000);
   if (HWND form = FormOf(GetProcessId(program))) PostMessageW(form, WM_CLOSE, 0, 0);
@@ -286,10 +289,57 @@ TEST_F(ScriptedExe, AWindowThatStopsPumpingIsAHangAndItsAnswerIsJournaled) {
   EXPECT_GE(found, 2000);
   EXPECT_LE(found, 3000 + 500) << "within --hang-after and a second";
   EXPECT_GE(*Events("answered")[0].Integer("lasted_ms"), 3500) << "about the 5 s it slept";
+  const auto pictures = Events("picture");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(*pictures[0].Text("why"), "hang");
+  ASSERT_NE(pictures[0].Text("file"), nullptr) << (pictures[0].Text("error") ? *pictures[0].Text("error") : "");
+  const std::string file = *pictures[0].Text("file");
+  const WicDecoded png = DecodeWithWic(ReadBytes(file));
+  ASSERT_TRUE(png.ok) << png.error;
+  EXPECT_EQ(png.width, 300u) << "the hung window's own size";
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_LE(*pictures[0].Integer("ms") - *hangs[0].Integer("ms"), 1000) << "taken at the tick after the hang";
   const std::string junit = ReadBytes(work / "X.xml");
   EXPECT_NE(junit.find("type=\"hang\">"), std::string::npos) << junit;
+  EXPECT_NE(junit.find("[[ATTACHMENT|" + file + "]]"), std::string::npos) << junit;
   const std::string html = ReadBytes(work / "H.html");
   EXPECT_NE(html.find("<rect class=\"hang\""), std::string::npos);
+  EXPECT_NE(html.find("alt=\"окно при зависании\""), std::string::npos);
+// With --artifacts, the crash's picture is of the screen as the crash was
+// seen, the debugger's box on it: a PNG of the screen's size that WIC reads,
+// named in the journal, inlined in the HTML and linked from the JUnit
+// failure's case.
+TEST_F(ScriptedExe, ACrashLeavesAPictureOfTheScreenThatTheReportsShowAndLink) {
+  fs::copy_file(WIN_CRASH_EXE, work / crasher, fs::copy_options::overwrite_existing);
+  SetEnvironmentVariableW(L"WINCRASH_KIND", L"access");
+  WriteList((work / crasher).string(), crasher);
+  HANDLE program = Start({"--list", "L.sps", "--minutes", "1", "--delay", "0", "--start", "--journal", "J.jsonl",
+                          "--junit", "X.xml", "--html", "H.html", "--artifacts", "A", "--quit-at-end"});
+  ASSERT_NE(program, nullptr);
+  const bool pictured = WaitFor([&] { return !Events("picture").empty(); }, 30000);
+  for (const auto& launch : Events("launch")) crashedPids.push_back(static_cast<DWORD>(launch.Integer("pid").value_or(0)));
+  if (HWND form = FormOf(GetProcessId(program))) PostMessageW(form, WM_CLOSE, 0, 0);
+  const Ended ended = Finish(program);
+  ASSERT_TRUE(pictured) << "the crash's picture is journaled";
+  EXPECT_EQ(ended.status, 3u) << ended.err;
+
+  const auto pictures = Events("picture");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(*pictures[0].Text("why"), "crash");
+  EXPECT_EQ(pictures[0].Integer("slot"), 1);
+  ASSERT_NE(pictures[0].Text("file"), nullptr) << (pictures[0].Text("error") ? *pictures[0].Text("error") : "");
+  const std::string file = *pictures[0].Text("file");
+  EXPECT_EQ(fs::path(file).parent_path(), work / "A");
+  const WicDecoded png = DecodeWithWic(ReadBytes(file));
+  ASSERT_TRUE(png.ok) << png.error;
+  EXPECT_EQ(static_cast<int>(png.width), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(static_cast<int>(png.height), GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(pictures[0].Integer("width"), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(Events("launch").at(0).Text("output"), nullptr) << "Windows keeps no output of a launch here";
+
+  const std::string junit = ReadBytes(work / "X.xml");
+  EXPECT_NE(junit.find("<system-out>[[ATTACHMENT|" + file + "]]"), std::string::npos) << junit;
+  EXPECT_NE(ReadBytes(work / "H.html").find("<img src=\"data:image/png;base64,"), std::string::npos);
 }
 
 // How a scripted run tells its script what went wrong.

@@ -73,13 +73,18 @@ bool IsUrl(const std::string& name) {
 }
 
 // Starts the program detached.
-Opened Spawn(const std::string& program, const std::vector<std::string>& args, char* const* environment) {
+Opened Spawn(const std::string& program, const std::vector<std::string>& args, char* const* environment,
+             int output) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   for (int fd = 0; fd <= 2; ++fd) {
-    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    if (fd > 0 && output >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, output, fd);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    }
   }
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -136,10 +141,10 @@ OpeningPlan PlanOpening(const std::string& file) {
   return HandlerFor(file);
 }
 
-Opened OpenFile(const std::string& file, char* const* environment) {
+Opened OpenFile(const std::string& file, char* const* environment, int output) {
   const OpeningPlan plan = PlanOpening(file);
   if (plan.program.empty()) return Opened{0, plan.failure};
-  return Spawn(plan.program, plan.arguments, environment);
+  return Spawn(plan.program, plan.arguments, environment, output);
 }
 
 }  // namespace desktop::linux_impl

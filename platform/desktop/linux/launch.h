@@ -33,6 +33,7 @@ OpeningPlan PlanOpening(const std::string& file);
 // ever sees the name, and it is never taken for an option. The started
 // program leads a session of its own, its standard streams on /dev/null and
 // no descriptor inherited, with the environment given; the caller reaps it.
-Opened OpenFile(const std::string& file, char* const* environment);
+// Given an output descriptor, its standard output and error go there.
+Opened OpenFile(const std::string& file, char* const* environment, int output = -1);
 
 }  // namespace desktop::linux_impl

@@ -6,10 +6,13 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/desktop/linux/core_files.h"
 #include "platform/desktop/linux/instance_mark.h"
 #include "platform/desktop/linux/launch.h"
 #include "platform/desktop/linux/marked_processes.h"
@@ -34,6 +37,12 @@ unsigned long long BootTicksNow() {
          static_cast<unsigned long long>(now.tv_nsec) / (1000000000ULL / hz);
 }
 
+// The pictures of the kind named; none for a name of no kind.
+std::unique_ptr<linux_impl::ScreenCapture> PicturesOf(const std::string& kind) {
+  if (const linux_impl::WindowSystemKind* row = linux_impl::KindNamed(kind)) return row->capture();
+  return linux_impl::NoPictures("снимок экрана недоступен: оконная система \"" + kind + "\" не известна");
+}
+
 }  // namespace
 
 // The kind's server is opened before the first launch: a seat may gain its
@@ -46,7 +55,11 @@ LinuxDesktop::LinuxDesktop() : LinuxDesktop(nullptr, linux_impl::ChosenKind().na
 }
 
 LinuxDesktop::LinuxDesktop(std::unique_ptr<linux_impl::DisplayServer> server, std::string kind)
-    : server_(std::move(server)), kind_(std::move(kind)), self_(getpid()), mark_(linux_impl::NewMark()) {}
+    : server_(std::move(server)),
+      kind_(std::move(kind)),
+      self_(getpid()),
+      mark_(linux_impl::NewMark()),
+      capture_(PicturesOf(kind_)) {}
 
 // The file system holds names in UTF-8.
 std::uint32_t LinuxDesktop::Launch(const std::string& file) {
@@ -64,10 +77,14 @@ std::uint32_t LinuxDesktop::Launch(const std::string& file) {
   environment.push_back(mark.data());
   environment.push_back(number.data());
   environment.push_back(nullptr);
-  const auto opened = linux_impl::OpenFile(cp1251::ToUtf8(file), environment.data());
+  linux_impl::UniqueFd output;
+  if (!nextOutput_.empty()) output = output_.Keep(std::exchange(nextOutput_, std::string()));
+  const auto opened = linux_impl::OpenFile(cp1251::ToUtf8(file), environment.data(), output.Get());
+  output.Reset();
   if (opened.pid <= 0) return opened.failure;
   const std::uint32_t launch = launches_.Add(opened.pid);
   if (launch == 0) return launch;
+  RememberStart(launch, opened.pid);
   lastLaunch_ = launch;
   // The program leads a session of its own, and whatever it starts stays in
   // it; its number is not given out again while the launch is watched.
@@ -274,5 +291,43 @@ bool LinuxDesktop::ClaimedByRun(std::uint32_t processId) {
 }
 
 std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<LinuxDesktop>(); }
+
+}  // namespace desktop
+
+namespace desktop {
+
+image::Picture LinuxDesktop::Capture(Handle window) { return capture_->Take(static_cast<unsigned long>(window)); }
+
+bool LinuxDesktop::OutputOfNextLaunch(const std::string& file) {
+  nextOutput_ = file;
+  return !file.empty();
+}
+
+// The program's executable and working folder, read as it starts; the
+// oldest are let go, as a core file is looked for only at a crash.
+void LinuxDesktop::RememberStart(std::uint32_t launch, pid_t pid) {
+  constexpr std::size_t kKept = 256;
+  std::error_code error;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  Started started;
+  started.executable = std::filesystem::read_symlink(proc + "/exe", error).string();
+  started.directory = std::filesystem::read_symlink(proc + "/cwd", error).string();
+  if (started.directory.empty()) started.directory = std::filesystem::current_path(error).string();
+  if (started_.size() >= kKept) started_.erase(started_.begin());
+  started_[launch] = std::move(started);
+}
+
+std::string LinuxDesktop::DumpOf(std::uint32_t launched) {
+  const auto info = launches_.Find(launched);
+  const auto it = started_.find(launched);
+  if (!info || !info->ended || !info->status.signaled || it == started_.end()) return {};
+  linux_impl::CrashedProgram program;
+  program.pid = info->pid;
+  program.uid = getuid();
+  program.executable = it->second.executable;
+  program.name = std::filesystem::path(program.executable).filename().string().substr(0, 15);
+  program.directory = it->second.directory;
+  return linux_impl::CoreFileOf(program, linux_impl::SystemCorePattern()).string();
+}
 
 }  // namespace desktop

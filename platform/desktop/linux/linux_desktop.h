@@ -17,7 +17,9 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/linux/instance_mark.h"
 #include "platform/desktop/linux/launches.h"
+#include "platform/desktop/linux/output_keeper.h"
 #include "platform/desktop/linux/resource_use.h"
+#include "platform/desktop/linux/screen_capture.h"
 #include "platform/desktop/linux/unique_fd.h"
 #include "platform/desktop/linux/display_server.h"
 #include "platform/desktop/snapshot_store.h"
@@ -29,7 +31,8 @@ class LinuxDesktop : public Desktop {
   // On the display server of the window system chosen; throws NoDesktop
   // when it cannot be opened.
   LinuxDesktop();
-  // On the server given, for the desktop's whole life.
+  // On the server given, for the desktop's whole life; its pictures are
+  // taken as the kind named takes them.
   LinuxDesktop(std::unique_ptr<linux_impl::DisplayServer> server, std::string kind);
 
   // The launch result is a launch number, never a process identifier, so
@@ -84,6 +87,13 @@ class LinuxDesktop : public Desktop {
   // after the first run began. A process whose environment may not be read
   // is none of theirs.
   bool ClaimedByRun(std::uint32_t processId) override;
+  // As the kind of window system chosen pictures it: the X server's image
+  // of the screen or the window on X11; none on Wayland, which says so.
+  image::Picture Capture(Handle window) override;
+  // Through a pipe that a thread of the desktop's own reads into the file.
+  bool OutputOfNextLaunch(const std::string& file) override;
+  // As core_files.h finds it, for a launch whose program ended by a signal.
+  std::string DumpOf(std::uint32_t launched) override;
 
   // The environment variable of the mark, and this desktop's mark: unique
   // to it among all desktops of this system since it booted.
@@ -110,6 +120,7 @@ class LinuxDesktop : public Desktop {
   // The launch whose session the process is in, remembered for the process
   // last asked about until the next launch.
   std::uint32_t LaunchWith(pid_t pid);
+  void RememberStart(std::uint32_t launch, pid_t pid);
 
   std::unique_ptr<linux_impl::DisplayServer> server_;
   std::string kind_;
@@ -131,9 +142,19 @@ class LinuxDesktop : public Desktop {
   std::condition_variable pauseCut_;
   bool pausesCut_ = false;
   std::string mark_;
-  std::optional<unsigned long long> firstRunBegan_;
+  std::optional<unsigned long long> firstRunBegan_;  // in clock ticks since the system booted
   std::mutex samplerMutex_;
-  linux_impl::SessionSampler sessionSampler_;  // in clock ticks since the system booted
+  linux_impl::SessionSampler sessionSampler_;
+  std::unique_ptr<linux_impl::ScreenCapture> capture_;  // the kind's
+  linux_impl::OutputKeeper output_;
+  std::string nextOutput_;  // where the next launch's output goes; empty: the null device
+  // What a core file of a launch's program would be named by: its
+  // executable and working folder, as they were at its launch.
+  struct Started {
+    std::string executable;
+    std::string directory;
+  };
+  std::map<std::uint32_t, Started> started_;
 };
 
 }  // namespace desktop

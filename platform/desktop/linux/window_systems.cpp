@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/desktop/linux/wayland/wayland_server.h"
+#include "platform/desktop/linux/x11/x11_capture.h"
 #include "platform/desktop/linux/x11/x11_display.h"
 #include "platform/desktop/linux/x11/x11_stop_key.h"
 
@@ -87,6 +88,17 @@ std::unique_ptr<StopKey> WaylandKey(StopKey::Pressed pressed) {
 
 std::unique_ptr<StopKey> NoKey(StopKey::Pressed) { return StopKeyNotHad("нет дисплея"); }
 
+std::unique_ptr<ScreenCapture> X11Pictures() { return std::make_unique<X11Capture>(); }
+
+// None on Wayland: GNOME's and KDE's compositors give an ordinary client
+// no picture of the screen, and the X server of a compositor's X clients
+// holds only their windows, so it is not asked.
+std::unique_ptr<ScreenCapture> WaylandPictures() {
+  return NoPictures("снимок экрана на Wayland не делается: композитор не дает его программе");
+}
+
+std::unique_ptr<ScreenCapture> NoScreen() { return NoPictures("снимок экрана недоступен: нет дисплея"); }
+
 class NotHad : public StopKey {
  public:
   explicit NotHad(std::string reason) : reason_(std::move(reason)) {}
@@ -99,9 +111,9 @@ class NotHad : public StopKey {
 
 // Qt's offscreen platform needs no display.
 const WindowSystemKind kKinds[] = {
-    {"x11", "xcb", XProblem, OpenX11, X11Key},
-    {"wayland", "wayland", WaylandProblem, OpenWayland, WaylandKey},
-    {"none", "offscreen", NoProblem, OpenNone, NoKey},
+    {"x11", "xcb", XProblem, OpenX11, X11Key, X11Pictures},
+    {"wayland", "wayland", WaylandProblem, OpenWayland, WaylandKey, WaylandPictures},
+    {"none", "offscreen", NoProblem, OpenNone, NoKey, NoScreen},
 };
 
 }  // namespace

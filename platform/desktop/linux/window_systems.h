@@ -1,7 +1,8 @@
 #pragma once
 // The kinds of window system the Linux desktop works on, one row each: its
 // name, the Qt platform that puts the program's window on it, whether it
-// answers, how its display server is opened and how its stop key is made.
+// answers, how its display server is opened, how its stop key is made and
+// how its screen is pictured.
 // A new kind is one more row. Which row a run uses is chosen once as the
 // program starts (window_system_choice.h); the rest of the desktop asks
 // the row, never the kind's name.
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/desktop/linux/display_server.h"
+#include "platform/desktop/linux/screen_capture.h"
 #include "platform/desktop/stop_key.h"
 
 namespace desktop::linux_impl {
@@ -28,6 +30,9 @@ struct WindowSystemKind {
   ServerOpening (*open)();
   // Its stop key. One that cannot be had at all says why at Grab.
   std::unique_ptr<StopKey> (*stopKey)(StopKey::Pressed pressed);
+  // Its pictures of the screen and of a window, for a desktop's whole
+  // life; a kind whose server gives none says so at each.
+  std::unique_ptr<ScreenCapture> (*capture)();
 };
 
 // The kind of the name; nothing for a name of no kind.

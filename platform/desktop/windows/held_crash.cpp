@@ -80,7 +80,7 @@ bool StartedByIt(HANDLE program, const ChildProcess& child, const std::vector<st
 
 }  // namespace
 
-bool AnswerHeldCrash(Handle process, std::uint32_t processId) {
+bool AnswerHeldCrash(Handle process, std::uint32_t processId, const std::function<void()>& seen) {
   const auto program = reinterpret_cast<HANDLE>(process);
   BOOL debugged = FALSE;
   if (!CheckRemoteDebuggerPresent(program, &debugged) || !debugged) return false;
@@ -90,7 +90,10 @@ bool AnswerHeldCrash(Handle process, std::uint32_t processId) {
     if (!StartedByIt(program, child, names)) continue;
     held = true;
     // Posted, not sent: the debugger may be busy with its backtrace.
-    if (const Handle box = FirstVisibleWindowOf(child.processId)) PostMessageW(reinterpret_cast<HWND>(box), WM_CLOSE, 0, 0);
+    if (const Handle box = FirstVisibleWindowOf(child.processId)) {
+      if (seen) seen();
+      PostMessageW(reinterpret_cast<HWND>(box), WM_CLOSE, 0, 0);
+    }
   }
   return held;  // a debugger someone attached by hand holds no crash
 }

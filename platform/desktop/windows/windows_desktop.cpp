@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include "platform/text/cp1251.h"
+#include "platform/text/windows_text.h"
 
 namespace desktop {
 
@@ -56,6 +57,12 @@ std::uint32_t WindowsDesktop::Launch(const std::string& file) {
   // An identifier given out again names the new program from now on.
   if (auto it = launched_.find(id); it != launched_.end()) ::CloseHandle(reinterpret_cast<HANDLE>(it->second.process));
   launched_[id] = Launched{reinterpret_cast<Handle>(info.hProcess)};
+  wchar_t image[MAX_PATH] = {};
+  DWORD length = MAX_PATH;
+  if (QueryFullProcessImageNameW(info.hProcess, 0, image, &length)) {
+    const std::wstring path(image, length);
+    launched_[id].exeName = path.substr(path.find_last_of(L"\\/") + 1);
+  }
   // The program may take the foreground itself; failing that, its first
   // window is brought there once it shows.
   AllowSetForegroundWindow(id);
@@ -83,6 +90,7 @@ std::uint32_t WindowsDesktop::CheckLaunch(const std::string& file) {
 }
 
 void WindowsDesktop::EndLaunch(std::uint32_t launched) {
+  heldCrashSeen_.erase(launched);
   auto it = launched_.find(launched);
   if (it == launched_.end()) return;
   ::CloseHandle(reinterpret_cast<HANDLE>(it->second.process));
@@ -101,7 +109,10 @@ std::optional<LaunchFacts> WindowsDesktop::FactsOf(std::uint32_t launched) {
     facts.ended = true;
     facts.code = code;
   } else {
-    windows_impl::AnswerHeldCrash(it->second.process, launched);
+    // The box is in the picture of the crash, taken as it is first seen.
+    windows_impl::AnswerHeldCrash(it->second.process, launched, [&] {
+      if (heldCrashSeen_.count(launched) == 0) heldCrashSeen_[launched] = windows_impl::CapturePicture(0);
+    });
   }
   return facts;
 }
@@ -215,5 +226,25 @@ std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<Windows
 // A launched program is no child of the program's on Windows, and nothing
 // is kept past the program's end.
 std::unique_ptr<Guardian> StartGuardian() { return nullptr; }
+
+}  // namespace desktop
+
+namespace desktop {
+
+image::Picture WindowsDesktop::Capture(Handle window) { return windows_impl::CapturePicture(window); }
+
+image::Picture WindowsDesktop::CrashPicture(std::uint32_t launched) {
+  const auto it = heldCrashSeen_.find(launched);
+  if (it == heldCrashSeen_.end()) return Capture(0);
+  image::Picture seen = std::move(it->second);
+  heldCrashSeen_.erase(it);
+  return seen;
+}
+
+std::string WindowsDesktop::DumpOf(std::uint32_t launched) {
+  const auto it = launched_.find(launched);
+  if (it == launched_.end()) return {};
+  return windows_text::Narrow(windows_impl::MinidumpOf(it->second.exeName, launched));
+}
 
 }  // namespace desktop

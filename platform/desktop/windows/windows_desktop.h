@@ -4,6 +4,7 @@
 // cross to the system as UTF-16 converted from code page 1251, whatever
 // code page the system itself uses, and come back converted to it.
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -71,6 +72,13 @@ class WindowsDesktop : public Desktop {
   // began (its creation time); Windows gives no mark of who launched it.
   bool ClaimedByRun(std::uint32_t processId) override;
   Handle OwnerWindow() const { return owner_; }
+  // BitBlt of the screen, PrintWindow of a window.
+  image::Picture Capture(Handle window) override;
+  // The screen as it was when FactsOf found the crash debugger's box, just
+  // before it closed it; else the screen now.
+  image::Picture CrashPicture(std::uint32_t launched) override;
+  // The minidump of WER's LocalDumps, where that key is set.
+  std::string DumpOf(std::uint32_t launched) override;
 
  private:
   std::mutex answersMutex_;
@@ -81,7 +89,9 @@ class WindowsDesktop : public Desktop {
   struct Launched {
     Handle process;  // kept to read how it ended
     bool stoppedByRun = false;
+    std::wstring exeName;  // its executable's file name, for its minidump
   };
+  std::map<std::uint32_t, image::Picture> heldCrashSeen_;  // by process identifier
   std::map<std::uint32_t, Launched> launched_;  // by process identifier
   std::uint64_t firstRunBegan_ = 0;  // 100 ns since 1601; 0 before the first run
   std::uint32_t lastLaunch_ = 0;     // the process launched last
@@ -104,7 +114,12 @@ std::vector<ChildProcess> ChildrenOf(std::uint32_t processId);
 // holds (it is debugged by that debugger, which it started): the
 // debugger's box is asked to close, on which the debugger ends the program
 // with the code of its exception. False when no crash debugger holds it.
-bool AnswerHeldCrash(Handle process, std::uint32_t processId);
+// Before the box is asked to close, seen is called, once.
+bool AnswerHeldCrash(Handle process, std::uint32_t processId, const std::function<void()>& seen = nullptr);
+// A picture of the screen (window 0) or of a top-level window.
+image::Picture CapturePicture(Handle window);
+// The minidump WER's LocalDumps key keeps of a crashed process; empty when none.
+std::wstring MinidumpOf(const std::wstring& exeName, std::uint32_t processId);
 // Sends WM_CLOSE to each top-level window of the process, with a bounded wait.
 void CloseWindowsOf(std::uint32_t processId);
 // The process's first visible top-level window that no other window owns; 0 when it has none.

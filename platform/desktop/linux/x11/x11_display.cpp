@@ -19,8 +19,6 @@
 namespace desktop {
 namespace {
 
-// A window that vanished while it was looked at is no failure here.
-int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
 int IgnoreIoError(Display*) { return 0; }
 
 // A keycode that carries no keysym, for a key missing from the map.
@@ -81,7 +79,7 @@ Display* X11Display::Connection() {
   spares_.clear();
   windows_.reset();
   dead_ = false;
-  XSetErrorHandler(IgnoreProtocolError);
+  linux_impl::IgnoreVanishedWindows();
   XSetIOErrorHandler(IgnoreIoError);
   display_ = XOpenDisplay(nullptr);
   if (!display_) return nullptr;

@@ -84,6 +84,8 @@ pid_t ProcessOfWindow(Display* d, unsigned long window, unsigned long clientMask
 }
 
 TopLevelWindows::TopLevelWindows(const char* display) {
+  // Its watcher reads the properties of windows that may be gone by then.
+  IgnoreVanishedWindows();
   own_ = XOpenDisplay(display);
   if (!own_) {
     lost_ = true;

@@ -18,8 +18,6 @@ namespace {
 using nlohmann::json;
 
 // A window that vanished while it was looked at is no failure here.
-int IgnoreProtocolError(Display*, XErrorEvent*) { return 0; }
-
 std::int64_t IdOf(const json& node) {
   const auto id = node.find("id");
   return id != node.end() && id->is_number_integer() ? id->get<std::int64_t>() : 0;
@@ -146,7 +144,7 @@ void SwayWindows::CloseWindowsOf(const std::vector<pid_t>& processes) {
 std::vector<std::int64_t> SwayWindows::Closable(const std::vector<std::pair<std::int64_t, unsigned long>>& xViews) {
   std::vector<std::int64_t> closable;
   if (xViews.empty() || options_.xDisplay.empty()) return closable;
-  XSetErrorHandler(IgnoreProtocolError);
+  IgnoreVanishedWindows();
   Display* d = XOpenDisplay(options_.xDisplay.c_str());
   if (!d) return closable;
   bool lost = false;
