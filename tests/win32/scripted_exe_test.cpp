@@ -305,6 +305,8 @@ TEST_F(ScriptedExe, AWindowThatStopsPumpingIsAHangAndItsAnswerIsJournaled) {
   const std::string html = ReadBytes(work / "H.html");
   EXPECT_NE(html.find("<rect class=\"hang\""), std::string::npos);
   EXPECT_NE(html.find("alt=\"окно при зависании\""), std::string::npos);
+}
+
 // With --artifacts, the crash's picture is of the screen as the crash was
 // seen, the debugger's box on it: a PNG of the screen's size that WIC reads,
 // named in the journal, inlined in the HTML and linked from the JUnit
