@@ -71,6 +71,22 @@ const OwnOption kOwnOptions[] = {
        ResourceLimits limits;
        Take(line, "limit", LimitsProblem(v, limits), line.run.limits, limits);
      }},
+    {{"hang-after"}, "S",
+     "окно, не ответившее S секунд (по умолчанию 5), зависло - сбой (код 3); 0 - не следить",
+     [](CommandLine& line, const std::string& v) {
+       std::uint32_t seconds = 0;
+       Take(line, "hang-after", HangAfterProblem(v, seconds), line.run.hangAfterS, seconds);
+     }},
+    {{"kill-hung"}, nullptr, "зависшую программу снять сразу и запустить снова, как в конце ее жизни",
+     [](CommandLine& line, const std::string&) { line.run.killHung = true; }},
+    {{"relaunch-after-crash"}, nullptr,
+     "аварийно завершившуюся программу запустить снова на следующем такте, с новой жизнью",
+     [](CommandLine& line, const std::string&) { line.run.relaunchAfterCrash = true; }},
+    {{"stop-after-failures"}, "N", "остановить работу, как \"Остановка\", после N-го сбоя",
+     [](CommandLine& line, const std::string& v) {
+       std::uint32_t count = 0;
+       Take(line, "stop-after-failures", FailureCountProblem(v, count), line.run.stopAfterFailures, count);
+     }},
     {{"start"}, nullptr, "быстрый запуск, как только окно показано",
      [](CommandLine& line, const std::string&) { line.run.start = true; }},
     {{"report"}, "ФАЙЛ", "сохранить отчет в ФАЙЛ, когда работа закончена или остановлена",
@@ -317,7 +333,7 @@ std::string HelpText(const std::string& programName) {
       "2 - неверный параметр (или два параметра называют один файл, или отчет нельзя записать туда,\n"
       "    куда он назван);\n"
       "3 - при --start запущенная программа завершилась аварийно (сигнал или ненулевой код,\n"
-      "    в том числе при закрытии), превысила предел --limit или программу не удалось запустить\n"
+      "    в том числе при закрытии), зависла, превысила предел --limit или программу не удалось запустить\n"
       "    (при --dry-run: не удалось бы);\n"
       "4 - отчет, журнал, отчет JUnit или HTML не удалось записать;\n";
 #ifdef _WIN32

@@ -7,7 +7,9 @@
 //            [--list FILE] [--minutes N] [--delay S] [--start] [--report FILE]
 //            [--quit-at-end] [--seed N] [--journal FILE] [--dry-run]
 //            [--junit FILE] [--html FILE] [--desktop x11|wayland] [--sample] [--limit LIMITS]
-//            [--close-wait MS] [--artifacts DIR [--screenshot-every S]] [Qt options]
+//            [--close-wait MS] [--artifacts DIR [--screenshot-every S]]
+//            [--hang-after S] [--kill-hung] [--relaunch-after-crash]
+//            [--stop-after-failures N] [Qt options]
 //   tessarin --from-journal FILE [--junit FILE] [--html FILE]
 #include <string>
 #include <vector>

@@ -60,6 +60,7 @@ svg.timeline { display: block; width: 100%; height: auto; font-size: 12px; }
 .crash { fill: var(--crash); stroke: #fff; stroke-width: 1.5; }
 .failed { fill: var(--failed); stroke: #fff; stroke-width: 1.2; }
 .limit { fill: #7a1fa2; stroke: #fff; stroke-width: 1.2; }
+.hang { fill: #b45309; fill-opacity: .85; stroke: #fff; stroke-width: 1; }
 .use polyline { fill: none; stroke-width: 1.3; stroke-linejoin: round; }
 .use .rss { stroke: #f08c2e; stroke-width: 3.4; stroke-opacity: .6; } .use .handles { stroke: #0f766e; }
 .use .gdi { stroke: #6d28d9; stroke-dasharray: 3 2; }
@@ -199,6 +200,7 @@ std::string Totals(const RunRecord& run) {
   total(std::to_string(t.launches), "запусков");
   total(std::to_string(t.crashes), "сбоев", t.crashes > 0);
   total(std::to_string(t.failedLaunches), "неудачных запусков", t.failedLaunches > 0);
+  if (t.hangs > 0) total(std::to_string(t.hangs), "зависаний", true);
   if (t.samples > 0 || t.limitsPassed > 0) total(std::to_string(t.limitsPassed), "сверх предела", t.limitsPassed > 0);
   total(std::to_string(t.exits), "выходов без сбоя");
   total(std::to_string(t.keys), "клавиш нажато");
@@ -219,6 +221,7 @@ std::string Legend() {
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M8 0l7 8l-7 8l-7-8z\" fill=\"#d7263d\"/></svg>сбой</span>"
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 3h12l-6 12z\" fill=\"#ee8a00\"/></svg>запуск не удался</span>"
          "<span><svg viewBox=\"0 0 16 16\"><path d=\"M2 1h12v14h-12z\" fill=\"#7a1fa2\"/></svg>сверх предела</span>"
+         "<span><i style=\"background:#b45309;opacity:.85;height:8px\"></i>зависла (не отвечала)</span>"
          "<span><i style=\"background:#f08c2e;opacity:.6;height:4px\"></i>память</span>"
          "<span><i style=\"background:#0f766e;height:2px\"></i>дескрипторы</span>" +
          swatch("--pause", "пауза после запуска") + swatch("--withheld", "такты с удержанной клавишей") +
@@ -311,6 +314,22 @@ std::string LimitTable(const RunRecord& run) {
   return out + "</tbody></table>\n" + LeftOut(run.limitsPassed.size(), kFailuresPrinted) + "</section>\n";
 }
 
+std::string HangTable(const RunRecord& run) {
+  if (run.hangs.empty()) return "";
+  std::string out =
+      "<section><h2>Зависания</h2>\n<table><thead><tr><th class=\"num\">С</th>"
+      "<th class=\"num\">Такт</th><th class=\"num\">Слот</th><th>Программа</th><th>Что</th>"
+      "<th class=\"num\">PID</th></tr></thead><tbody>\n";
+  for (std::size_t i = 0; i < run.hangs.size(); ++i) {
+    const Hang& h = run.hangs[i];
+    out += std::string("<tr") + (i >= kFailuresPrinted ? " class=\"extra\"" : "") + ">" +
+           Cell(ClockTextMs(h.sinceMs), "num") + Num(h.tick) + Cell(h.slot > 0 ? std::to_string(h.slot) : "—", "num") +
+           Cell(h.command, "cmd") + Cell(HangText(h, HangLengthMs(run, h)), "why") +
+           Cell(h.pid > 0 ? std::to_string(h.pid) : "—", "num") + "</tr>\n";
+  }
+  return out + "</tbody></table>\n" + LeftOut(run.hangs.size(), kFailuresPrinted) + "</section>\n";
+}
+
 std::string FailedLaunchTable(const RunRecord& run) {
   if (run.failedLaunches.empty()) return "";
   std::string out =
@@ -386,6 +405,16 @@ std::string FailureDetails(const RunRecord& run, std::size_t& budget) {
     }
     out += "</section>\n";
   }
+  for (std::size_t i = 0; i < run.hangs.size() && shown < kFailuresShown; ++i) {
+    const Hang& h = run.hangs[i];
+    if (h.pictures.empty()) continue;
+    ++shown;
+    out += "<section class=\"failure\"><h3>Зависание " + std::to_string(i + 1) + " · " + ClockTextMs(h.sinceMs) +
+           " · слот " + (h.slot > 0 ? std::to_string(h.slot) : "—") + " · " +
+           EscapedText(HangText(h, HangLengthMs(run, h))) + "</h3>\n";
+    for (const PictureRecord& picture : h.pictures) out += PictureHtml(picture, budget, "окно при зависании") + "\n";
+    out += "</section>\n";
+  }
   return out.empty() ? "" : "<div class=\"failures\">\n" + out + "</div>\n";
 }
 
@@ -414,18 +443,19 @@ std::string Notes(const std::vector<std::string>& notes) {
 std::string Run(const RunRecord& run, std::size_t& budget) {
   std::string out = "<section class=\"run\">\n<div class=\"head\"><h1>Прогон <span class=\"list\">" +
                     EscapedText(run.list) + "</span></h1><span class=\"verdict " +
-                    (run.totals.crashes + run.totals.limitsPassed > 0 ? "bad" : "good") + "\">" +
+                    (run.totals.crashes + run.totals.limitsPassed + run.totals.hangs > 0 ? "bad" : "good") + "\">" +
                     EscapedText(CrashesText(run.totals.crashes) +
                                 (run.totals.limitsPassed > 0
                                      ? ", сверх предела: " + std::to_string(run.totals.limitsPassed)
-                                     : "")) +
+                                     : "") +
+                                (run.totals.hangs > 0 ? ", зависаний: " + std::to_string(run.totals.hangs) : "")) +
                     "</span></div>\n";
   out += Facts(run) + Totals(run);
   // The failures' pictures have the page's budget first.
   const std::string failures = FailureDetails(run, budget);
   out += "<figure>\n" + TimelineSvg(run) + Legend() + PictureStrip(run, budget) + "</figure>\n";
   // What went wrong beside the programs; in print, side by side.
-  out += "<div class=\"tables\">\n<div class=\"column\">\n" + CrashTable(run) + LimitTable(run) + FailedLaunchTable(run) +
+  out += "<div class=\"tables\">\n<div class=\"column\">\n" + CrashTable(run) + HangTable(run) + LimitTable(run) + FailedLaunchTable(run) +
          "</div>\n<div class=\"column\">\n" + ProgramTable(run) + "</div>\n</div>\n";
   out += failures;
   out += Notes(run.notes);

@@ -230,6 +230,17 @@ class Drawing {
                    (pass.pid > 0 ? ", pid " + std::to_string(pass.pid) : "")) +
              "</path>\n";
     }
+    // A hang is a band over the time its window was silent, at least a few pixels wide.
+    for (const Hang& hang : run_.hangs) {
+      if (hang.slot != slot) continue;
+      const std::int64_t length = HangLengthMs(run_, hang);
+      const double x = X(hang.sinceMs), width = std::max(4.0, X(hang.sinceMs + length) - x);
+      out += "<rect class=\"hang\" x=\"" + Number(x) + "\" y=\"" + Number(mid - 5) + "\" width=\"" +
+             Number(width) + "\" height=\"10\" data-length-ms=\"" + std::to_string(length) + "\">" +
+             Title(HangText(hang, length) + "\nс " + ClockTextMs(hang.sinceMs) + ", найдено на такте " +
+                   std::to_string(hang.tick) + (hang.pid > 0 ? ", pid " + std::to_string(hang.pid) : "")) +
+             "</rect>\n";
+    }
     for (const FailedLaunch& launch : run_.failedLaunches) {
       if (launch.slot != slot) continue;
       const double x = X(launch.ms);

@@ -3,8 +3,9 @@
 // row (a g of class "row") per program with one bar per life, from its
 // launch to its close request, kill or exit, coloured by how it ended; a
 // red diamond (class "crash") per crash and an orange triangle (class
-// "failed") per launch that failed and a purple square (class "limit") per
-// limit passed, each with its tooltip; under the row of a program whose use
+// "failed") per launch that failed, a purple square (class "limit") per
+// limit passed and a striped band (class "hang", its length in ms in
+// data-length-ms) over the time a window did not answer, each with its tooltip; under the row of a program whose use
 // was sampled, a strip (a g of class "use") with its memory and handles
 // over all its lives, their values in data attributes; the pauses as bands
 // over every row and in a row of their own, and the ticks whose key was

@@ -41,6 +41,7 @@ struct Case {
   std::vector<const Crash*> crashes;
   std::vector<const FailedLaunch*> failures;
   std::vector<const LimitPass*> limits;
+  std::vector<const Hang*> hangs;
   const ProgramRecord* program = nullptr;
 };
 
@@ -67,6 +68,7 @@ std::vector<Case> CasesOf(const RunRecord& run) {
   for (const Crash& crash : run.crashes) caseOf(crash.slot).crashes.push_back(&crash);
   for (const FailedLaunch& launch : run.failedLaunches) caseOf(launch.slot).failures.push_back(&launch);
   for (const LimitPass& pass : run.limitsPassed) caseOf(pass.slot).limits.push_back(&pass);
+  for (const Hang& hang : run.hangs) caseOf(hang.slot).hangs.push_back(&hang);
   return cases;
 }
 
@@ -114,17 +116,24 @@ std::string CaseFiles(const Case& c) {
     tails += "--- " + Where(crash->ms, crash->tick) + ", конец вывода " + crash->output +
              (tail.empty() ? " (пуст)\n" : "\n") + tail;
   }
+  for (const Hang* hang : c.hangs) {
+    for (const PictureRecord& picture : hang->pictures) {
+      if (!picture.file.empty()) attachments += "[[ATTACHMENT|" + picture.file + "]]\n";
+    }
+  }
   std::string out;
   if (!attachments.empty()) out += "      <system-out>" + EscapedText(attachments) + "</system-out>\n";
   if (!tails.empty()) out += "      <system-err>" + EscapedText(tails) + "</system-err>\n";
   return out;
 }
 
-std::string TestCase(const Case& c) {
+std::string TestCase(const RunRecord& run, const Case& c) {
   std::string out = "    <testcase" + Attribute("name", c.command.empty() ? "(без команды)" : c.command) +
                     Attribute("classname", SlotName(c.slot)) + Attribute("time", SecondsText(c.livedMs));
   const std::string peaks = Peaks(c);
-  if (c.launched && c.crashes.empty() && c.failures.empty() && c.limits.empty() && peaks.empty()) return out + "/>\n";
+  if (c.launched && c.crashes.empty() && c.failures.empty() && c.limits.empty() && c.hangs.empty() && peaks.empty()) {
+    return out + "/>\n";
+  }
   out += ">\n" + peaks;
   if (!c.launched) out += "      <skipped" + Attribute("message", "не запускалась") + "/>\n";
   for (const Crash* crash : c.crashes) {
@@ -144,6 +153,15 @@ std::string TestCase(const Case& c) {
     if (pass->pid > 0) text += ", pid " + std::to_string(pass->pid);
     out += "      <failure" + Attribute("message", LimitText(*pass)) + Attribute("type", "limit") + ">" +
            EscapedText(text) + "</failure>\n";
+  }
+  for (const Hang* hang : c.hangs) {
+    std::string text = Where(hang->ms, hang->tick) + ", не отвечало с " + ClockTextMs(hang->sinceMs);
+    if (hang->pid > 0) text += ", pid " + std::to_string(hang->pid);
+    for (const PictureRecord& picture : hang->pictures) {
+      text += picture.file.empty() ? "\nснимка нет: " + picture.error : "\nснимок: " + picture.file;
+    }
+    out += "      <failure" + Attribute("message", HangText(*hang, HangLengthMs(run, *hang))) +
+           Attribute("type", "hang") + ">" + EscapedText(text) + "</failure>\n";
   }
   for (const FailedLaunch* launch : c.failures) {
     out += "      <error" + Attribute("message", LaunchFailureText(*launch)) + Attribute("type", "launch") + ">" +
@@ -169,7 +187,7 @@ std::string TestSuite(const RunRecord& run, const std::vector<std::string>& jour
   Sums mine;
   for (const Case& c : cases) {
     ++mine.tests;
-    if (!c.crashes.empty() || !c.limits.empty()) {
+    if (!c.crashes.empty() || !c.limits.empty() || !c.hangs.empty()) {
       ++mine.failures;
     } else if (!c.failures.empty()) {
       ++mine.errors;
@@ -193,7 +211,7 @@ std::string TestSuite(const RunRecord& run, const std::vector<std::string>& jour
   for (const auto& [name, value] : run.parameters) property(name, value);
   property("ended_by", run.endedBy.empty() ? "journal ends" : run.endedBy);
   out += "    </properties>\n";
-  for (const Case& c : cases) out += TestCase(c);
+  for (const Case& c : cases) out += TestCase(run, c);
   out += "    <system-out>" + Lines(run.reportLines) + "</system-out>\n";
   std::vector<std::string> notes = run.notes;
   notes.insert(notes.end(), journalNotes.begin(), journalNotes.end());

@@ -193,6 +193,13 @@ std::string KibText(std::int64_t kib) {
   return scaled(kib, 1024 * 1024, "ГиБ");
 }
 
+std::string HangText(const Hang& hang, std::int64_t lengthMs) {
+  char window[32];
+  std::snprintf(window, sizeof window, "0x%llx", static_cast<unsigned long long>(hang.window));
+  return std::string("зависла: окно ") + window + " не отвечало " + SecondsText(lengthMs) + " с" +
+         (hang.answered ? ", затем ответило" : " и не ответило");
+}
+
 std::string LimitText(const LimitPass& pass) {
   if (pass.kind == "rss") {
     return "превысила предел памяти: " + KibText(pass.value) + " при пределе " + KibText(pass.limit);

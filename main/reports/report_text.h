@@ -47,3 +47,6 @@ std::string KibText(std::int64_t kib);
 // 30,1 МиБ при пределе 20 МиБ", "превысила предел дескрипторов: 140 при
 // пределе 100", "превысила предел объектов GDI: …".
 std::string LimitText(const LimitPass& pass);
+// A hang, as the failure names it: "зависла: окно 0x1a00004 не отвечало
+// 7.120 с, затем ответило" (or "… и не ответило").
+std::string HangText(const Hang& hang, std::int64_t lengthMs);

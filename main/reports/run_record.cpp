@@ -59,6 +59,10 @@ std::string ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder&
   return ReadJournalFile(path, reader);
 }
 
+std::int64_t HangLengthMs(const RunRecord& run, const Hang& hang) {
+  return hang.lengthMs ? *hang.lengthMs : std::max<std::int64_t>(0, run.durationMs - hang.sinceMs);
+}
+
 std::int64_t EndOf(const RunRecord& run, const Life& life) {
   return life.end == LifeEnd::Open ? std::max(life.startMs, run.durationMs) : life.endMs;
 }
@@ -132,6 +136,10 @@ void RunRecordBuilder::Add(const JournalEvent& event) {
     Sample(event, ms);
   } else if (name == "limit") {
     Limit(event, ms, tick);
+  } else if (name == "hang") {
+    HangFound(event, ms, tick);
+  } else if (name == "answered") {
+    HangOver(event.Integer("handle").value_or(0), ms, true);
   } else if (name == "picture") {
     Picture(event, ms, tick);
   } else if (name == "line") {
@@ -163,6 +171,7 @@ void RunRecordBuilder::Start(const JournalEvent& event) {
   stopped_.clear();
   pids_.clear();
   stoppedPids_.clear();
+  hungNow_.clear();
   lastLaunched_ = 0;
   lastMs_ = Bounded(event.Integer("ms").value_or(0), kMaxMs);
   lastTick_ = Bounded(event.Integer("tick").value_or(0), kMaxTick);
@@ -236,6 +245,7 @@ void RunRecordBuilder::Launch(const JournalEvent& event, std::int64_t ms, std::i
 
 // A life the run stopped is kept until the journal tells how it ended.
 void RunRecordBuilder::EndLife(std::int64_t handle, LifeEnd end, std::int64_t ms, std::int64_t tick) {
+  HangOver(handle, ms, false);
   const auto it = open_.find(handle);
   if (it == open_.end()) return;
   Life& life = LifeOf(it->second);
@@ -304,6 +314,7 @@ bool RunRecordBuilder::EndStoppedLife(std::int64_t handle, const std::string& af
 
 void RunRecordBuilder::Exit(const JournalEvent& event, std::int64_t ms, std::int64_t tick) {
   const std::int64_t handle = event.Integer("handle").value_or(0);
+  HangOver(handle, ms, false);
   ExitCause cause;
   if (auto signal = event.Integer("signal")) {
     cause = ExitCause{true, *signal};
@@ -370,7 +381,17 @@ void RunRecordBuilder::Picture(const JournalEvent& event, std::int64_t ms, std::
   picture.height = event.Integer("height").value_or(0);
   if (const std::string* error = event.Text("error")) picture.error = *error;
   run_->pictures.push_back(picture);
-  if (picture.handle == 0 || picture.why != "crash") return;
+  if (picture.handle == 0) return;
+  if (picture.why == "hang") {
+    for (auto it = run_->hangs.rbegin(); it != run_->hangs.rend(); ++it) {
+      if (it->handle == picture.handle) {
+        it->pictures.push_back(std::move(picture));
+        return;
+      }
+    }
+    return;
+  }
+  if (picture.why != "crash") return;
   for (auto it = run_->crashes.rbegin(); it != run_->crashes.rend(); ++it) {
     if (it->handle == picture.handle) {
       it->pictures.push_back(std::move(picture));
@@ -539,4 +560,32 @@ void RunRecordBuilder::Limit(const JournalEvent& event, std::int64_t ms, std::in
   run_->limitsPassed.push_back(std::move(pass));
   ++run_->totals.limitsPassed;
   if (program) ++program->limitsPassed;
+}
+
+void RunRecordBuilder::HangFound(const JournalEvent& event, std::int64_t ms, std::int64_t tick) {
+  Hang hang;
+  hang.handle = event.Integer("handle").value_or(0);
+  const OpenLife* open = KnownLife(hang.handle);
+  hang.slot = open ? open->slot : SlotOf(event);
+  ProgramRecord* program = Program(hang.slot, nullptr);
+  if (program) hang.command = program->command;
+  hang.ms = ms;
+  hang.tick = tick;
+  hang.pid = event.Integer("pid").value_or(open ? LifeOf(*open).pid : 0);
+  hang.window = event.Integer("window").value_or(0);
+  hang.sinceMs = std::clamp<std::int64_t>(event.Integer("since").value_or(ms), 0, ms);
+  HangOver(hang.handle, ms, false);  // a second hang of one launch ends the first
+  hungNow_[hang.handle] = run_->hangs.size();
+  run_->hangs.push_back(std::move(hang));
+  ++run_->totals.hangs;
+  if (program) ++program->hangs;
+}
+
+void RunRecordBuilder::HangOver(std::int64_t handle, std::int64_t ms, bool answered) {
+  const auto it = hungNow_.find(handle);
+  if (it == hungNow_.end()) return;
+  Hang& hang = run_->hangs[it->second];
+  hang.lengthMs = std::max<std::int64_t>(0, ms - hang.sinceMs);
+  hang.answered = answered;
+  hungNow_.erase(it);
 }

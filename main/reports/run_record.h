@@ -97,6 +97,25 @@ struct LimitPass {
   std::int64_t value = 0, limit = 0;
 };
 
+// A window of a program that did not answer for the time of --hang-after:
+// from the moment it fell silent to its answer, or to the end of its life
+// (or of the journal) where it never answered.
+struct Hang {
+  int slot = 0;
+  std::string command;
+  std::int64_t ms = 0, tick = 0, pid = 0;  // when it was found hung
+  std::int64_t handle = 0;
+  std::int64_t window = 0;
+  std::int64_t sinceMs = 0;
+  std::optional<std::int64_t> lengthMs;  // empty while it lasts where the journal ends
+  bool answered = false;
+  std::vector<PictureRecord> pictures;  // of the hung window, as it was found
+};
+
+// How long a hang lasted: to the run's last moment where it still lasts.
+struct RunRecord;
+std::int64_t HangLengthMs(const RunRecord& run, const Hang& hang);
+
 // A program's samples over all its lives, for drawing: each point the most
 // of the samples it stands for. Past kMaxPoints, neighbours are merged in
 // pairs, so that a run of any length keeps no more, and no peak is lost.
@@ -130,7 +149,7 @@ struct ProgramRecord {
   std::string command;
   std::vector<Life> lives;
   std::int64_t launches = 0, failedLaunches = 0, crashes = 0, exits = 0, keysSent = 0;
-  std::int64_t limitsPassed = 0;
+  std::int64_t limitsPassed = 0, hangs = 0;
   UseSeries use;  // its samples, where the run sampled
 };
 
@@ -144,7 +163,7 @@ struct RunTotals {
   std::int64_t closeRequests = 0, kills = 0, killedProcesses = 0;
   std::int64_t keys = 0, withheldKeys = 0, pointerMoves = 0;
   std::int64_t pauses = 0, pausesCutShort = 0, pausedMs = 0;
-  std::int64_t samples = 0, limitsPassed = 0;
+  std::int64_t samples = 0, limitsPassed = 0, hangs = 0;
 };
 
 struct RunRecord {
@@ -162,6 +181,7 @@ struct RunRecord {
   std::vector<Crash> crashes;
   std::vector<FailedLaunch> failedLaunches;
   std::vector<LimitPass> limitsPassed;
+  std::vector<Hang> hangs;
   std::vector<Pause> pauses;
   std::vector<WithheldTicks> withheld;
   std::vector<std::string> reportLines;
@@ -210,6 +230,9 @@ class RunRecordBuilder {
   void PauseEnded(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
   void Sample(const JournalEvent& event, std::int64_t ms);
   void Limit(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
+  void HangFound(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
+  // The hang of the launch, still lasting, is over at the moment given.
+  void HangOver(std::int64_t handle, std::int64_t ms, bool answered);
   // The life of a launch, open or stopped; nothing when none is known.
   const OpenLife* KnownLife(std::int64_t handle) const;
   void Picture(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
@@ -237,6 +260,7 @@ class RunRecordBuilder {
   std::map<std::int64_t, std::int64_t> pids_;  // the handles of open lives' processes
   std::int64_t lastLaunched_ = 0;              // the handle of the life launched last, while open
   std::int64_t lineNumber_ = 0;                // the lines given to AddLine
+  std::map<std::int64_t, std::size_t> hungNow_;  // the hangs still lasting, by handle: their index
 };
 
 // Reads a journal's file into the builder, line by line; the reason when it

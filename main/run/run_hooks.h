@@ -20,6 +20,10 @@ class RunHooks {
   virtual void TickEnded() {}
   // The report got a line.
   virtual void ReportLine(const AnsiString& /*line*/) {}
+  // Whether the life of the slot's program is to end at this tick, as
+  // though it were over: asked by the tick for each slot, before it looks
+  // at the life's count.
+  virtual bool EndsLifeNow(int /*slot*/) { return false; }
   // The tick is about to launch the program of a slot.
   virtual void ProgramLaunching(int /*slot*/) {}
   // The tick launched the program of a slot; its result is in SlotHandles.

@@ -41,7 +41,7 @@ void TForm1::Timer1Timer(TObject*) {
   if (ProgramCount > 0) {
     const int count = ProgramCount;
     for (int i = 1; i <= count && !seams_.hooks->StopAsked(); ++i) {
-      if (StrToInt(ProgramSlots[i].TicksLeft) == 0) StopProgram(i);
+      if (StrToInt(ProgramSlots[i].TicksLeft) == 0 || seams_.hooks->EndsLifeNow(i)) StopProgram(i);
       if (ProgramSlots[i].TicksLeft == ProgramSlots[i].TicksStart) LaunchProgram(i);
       const std::int32_t left = StrToInt(ProgramSlots[i].TicksLeft);
       if (left >= 0) ProgramSlots[i].TicksLeft = IntToStr(left - 1);

@@ -66,3 +66,33 @@ std::string ScreenshotEveryProblem(const std::string& text, std::uint32_t& secon
   seconds = static_cast<std::uint32_t>(value);
   return {};
 }
+
+namespace {
+
+// Whole numbers of up to the digits given, no sign, no spaces.
+bool WholeNumber(const std::string& text, std::size_t digits, unsigned long& value) {
+  bool ok = !text.empty() && text.size() <= digits;
+  for (const char c : text) ok = ok && c >= '0' && c <= '9';
+  value = ok ? std::stoul(text) : 0;
+  return ok;
+}
+
+}  // namespace
+
+std::string HangAfterProblem(const std::string& text, std::uint32_t& seconds) {
+  unsigned long value = 0;
+  if (!WholeNumber(text, 4, value) || value > kLongestHangAfterS) {
+    return "'" + text + "' не число секунд от 0 до " + std::to_string(kLongestHangAfterS);
+  }
+  seconds = static_cast<std::uint32_t>(value);
+  return {};
+}
+
+std::string FailureCountProblem(const std::string& text, std::uint32_t& count) {
+  unsigned long value = 0;
+  if (!WholeNumber(text, 7, value) || value < 1 || value > 1000000) {
+    return "'" + text + "' не число сбоев от 1 до 1000000";
+  }
+  count = static_cast<std::uint32_t>(value);
+  return {};
+}

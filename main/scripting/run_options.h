@@ -24,9 +24,21 @@ struct RunOptions {
   std::optional<std::uint32_t> closeWaitMs;  // how long a closing program may take before its kill
   bool sample = false;                 // the launched programs' use of the system sampled every second
   ResourceLimits limits;               // a program over one of them fails; limits sample too
+  std::optional<std::uint32_t> hangAfterS;  // a window silent this long is hung; 0: not watched for
+  bool killHung = false;               // a hung program is ended and launched again at once
+  bool relaunchAfterCrash = false;     // a crashed program is launched again at the next tick
+  std::uint32_t stopAfterFailures = 0; // the run stops at this failure; 0: never
   std::string artifacts;               // the folder of the pictures and the programs' output; empty: none kept
   std::optional<std::uint32_t> screenshotEvery;  // seconds between pictures all through a run
 };
+
+// A window silent this long is hung, where --hang-after does not say.
+inline constexpr std::uint32_t kDefaultHangAfterS = 5;
+inline constexpr std::uint32_t kLongestHangAfterS = 3600;
+// A whole number of seconds from 0 to the longest; 0 turns the watch off.
+std::string HangAfterProblem(const std::string& text, std::uint32_t& seconds);
+// A whole number of failures from 1 to 1000000.
+std::string FailureCountProblem(const std::string& text, std::uint32_t& count);
 
 // What is wrong with a value, in one line; empty when it is good.
 std::string MinutesProblem(const std::string& text);

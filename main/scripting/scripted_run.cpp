@@ -19,6 +19,7 @@ constexpr std::size_t kKeysPerExit = 16;     // the most keys an exit names
 constexpr std::size_t kLaunchesKeyed = 64;   // launches whose last keys are kept at most
 constexpr const char* kBySignal = "signal";
 constexpr const char* kByDisplay = "display lost";
+constexpr const char* kByFailures = "failures";
 // How a life the run stopped ended: it ended after the close request and
 // before any kill reached it; its kill by name ended it; the end of its
 // launch did.
@@ -62,7 +63,10 @@ ScriptedRun::ScriptedRun(desktop::Desktop& system, const RandomSource& random, S
   }
 }
 
-ScriptedRun::~ScriptedRun() { sampler_.reset(); }
+ScriptedRun::~ScriptedRun() {
+  answerWatch_.reset();
+  sampler_.reset();
+}
 
 // A journal that cannot be opened stops the start before it changes anything.
 void ScriptedRun::StartBegins() {
@@ -83,11 +87,22 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   running_ = true;
   tick_ = 0;
   stops_.ForgetKey();
+  // The watcher's thread is started by the first run that wants it.
+  if (settings_.hangAfterMs > 0 && !answerWatch_ && system_.WatchesAnswers()) {
+    answerWatch_ = std::make_unique<AnswerWatch>(
+        system_, settings_.answerPeriod, [this](const std::vector<AnswerWatch::Told>& told) { AnswersTold(told); });
+  }
   {
     std::lock_guard lock(logMutex_);  // a sample may be journaled meanwhile
     journal_.RunBegins();
   }
   judged_.clear();
+  {
+    std::lock_guard lock(endsMutex_);
+    endsNow_.clear();
+    hungPictures_.clear();
+  }
+  failures_ = 0;
   killedByRun_.clear();
   keysOf_.clear();
   killsOwed_.clear();
@@ -124,6 +139,13 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   if (const std::string limits = system_.Limits(); !limits.empty()) start.Utf8("desktop_limits", limits);
   if (sampler_) start.Flag("sample", true);
   if (settings_.limits.Any()) start.Utf8("limits", LimitsText(settings_.limits));
+  if (settings_.hangAfterMs > 0) {
+    start.Number("hang_after_ms", settings_.hangAfterMs);
+    if (!answerWatch_) start.Utf8("hangs", "not known");
+  }
+  if (settings_.killHung) start.Flag("kill_hung", true);
+  if (settings_.relaunchAfterCrash) start.Flag("relaunch_after_crash", true);
+  if (settings_.stopAfterFailures > 0) start.Number("stop_after_failures", settings_.stopAfterFailures);
   Log("start", start);
   for (const AnsiString& line : startLines_) Log("line", JsonFields().Text("text", line));
   startLines_.clear();
@@ -136,6 +158,7 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
 
 void ScriptedRun::TickBegins() {
   journal_.SetTick(++tick_);
+  if (running_) PictureHungWindows();
   if (running_) CheckAllSlots();
   if (running_ && artifacts_.Wanted() && settings_.screenshotEveryMs > 0 &&
       journal_.Milliseconds() >= nextPictureMs_) {
@@ -177,11 +200,13 @@ void ScriptedRun::ProgramLaunched(int slot) {
   const std::uint32_t result = state_->SlotHandles[slot];
   const AnsiString& command = state_->ProgramSlots[slot].LaunchCommand;
   JsonFields launch;
+  bool failed = false;
   launch.Number("slot", slot).Text("command", command).Number("result", result);
   if (result <= desktop::kLaunchFailureLimit) {
     const std::string why = desktop::LaunchFailureText(result);
     launch.Flag("failed", true).Utf8("error", why);
     launchFailed_ = true;
+    failed = true;
     if (failuresTold_.insert({slot, command}).second) {
       Complain("запуск «" + cp1251::ToUtf8(command) + (settings_.dryRun ? "» не удастся: " : "» не удался: ") + why);
     }
@@ -192,6 +217,8 @@ void ScriptedRun::ProgramLaunched(int slot) {
   } else {
     launch.Null("pid");
   }
+  // Where the desktop can never tell whether a program answers, its launch says so.
+  if (settings_.hangAfterMs > 0 && !answerWatch_ && !failed) launch.Utf8("hang_watch", "not known");
   if (result > desktop::kLaunchFailureLimit && artifacts_.Wanted()) {
     constexpr std::size_t kLivesKept = 1024;
     if (lifeOf_.size() >= kLivesKept) lifeOf_.erase(lifeOf_.begin());
@@ -204,7 +231,11 @@ void ScriptedRun::ProgramLaunched(int slot) {
   }
   nextOutput_.clear();
   Log("launch", launch);
+  if (failed) Failed();
   if (sampler_ && result > desktop::kLaunchFailureLimit) sampler_->Launched(slot, result, facts ? facts->processId : 0);
+  if (answerWatch_ && result > desktop::kLaunchFailureLimit) {
+    answerWatch_->Launched(slot, result, facts ? facts->processId : 0);
+  }
 }
 
 // The start's own stop ends an earlier run; the operator's, the stop key's
@@ -230,6 +261,7 @@ void ScriptedRun::RunOver(const char* event, const JsonFields& fields) {
   CheckAllSlots();
   running_ = false;
   if (sampler_) sampler_->Clear();
+  if (answerWatch_) answerWatch_->Clear();
   OweTheLastWalk();
   Log(event, fields);
   stops_.LetKeyGo();
@@ -273,6 +305,8 @@ void ScriptedRun::StopBySignal(const std::function<void()>& stop) {
 }
 
 void ScriptedRun::StopByDisplayLoss(const std::function<void()>& stop) { StopAs(kByDisplay, stop); }
+
+void ScriptedRun::StopForFailures(const std::function<void()>& stop) { StopAs(kByFailures, stop); }
 
 bool ScriptedRun::WhileJournalHeld(std::chrono::milliseconds patience, const std::function<void()>& work) {
   std::unique_lock lock(logMutex_, std::defer_lock);
@@ -349,16 +383,12 @@ void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
   const auto facts = system_.FactsOf(launched);
   if (!facts) {
     stopping_.erase(launched);  // nothing more will be known of it
-    if (sampler_) sampler_->Ended(launched);
+    Forget(launched);
     return;
   }
   if (!facts->ended) return;
   judged_.insert(launched);
-  if (sampler_) {
-    sampler_->Ended(launched);
-    std::lock_guard lock(logMutex_);
-    limitsPassed_.erase(launched);  // a Windows process number may be given to a later launch
-  }
+  Forget(launched);
   stopping_.erase(launched);
   std::vector<std::int64_t> keys;
   if (const auto it = keysOf_.find(launched); it != keysOf_.end()) {
@@ -399,6 +429,47 @@ void ScriptedRun::CheckLaunch(std::uint32_t launched, int slot) {
   }
   Log("exit", exit);
   if (pictured) SavePicture(launched, "crash", picture);
+  if (crash) {
+    Failed();
+    if (settings_.relaunchAfterCrash && running_) {
+      std::lock_guard lock(endsMutex_);
+      endsNow_.insert(launched);
+    }
+  }
+}
+
+void ScriptedRun::Forget(std::uint32_t launched) {
+  if (sampler_) sampler_->Ended(launched);
+  if (answerWatch_) answerWatch_->Ended(launched);
+  if (!sampler_ && !answerWatch_) return;
+  std::lock_guard lock(logMutex_);
+  limitsPassed_.erase(launched);  // a Windows process number may be given to a later launch
+  answerStates_.erase(launched);
+}
+
+// The tick ends the life of a program that crashed, or hung, when asked to;
+// the life of a hung one ends without the wait for its close.
+bool ScriptedRun::EndsLifeNow(int slot) {
+  if (!running_ || !state_) return false;
+  const std::uint32_t launched = state_->SlotHandles[slot];
+  std::lock_guard lock(endsMutex_);
+  if (endsNow_.erase(launched) == 0) return false;
+  const bool crashedBefore = judged_.count(launched) != 0;
+  endingHung_ = crashedBefore ? 0 : launched;
+  return true;
+}
+
+// A window found hung on the watcher's thread is pictured on the window's,
+// where the desktop's pictures are taken, before the tick may end its life.
+void ScriptedRun::PictureHungWindows() {
+  std::map<std::uint32_t, std::uint64_t> hung;
+  {
+    std::lock_guard lock(endsMutex_);
+    hung.swap(hungPictures_);
+  }
+  for (const auto& [launched, window] : hung) {
+    if (judged_.count(launched) == 0) SavePicture(launched, "hang", system_.Capture(window));
+  }
 }
 
 void ScriptedRun::TakePicture(std::uint32_t launched, const char* why) {
@@ -455,6 +526,13 @@ void ScriptedRun::CloseRequested(std::uint32_t launched) {
 
 // The tick's stop lets the program end in its own time before the kill.
 void ScriptedRun::CloseRequestSent(std::uint32_t launched) {
+  {
+    std::lock_guard lock(endsMutex_);
+    if (launched == endingHung_) {
+      endingHung_ = 0;
+      return;  // a hung program would only make the run wait
+    }
+  }
   if (running_ && settings_.closeWaitMs > 0) AwaitEnd(launched, settings_.closeWaitMs);
 }
 
@@ -537,12 +615,67 @@ void ScriptedRun::SamplesTaken(const std::vector<ResourceSampler::Taken>& sample
     for (const LimitPassed& passed : LimitsPassed(settings_.limits, taken.sample)) {
       if (!limitsPassed_[taken.launch].insert(passed.kind).second) continue;
       overLimit_ = true;
+      Failed();
       JsonFields limit;
       limit.Number("slot", taken.slot).Number("handle", taken.launch);
       if (taken.processId != 0) limit.Number("pid", taken.processId);
       LogHeld("limit", limit.Utf8("kind", passed.kind).Number("value", passed.value).Number("limit", passed.limit));
     }
   }
+}
+
+// A launch's windows are watched, or not, told once. A window silent for
+// the time of --hang-after is a hang, journaled with the moment it fell
+// silent, and its next answer ends the hang.
+void ScriptedRun::AnswersTold(const std::vector<AnswerWatch::Told>& told) {
+  using Watch = desktop::Answers::Watch;
+  if (!running_) return;
+  std::lock_guard lock(logMutex_);
+  if (!running_) return;
+  const std::int64_t now = journal_.Milliseconds();
+  for (const AnswerWatch::Told& t : told) {
+    AnswerState& state = answerStates_[t.launch];
+    const auto who = [&] {
+      JsonFields fields;
+      fields.Number("slot", t.slot).Number("handle", t.launch);
+      if (t.processId != 0) fields.Number("pid", t.processId);
+      return fields;
+    };
+    if (!state.watchTold && t.answers.watch != Watch::NotKnown) {
+      state.watchTold = true;
+      LogHeld("watch", who().Utf8("answers", t.answers.watch == Watch::Watched ? "watched" : "not watched"));
+    }
+    const bool silent = t.answers.watch == Watch::Watched && t.answers.silentMs >= settings_.hangAfterMs;
+    if (silent && !state.hung) {
+      state.hung = true;
+      state.sinceMs = std::max<std::int64_t>(0, now - t.answers.silentMs);
+      state.window = t.answers.window;
+      hung_ = true;
+      LogHeld("hang", who()
+                          .Number("window", static_cast<std::int64_t>(state.window))
+                          .Number("since", state.sinceMs)
+                          .Number("silent_ms", t.answers.silentMs)
+                          .Flag("kill", settings_.killHung));
+      {
+        std::lock_guard ends(endsMutex_);
+        if (settings_.killHung) endsNow_.insert(t.launch);
+        if (artifacts_.Wanted() && state.window != 0) hungPictures_[t.launch] = state.window;
+      }
+      Failed();
+    } else if (state.hung && t.answers.watch == Watch::Watched && t.answers.silentMs < settings_.hangAfterMs) {
+      state.hung = false;
+      LogHeld("answered", who()
+                              .Number("window", static_cast<std::int64_t>(state.window))
+                              .Number("since", state.sinceMs)
+                              .Number("lasted_ms", now - state.sinceMs));
+    }
+  }
+}
+
+void ScriptedRun::Failed() {
+  const std::uint32_t count = ++failures_;
+  if (settings_.stopAfterFailures == 0 || count != settings_.stopAfterFailures || !actions_.failuresReached) return;
+  actions_.failuresReached();
 }
 
 void ScriptedRun::SaveReport() {

@@ -19,6 +19,20 @@
 //    "sample" line for all slots (sample_columns.h), and each launch that
 //    goes over a limit of --limit journaled once for each limit, a failure
 //    as a crash is; the program lives on;
+//  - with hangs watched for (a time of --hang-after), whether each live
+//    launch's windows answer, asked about every second on a thread of its
+//    own (answer_watch.h): whether the launch is watched at all is
+//    journaled once ("watch"), a window silent for that long as a "hang",
+//    a failure as a crash is, and its answer after that as "answered";
+//    with killHung, the hung program's life ends at the next tick, and it
+//    is launched again as at the end of its life; with a folder for
+//    artifacts, the hung window's picture is taken at that tick, before
+//    anything else;
+//  - with relaunchAfterCrash, a crashed program's life ends at the next
+//    tick instead of its slot staying empty until its life is over;
+//  - with stopAfterFailures, the run is stopped as "Остановка" stops it
+//    once that many failures (crashes, hangs, limits passed, failed
+//    launches) were journaled;
 //  - the report saved and the window closed when the run ends, and the
 //    journal's lines handed on, to the run's other reports;
 //  - with a folder for artifacts (run_artifacts.h): a picture of the screen
@@ -42,6 +56,7 @@
 
 #include "main/run/run_hooks.h"
 #include "main/run/run_state.h"
+#include "main/scripting/answer_watch.h"
 #include "main/scripting/journal.h"
 #include "main/scripting/run_artifacts.h"
 #include "main/scripting/observing_desktop.h"
@@ -65,6 +80,12 @@ struct ScriptedRunSettings {
   bool sample = false;
   ResourceLimits limits;
   std::chrono::milliseconds samplePeriod = std::chrono::seconds(1);
+  // A window silent this long is hung; 0: hangs are not watched for.
+  std::uint32_t hangAfterMs = 0;
+  std::chrono::milliseconds answerPeriod = std::chrono::seconds(1);
+  bool killHung = false;            // a hung program's life ends at the next tick
+  bool relaunchAfterCrash = false;  // so does a crashed program's
+  std::uint32_t stopAfterFailures = 0;  // the run stops at this failure; 0: never
   Clock wallClock = SystemClock();  // the run's start time in the journal
   std::filesystem::path artifacts;  // the folder of pictures and output, whole; empty: none kept
   AnsiString artifactsShown;        // its name in messages
@@ -85,6 +106,9 @@ struct ScriptedRunActions {
   StopKeyHold stopKey;
   // One line for the operator, in UTF-8, on the standard error stream.
   std::function<void(const std::string& line)> complain;
+  // From any thread: the failures asked for by stopAfterFailures were
+  // journaled. The window's thread is to call StopForFailures, later.
+  std::function<void()> failuresReached;
 };
 
 class ScriptedRun : public RunHooks, private DesktopObserver {
@@ -112,6 +136,9 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   // On the window's thread: the window system went away; performs the stop
   // given, as the display's, when a run goes on.
   void StopByDisplayLoss(const std::function<void()>& stop);
+  // On the window's thread, after failuresReached: performs the stop
+  // given, as the failures', when a run goes on.
+  void StopForFailures(const std::function<void()>& stop);
 
   // Journals how each life that the run stopped ended, once its program is
   // gone, waiting up to the time given for those still on their way out.
@@ -142,6 +169,8 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   bool WriteFailed() const { return writeFailed_; }
   // Whether a launched program went over a limit of --limit.
   bool OverLimit() const { return overLimit_; }
+  // Whether a launched program hung (whether or not it answered later).
+  bool Hung() const { return hung_; }
   // Whether a run goes on.
   bool Running() const { return running_; }
   // Whether the program of a launch ended, by itself or by the run, and
@@ -162,6 +191,7 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   void WindowClosing() override;
   void KillBegins(const AnsiString& imageName) override;
   void KillEnded() override;
+  bool EndsLifeNow(int slot) override;
 
  private:
   // A life the run is stopping, whose end is still to be journaled.
@@ -195,9 +225,18 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   // On the sampler's thread: one round of samples journaled, and the limits
   // they pass.
   void SamplesTaken(const std::vector<ResourceSampler::Taken>& samples);
+  // On the watcher's thread: what one round told of the launches' answers.
+  void AnswersTold(const std::vector<AnswerWatch::Told>& told);
+  // A failure was journaled: counted, and the stop asked for at the count
+  // of stopAfterFailures. From any thread.
+  void Failed();
+  // The launch is no longer watched for answers or samples.
+  void Forget(std::uint32_t launched);
   // A picture of the screen saved and journaled, for the launch's life
   // given (0: for the run) and the event.
   void TakePicture(std::uint32_t launched, const char* why);
+  // The windows found hung since the last tick, each pictured.
+  void PictureHungWindows();
   void SavePicture(std::uint32_t launched, const char* why, const image::Picture& picture);
 
   // What the desktop tells.
@@ -256,6 +295,24 @@ class ScriptedRun : public RunHooks, private DesktopObserver {
   std::map<std::uint32_t, std::set<std::string>> limitsPassed_;  // with the journal held
   std::atomic<bool> overLimit_{false};
 
+  // Whether the launches answer, as journaled, by launch (with the
+  // journal held); the launches whose life is to end at the next tick
+  // (with endsMutex_ held), and the hung one whose life is ending now.
+  struct AnswerState {
+    bool watchTold = false;
+    bool hung = false;
+    std::int64_t sinceMs = 0;  // the journal's milliseconds when its window fell silent
+    std::uint64_t window = 0;
+  };
+  std::unique_ptr<AnswerWatch> answerWatch_;
+  std::map<std::uint32_t, AnswerState> answerStates_;
+  std::mutex endsMutex_;
+  std::set<std::uint32_t> endsNow_;
+  std::uint32_t endingHung_ = 0;
+  // The hung windows to picture at the next tick, by launch (with endsMutex_ held).
+  std::map<std::uint32_t, std::uint64_t> hungPictures_;
+  std::atomic<bool> hung_{false};
+  std::atomic<std::uint32_t> failures_{0};
   RunArtifacts artifacts_;
   std::map<int, std::int64_t> livesOf_;  // the lives each slot began in this run
   // The slot and life of each launch of this run, while kept.

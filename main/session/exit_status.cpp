@@ -3,7 +3,7 @@
 int ExitStatus(const RunOutcome& outcome, int loopStatus) {
   if (outcome.stopSignal != 0) return kExitBySignal + outcome.stopSignal;
   if (outcome.startFailed) return kExitStartFailed;
-  if ((outcome.crashed || outcome.overLimit || outcome.launchFailed) && outcome.startedByStart) return kExitCrash;
+  if ((outcome.crashed || outcome.hung || outcome.overLimit || outcome.launchFailed) && outcome.startedByStart) return kExitCrash;
   if (outcome.writeFailed) return kExitNotWritten;
   return loopStatus;
 }

@@ -7,7 +7,7 @@
 //      cannot be read or holds no run
 //   2  a bad option, or options that name one file twice
 //   3  a launched program of a run started by --start crashed (by itself
-//      or as it closed) or went over a limit of --limit, or a launch
+//      or as it closed), hung, or went over a limit of --limit, or a launch
 //      failed (in a dry run: would fail)
 //   4  the report, the journal, or the JUnit or HTML report could not be written
 //   128 + N  signal N asked the program to end (SIGTERM 143, SIGINT 130,
@@ -29,11 +29,12 @@ struct RunOutcome {
   bool writeFailed = false;     // the report, the journal or another report could not be written
   bool launchFailed = false;    // a launch failed
   bool overLimit = false;       // a launched program went over a limit of --limit
+  bool hung = false;            // a launched program's window did not answer for the time of --hang-after
   int stopSignal = 0;           // the signal that asked the program to end; 0 for none
 };
 
 // A signal that ended the program first, as its sender expects; then a
-// failed start; then a crash, a limit passed or a failed launch, told only to the script
+// failed start; then a crash, a hang, a limit passed or a failed launch, told only to the script
 // that started the run (a window used by hand ends as its close ends it;
 // both are in the journal either way); then a failed write; else the loop's
 // status.

@@ -48,6 +48,10 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
   settings.closeWaitMs = options_.closeWaitMs.value_or(0);
   settings.sample = options_.sample;
   settings.limits = options_.limits;
+  settings.hangAfterMs = options_.hangAfterS.value_or(kDefaultHangAfterS) * 1000;
+  settings.killHung = options_.killHung;
+  settings.relaunchAfterCrash = options_.relaunchAfterCrash;
+  settings.stopAfterFailures = options_.stopAfterFailures;
   if (!options_.artifacts.empty()) {
     settings.artifacts = std::filesystem::absolute(PathFromUtf8(options_.artifacts));
     settings.artifactsShown = cp1251::FromUtf8(options_.artifacts);
@@ -80,6 +84,10 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
         if (!quitting_) SettleAndWriteReports();
       });
     });
+  };
+  // The failures' stop is performed as the stop key's is, on the window's thread.
+  actions.failuresReached = [this] {
+    post_([this] { Guarded([this] { run_->StopForFailures([this] { form_->StopRun(); }); }); });
   };
   // The stop key's connection is made at the first run, not before.
   actions.stopKey.grab = [this] {
@@ -264,6 +272,7 @@ int RunSession::ExitStatus(int loopStatus) const {
   RunOutcome outcome{startFailed_, options_.start, run_->Crashed(), run_->WriteFailed() || reportsFailed_};
   outcome.launchFailed = run_->LaunchFailed();
   outcome.overLimit = run_->OverLimit();
+  outcome.hung = run_->Hung();
   outcome.stopSignal = stopSignal_;
   return ::ExitStatus(outcome, loopStatus);
 }

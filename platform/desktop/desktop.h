@@ -76,6 +76,21 @@ struct ResourceSample {
   std::optional<std::int64_t> user;        // USER objects (Windows)
 };
 
+// Whether a launch's programs answer their windows' messages, as one look
+// at the system saw it. A launch is watched where some top-level window of
+// it can be asked (on X11: one whose WM_PROTOCOLS lists _NET_WM_PING; on
+// Windows: every window); not watched where it has windows, none of which
+// can be; not known before it has a window, once it is over, and where the
+// system has no way to ask (sway's IPC has none).
+struct Answers {
+  enum class Watch { NotKnown, NotWatched, Watched };
+  Watch watch = Watch::NotKnown;
+  // The window silent longest, and for how long it has not answered: from
+  // the first question since its last answer (or since it was first seen).
+  // 0 and 0 while every window answers.
+  std::uint64_t window = 0;
+  std::int64_t silentMs = 0;
+};
 // How much of a launch's standard output and error its file keeps: the
 // first half of this as it comes, and the last half once the output is
 // over, with a line between that tells how much was left out.
@@ -189,6 +204,19 @@ class Desktop {
   // thread goes on.
   virtual std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) {
     return std::vector<ResourceSample>(launched.size());
+  }
+
+  // Whether this desktop can tell at all whether a program answers
+  // (AnswersOf): false where every answer would be not known.
+  virtual bool WatchesAnswers() { return false; }
+  // Asks each launch's top-level windows whether they answer, and tells
+  // what is known so far, one for each launch given, in their order. Meant
+  // to be called about once a second from a thread of its own: the
+  // question is sent and the answers read on a connection of the caller's
+  // thread, and no call waits for a program that does not answer for
+  // longer than a moment. Not known for a number this desktop never gave.
+  virtual std::vector<Answers> AnswersOf(const std::vector<std::uint32_t>& launched) {
+    return std::vector<Answers>(launched.size());
   }
 
   // A run begins. The first call marks the moment before which no process

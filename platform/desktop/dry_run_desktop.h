@@ -31,6 +31,10 @@ class DryRunDesktop : public ForwardingDesktop {
   std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override {
     return std::vector<ResourceSample>(launched.size());
   }
+  bool WatchesAnswers() override { return false; }
+  std::vector<Answers> AnswersOf(const std::vector<std::uint32_t>& launched) override {
+    return std::vector<Answers>(launched.size());
+  }
 
  private:
   LaunchNumbers numbers_;

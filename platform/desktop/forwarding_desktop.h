@@ -49,6 +49,10 @@ class ForwardingDesktop : public Desktop {
   std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override {
     return inner_.SamplesOf(launched);
   }
+  bool WatchesAnswers() override { return inner_.WatchesAnswers(); }
+  std::vector<Answers> AnswersOf(const std::vector<std::uint32_t>& launched) override {
+    return inner_.AnswersOf(launched);
+  }
   void RunBegins() override { inner_.RunBegins(); }
   bool ClaimedByRun(std::uint32_t processId) override { return inner_.ClaimedByRun(processId); }
   image::Picture Capture(Handle window) override { return inner_.Capture(window); }

@@ -79,6 +79,10 @@ TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
   EXPECT_EQ(got.limits.rssKib, want.limits.rssKib);
   EXPECT_EQ(got.limits.handles, want.limits.handles);
   EXPECT_EQ(got.limits.gdi, want.limits.gdi);
+  EXPECT_EQ(got.hangAfterS, want.hangAfterS);
+  EXPECT_EQ(got.killHung, want.killHung);
+  EXPECT_EQ(got.relaunchAfterCrash, want.relaunchAfterCrash);
+  EXPECT_EQ(got.stopAfterFailures, want.stopAfterFailures);
   EXPECT_EQ(got.artifacts, want.artifacts);
   EXPECT_EQ(got.screenshotEvery, want.screenshotEvery);
 }
@@ -111,6 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"LimitNegative", {"--limit", "gdi=-4"}, {}, "'gdi=-4': предел"},
         OptionCase{"LimitEmpty", {"--limit="}, {}, "'' не предел"},
         OptionCase{"LimitTrailingComma", {"--limit", "rss=1M,"}, {}, "'' не предел"},
+        // Hangs, and what a run does after a failure.
+        OptionCase{"HangAfter", {"--hang-after", "12"}, With([](RunOptions& o) { o.hangAfterS = 12u; })},
+        OptionCase{"HangAfterZeroTurnsItOff", {"--hang-after=0"}, With([](RunOptions& o) { o.hangAfterS = 0u; })},
+        OptionCase{"HangAfterTooLong", {"--hang-after", "3601"}, {}, "«--hang-after»: '3601' не число секунд от 0 до 3600"},
+        OptionCase{"HangAfterFraction", {"--hang-after", "1.5"}, {}, "'1.5' не число секунд"},
+        OptionCase{"AfterFailures", {"--kill-hung", "--relaunch-after-crash", "--stop-after-failures", "3"},
+                   With([](RunOptions& o) { o.killHung = true, o.relaunchAfterCrash = true, o.stopAfterFailures = 3; })},
+        OptionCase{"StopAfterNoFailures", {"--stop-after-failures", "0"}, {}, "'0' не число сбоев от 1 до 1000000"},
+        OptionCase{"StopAfterNegative", {"--stop-after-failures", "-2"}, {}, "'-2' не число сбоев"},
         OptionCase{"DryRunWithEquals", {"--dry-run", "--list=Программы.sps"},
                    With([](RunOptions& o) { o.dryRun = true, o.list = "Программы.sps"; })},
         // The minutes field takes what the start takes.

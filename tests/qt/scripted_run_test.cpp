@@ -104,6 +104,129 @@ TEST(ScriptedSamples, EachRoundIsOneLineAndALimitPassedIsJournaledOnceFailsTheRu
   EXPECT_EQ(EndedLines(rig, "sample").size(), atStop) << "nothing is sampled once the run is over";
 }
 
+// ---- Hangs ----------------------------------------------------------------
+
+desktop::Answers Silent(std::int64_t ms) {
+  desktop::Answers a;
+  a.watch = desktop::Answers::Watch::Watched;
+  a.window = 0x400001;
+  a.silentMs = ms;
+  return a;
+}
+
+TEST(ScriptedHangs, ASilentWindowIsAHangOnceItsAnswerEndsItAndKillHungEndsItsLifeAtTheNextTick) {
+  using namespace std::chrono_literals;
+  ScriptedRandom random;
+  random.numbers = {0, 50, 60};
+  int reached = 0;
+  ScriptedRunActions actions;
+  actions.failuresReached = [&] { ++reached; };
+  ScriptedRig rig(random, false, std::move(actions), [](ScriptedRunSettings& s) {
+    s.hangAfterMs = 2000;
+    s.answerPeriod = 20ms;
+    s.killHung = true;
+    s.closeWaitMs = 60000;  // a hung program's life ends without it
+    s.stopAfterFailures = 2;
+  });
+  rig.desk.watchesAnswers = true;
+  {
+    std::lock_guard lock(rig.desk.answersMutex);
+    rig.desk.answers[1001] = Silent(0);
+    rig.desk.answers[1002].watch = desktop::Answers::Watch::NotWatched;
+  }
+  rig.WriteList({{"alpha", "A", "", "alpha"}, {"beta", "B", "", "beta"}});
+  rig.Start("2", 0);
+  rig.Tick();
+  ASSERT_TRUE(WaitFor([&] { return EndedLines(rig, "watch").size() >= 2; }));
+  std::set<std::string> watched;
+  for (const auto& w : EndedLines(rig, "watch")) {
+    watched.insert(std::to_string(w["slot"].toInt()) + " " + w["answers"].toString().toStdString());
+  }
+  EXPECT_EQ(watched, (std::set<std::string>{"1 watched", "2 not watched"}));
+  EXPECT_EQ(rig.ExitStatus(), 0);
+
+  {
+    std::lock_guard lock(rig.desk.answersMutex);
+    rig.desk.answers[1001] = Silent(1999);
+  }
+  std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(EndedLines(rig, "hang").empty()) << "not before the time of --hang-after";
+  {
+    std::lock_guard lock(rig.desk.answersMutex);
+    rig.desk.answers[1001] = Silent(2500);
+  }
+  ASSERT_TRUE(WaitFor([&] { return !EndedLines(rig, "hang").empty(); }));
+  std::this_thread::sleep_for(100ms);
+  const auto hangs = EndedLines(rig, "hang");
+  ASSERT_EQ(hangs.size(), 1u) << "once, however long it lasts";
+  EXPECT_EQ(hangs[0]["slot"], 1);
+  EXPECT_EQ(hangs[0]["handle"], 1001);
+  EXPECT_EQ(hangs[0]["window"], 0x400001);
+  EXPECT_EQ(hangs[0]["kill"], true);
+  EXPECT_EQ(hangs[0]["silent_ms"], 2500);
+  EXPECT_EQ(hangs[0]["since"].toInteger(), std::max<std::int64_t>(0, hangs[0]["ms"].toInteger() - 2500))
+      << "silent since, at the run's start at the earliest";
+  EXPECT_EQ(rig.ExitStatus(), 3) << "a failure as a crash is";
+  EXPECT_EQ(reached, 0) << "one failure of the two";
+
+  rig.desk.calls.clear();
+  rig.Tick();
+  const auto& calls = rig.desk.calls;
+  const auto close = std::find(calls.begin(), calls.end(), "close 1001");
+  ASSERT_NE(close, calls.end()) << "the hung life ends at the next tick";
+  EXPECT_NE(std::find(close, calls.end(), "launch alpha"), calls.end()) << "and the program is launched again";
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("pause", 0) == 0 && c != "pause 0"; }), 0)
+      << "no wait for a hung program's close";
+
+  // The new life hangs and answers: the answer ends the hang, which counts still.
+  {
+    std::lock_guard lock(rig.desk.answersMutex);
+    rig.desk.answers[1003] = Silent(4000);
+  }
+  ASSERT_TRUE(WaitFor([&] { return EndedLines(rig, "hang").size() >= 2; }));
+  EXPECT_EQ(reached, 1) << "the second failure asks for the stop, once";
+  {
+    std::lock_guard lock(rig.desk.answersMutex);
+    rig.desk.answers[1003] = Silent(300);
+  }
+  ASSERT_TRUE(WaitFor([&] { return !EndedLines(rig, "answered").empty(); }));
+  const auto answered = EndedLines(rig, "answered")[0];
+  EXPECT_EQ(answered["handle"], 1003);
+  EXPECT_EQ(answered["since"], EndedLines(rig, "hang")[1]["since"]);
+  rig.run->StopForFailures([&] { rig.Stop(); });
+  EXPECT_EQ(rig.Events("stop").at(0)["by"], "failures");
+  EXPECT_EQ(reached, 1);
+}
+
+TEST(ScriptedHangs, ADesktopThatCannotAskSaysHangsAreNotKnown) {
+  ScriptedRandom random;
+  random.numbers = {0, 50};
+  ScriptedRig rig(random, false, {}, [](ScriptedRunSettings& s) { s.hangAfterMs = 5000; });
+  rig.WriteList({{"alpha", "A", "", "alpha"}});
+  rig.Start("2", 0);
+  rig.Tick();
+  rig.Stop();
+  EXPECT_EQ(rig.Events("start").at(0)["hangs"], "not known");
+  EXPECT_EQ(rig.Events("start").at(0)["hang_after_ms"], 5000);
+  EXPECT_EQ(rig.Events("launch").at(0)["hang_watch"], "not known");
+}
+
+TEST(ScriptedHangs, RelaunchAfterCrashEndsACrashedLifeAtTheTickThatFoundIt) {
+  ScriptedRandom random;
+  random.numbers = {0, 50, 60, 70};
+  ScriptedRig rig(random, false, {}, [](ScriptedRunSettings& s) { s.relaunchAfterCrash = true; });
+  rig.WriteList({{"alpha", "A", "", "alpha"}});
+  rig.Start("2", 0);
+  rig.Tick();
+  rig.desk.SimulateExit(1001, true, 11);
+  rig.desk.calls.clear();
+  rig.Tick();
+  EXPECT_NE(std::find(rig.desk.calls.begin(), rig.desk.calls.end(), "launch alpha"), rig.desk.calls.end())
+      << "a new life at once";
+  EXPECT_EQ(rig.Events("launch").size(), 2u);
+  EXPECT_EQ(rig.ExitStatus(), 3);
+}
+
 // ---- Replays ---------------------------------------------------------------
 
 struct Recorded {

@@ -3,7 +3,8 @@
 # its timelines hold: per SVG, the rows (g.row) with their slots, the crash
 # marks with their tooltips, the failed launch marks, the lives, pauses and
 # withheld ticks, the sample strips (g.use) with their data and the number
-# of points of each line, the limit marks with their tooltips; the pictures
+# of points of each line, the limit marks with their tooltips, the hang bands
+# with their tooltips and lengths; the pictures
 # (img) with their alt texts, whether their data is inlined, and whether
 # they are beside a failure or in the strip of pictures; the links to local
 # files; and anything that would reach outside the page: scripts, links,
@@ -58,7 +59,8 @@ class Report(HTMLParser):
             self.outside.append(tag)
         cls = self.classes(attrs)
         if tag == "svg" and "timeline" in cls:
-            self.svgs.append({"rows": [], "crashes": [], "failed": [], "limits": [], "uses": [], "lives": 0,
+            self.svgs.append({"rows": [], "crashes": [], "failed": [], "limits": [], "hangs": [], "hang_lengths": [],
+                              "uses": [], "lives": 0,
                               "pauses": 0, "withheld": 0})
         elif self.svgs and any(t == "svg" for t, _ in self.stack):
             svg = self.svgs[-1]
@@ -77,6 +79,10 @@ class Report(HTMLParser):
             elif tag == "path" and "limit" in cls:
                 svg["limits"].append("")
                 self.title_of = ("limits", len(svg["limits"]) - 1)
+            elif tag == "rect" and "hang" in cls:
+                svg["hangs"].append("")
+                svg["hang_lengths"].append(int(a.get("data-length-ms", "-1")))
+                self.title_of = ("hangs", len(svg["hangs"]) - 1)
             elif tag == "path" and "failed" in cls:
                 svg["failed"].append("")
                 self.title_of = ("failed", len(svg["failed"]) - 1)

@@ -65,6 +65,16 @@ std::vector<ResourceSample> FakeDesktop::SamplesOf(const std::vector<std::uint32
   return out;
 }
 
+std::vector<Answers> FakeDesktop::AnswersOf(const std::vector<std::uint32_t>& launched) {
+  std::lock_guard lock(answersMutex);
+  std::vector<Answers> out;
+  for (const std::uint32_t launch : launched) {
+    const auto it = answers.find(launch);
+    out.push_back(it == answers.end() ? Answers{} : it->second);
+  }
+  return out;
+}
+
 std::optional<LaunchFacts> FakeDesktop::FactsOf(std::uint32_t launched) {
   auto it = launches_.find(launched);
   if (it == launches_.end()) return std::nullopt;

@@ -48,6 +48,12 @@ class FakeDesktop : public Desktop {
   // samplesMutex while changing it.
   std::map<std::uint32_t, ResourceSample> samples;
   std::mutex samplesMutex;
+  // Whether WatchesAnswers says so, and what AnswersOf tells of each
+  // launch (a launch not here is not known); asked from the watcher's
+  // thread: hold answersMutex while changing answers during a run.
+  bool watchesAnswers = false;
+  std::map<std::uint32_t, Answers> answers;
+  std::mutex answersMutex;
   // Whether each call is recorded; a benchmark switches recording off.
   bool recording = true;
   // The keys and pointer moves given between each HoldInput and the
@@ -86,6 +92,9 @@ class FakeDesktop : public Desktop {
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
   // Not recorded: a question, from any thread.
   std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override;
+  // Not recorded: questions, from any thread.
+  bool WatchesAnswers() override { return watchesAnswers; }
+  std::vector<Answers> AnswersOf(const std::vector<std::uint32_t>& launched) override;
   // Not recorded either: counted.
   void RunBegins() override { ++runsBegun; }
   // Not recorded: a question.

@@ -79,6 +79,7 @@ struct ScriptedRig {
     RunOutcome outcome{false, true, run->Crashed(), run->WriteFailed()};
     outcome.launchFailed = run->LaunchFailed();
     outcome.overLimit = run->OverLimit();
+    outcome.hung = run->Hung();
     return ::ExitStatus(outcome, 0);
   }
   // "Остановка", and then, as the session does once the handler is done,

@@ -540,3 +540,32 @@ TEST(RunRecord, TheReportsOfASampledRunCarryPeaksGrowthsAndLimitFailures) {
   EXPECT_NE(html.find("+1,27 МиБ"), std::string::npos) << "a's growth in the table";
   EXPECT_NE(html.find("verdict bad"), std::string::npos) << "a limit passed fails the run";
 }
+
+// A hang answered, a hang that lasts until the run kills its program, and
+// one that lasts to where the journal ends: each as long as its silence.
+TEST(RunRecordHangs, EachLastsFromItsSilenceToItsAnswerItsLifesEndOrTheJournalsEnd) {
+  Lines j;
+  j.Add(0, 0, "start", Start({"a", "b"}).Number("hang_after_ms", 2000));
+  j.Add(10, 1, "launch", Launch(1, "a", 33, 100));
+  j.Add(11, 1, "launch", Launch(2, "b", 34, 200));
+  j.Add(3000, 15, "hang", JsonFields().Number("slot", 1).Number("handle", 33).Number("pid", 100).Number("window", 0x400001).Number("since", 900));
+  j.Add(5000, 25, "answered", JsonFields().Number("slot", 1).Number("handle", 33).Number("since", 900).Number("lasted_ms", 4100));
+  j.Add(6000, 30, "hang", JsonFields().Number("slot", 1).Number("handle", 33).Number("window", 0x400001).Number("since", 5500));
+  j.Add(7000, 35, "close", JsonFields().Number("slot", 1).Number("handle", 33));
+  j.Add(8000, 40, "hang", JsonFields().Number("slot", 2).Number("handle", 34).Number("window", 0x600001).Number("since", 9999));
+  j.Add(9000, 45, "pause", JsonFields().Number("asked_ms", 0).Number("lasted_ms", 0).Flag("cut_short", false));
+  const RunRecord run = Read(j.text).runs.at(0);
+  ASSERT_EQ(run.hangs.size(), 3u);
+  EXPECT_EQ(run.totals.hangs, 3);
+  EXPECT_EQ(run.programs[0].hangs, 2);
+  EXPECT_TRUE(run.hangs[0].answered);
+  EXPECT_EQ(run.hangs[0].command, "a");
+  EXPECT_EQ(run.hangs[0].pid, 100);
+  EXPECT_EQ(HangLengthMs(run, run.hangs[0]), 4100);
+  EXPECT_FALSE(run.hangs[1].answered);
+  EXPECT_EQ(run.hangs[1].pid, 100) << "the life's process, where the hang names none";
+  EXPECT_EQ(HangLengthMs(run, run.hangs[1]), 1500) << "to the close that ended its life";
+  EXPECT_EQ(run.hangs[2].sinceMs, 8000) << "a silence from after it was found is taken as the finding's moment";
+  EXPECT_EQ(HangLengthMs(run, run.hangs[2]), 1000) << "still hung where the journal ends";
+  EXPECT_EQ(HangText(run.hangs[0], 4100), "зависла: окно 0x400001 не отвечало 4.100 с, затем ответило");
+}

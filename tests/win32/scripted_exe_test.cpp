@@ -40,7 +40,7 @@ class ScriptedExe : public testing::Test {
     for (const DWORD id : crashedPids) {
       for (const DWORD debugger : ProcessesNamed("winedbg.exe", id)) EndProcess(debugger);
     }
-    for (const auto& name : {keylog, crasher, grower}) {
+    for (const auto& name : {keylog, crasher, grower, hanger}) {
       for (const DWORD id : ProcessesNamed(name)) EndProcess(id);
     }
     std::error_code ignored;
@@ -88,6 +88,7 @@ class ScriptedExe : public testing::Test {
   const std::string keylog = "wkl-script-" + run + ".exe";
   const std::string crasher = "wcr-script-" + run + ".exe";
   const std::string grower = "wgr-script-" + run + ".exe";
+  const std::string hanger = "whg-script-" + run + ".exe";
   std::vector<DWORD> crashedPids;  // the processes of the crashing fixture the runs launched
 };
 
@@ -260,6 +261,50 @@ TEST_F(ScriptedExe, AGrowingProgramIsSampledAndItsMemoryLimitFailsTheRun) {
   const std::string html = ReadBytes(work / "H.html");
   EXPECT_NE(html.find("<g class=\"use\""), std::string::npos);
   EXPECT_NE(html.find("<path class=\"limit\""), std::string::npos);
+}
+
+// A window that stops pumping its messages at a key is a hang, found by
+// WM_NULL with SMTO_ABORTIFHUNG, pictured from the screen (it would never
+// draw itself), and its answer after the sleep ends it.
+TEST_F(ScriptedExe, AWindowThatStopsPumpingIsAHangAndItsAnswerIsJournaled) {
+  fs::copy_file(WIN_HANG_EXE, work / hanger, fs::copy_options::overwrite_existing);
+  SetEnvironmentVariableW(L"WINHANG_FOR_MS", L"5000");
+  WriteList((work / hanger).string(), hanger);
+  HANDLE program = Start({"--list", "L.sps", "--minutes", "1", "--delay", "0", "--start", "--journal", "J.jsonl",
+                          "--junit", "X.xml", "--html", "H.html", "--hang-after", "2", "--artifacts", "A",
+                          "--quit-at-end"});
+  ASSERT_NE(program, nullptr);
+  const bool answered = WaitFor([&] { return !Events("answered").empty(); }, 30000);
+  if (HWND form = FormOf(GetProcessId(program))) PostMessageW(form, WM_CLOSE, 0, 0);
+  const Ended ended = Finish(program);
+  SetEnvironmentVariableW(L"WINHANG_FOR_MS", nullptr);
+  ASSERT_TRUE(answered) << ReadBytes(work / "J.jsonl");
+  EXPECT_EQ(ended.status, 3u) << ended.err;
+  const auto watch = Events("watch");
+  ASSERT_EQ(watch.size(), 1u);
+  EXPECT_EQ(*watch[0].Text("answers"), "watched");
+  const auto hangs = Events("hang");
+  ASSERT_EQ(hangs.size(), 1u);
+  const std::int64_t found = *hangs[0].Integer("ms") - *hangs[0].Integer("since");
+  EXPECT_GE(found, 2000);
+  EXPECT_LE(found, 3000 + 500) << "within --hang-after and a second";
+  EXPECT_GE(*Events("answered")[0].Integer("lasted_ms"), 3500) << "about the 5 s it slept";
+  const auto pictures = Events("picture");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(*pictures[0].Text("why"), "hang");
+  ASSERT_NE(pictures[0].Text("file"), nullptr) << (pictures[0].Text("error") ? *pictures[0].Text("error") : "");
+  const std::string file = *pictures[0].Text("file");
+  const WicDecoded png = DecodeWithWic(ReadBytes(file));
+  ASSERT_TRUE(png.ok) << png.error;
+  EXPECT_EQ(png.width, 300u) << "the hung window's own size";
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_LE(*pictures[0].Integer("ms") - *hangs[0].Integer("ms"), 1000) << "taken at the tick after the hang";
+  const std::string junit = ReadBytes(work / "X.xml");
+  EXPECT_NE(junit.find("type=\"hang\">"), std::string::npos) << junit;
+  EXPECT_NE(junit.find("[[ATTACHMENT|" + file + "]]"), std::string::npos) << junit;
+  const std::string html = ReadBytes(work / "H.html");
+  EXPECT_NE(html.find("<rect class=\"hang\""), std::string::npos);
+  EXPECT_NE(html.find("alt=\"окно при зависании\""), std::string::npos);
 }
 
 // With --artifacts, the crash's picture is of the screen as the crash was

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace desktop {
+struct Answers;  // desktop.h, kept out of here: X11's headers come before this one
+}
+
 namespace desktop::linux_impl {
 
 // The program's top-level window that keys go to, and its process.
@@ -54,6 +58,13 @@ class DisplayServer {
   // operator (where keys go is not known, the stop chord cannot be had);
   // empty when it does all of it.
   virtual std::string Limits() const { return {}; }
+  // Whether this server can ask a program's windows whether they answer;
+  // and what is known of each group of processes (a launch's), in their
+  // order, asked from one thread of the caller's about once a second and
+  // never waiting for a program (desktop.h's Answers). Not known where the
+  // server cannot ask.
+  virtual bool WatchesAnswers() const { return false; }
+  virtual std::vector<Answers> AnswersOf(const std::vector<std::vector<pid_t>>& launches);
 };
 
 }  // namespace desktop::linux_impl

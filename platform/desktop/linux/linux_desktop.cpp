@@ -242,6 +242,20 @@ std::vector<ResourceSample> LinuxDesktop::SamplesOf(const std::vector<std::uint3
   return sessionSampler_.Sample(sessions);
 }
 
+std::vector<Answers> linux_impl::DisplayServer::AnswersOf(const std::vector<std::vector<pid_t>>& launches) {
+  return std::vector<Answers>(launches.size());
+}
+
+std::vector<Answers> LinuxDesktop::AnswersOf(const std::vector<std::uint32_t>& launched) {
+  if (!server_) return std::vector<Answers>(launched.size());
+  std::vector<std::vector<pid_t>> processes;
+  for (const std::uint32_t launch : launched) {
+    const auto info = launches_.Find(launch);
+    processes.push_back(info && !info->over ? launches_.LiveProcesses(launch) : std::vector<pid_t>{});
+  }
+  return server_->AnswersOf(processes);
+}
+
 std::optional<LaunchFacts> LinuxDesktop::FactsOf(std::uint32_t launched) {
   const auto info = launches_.Find(launched);
   if (!info) return std::nullopt;

@@ -75,6 +75,10 @@ class LinuxDesktop : public Desktop {
   std::optional<LaunchFacts> FactsOf(std::uint32_t launched) override;
   // The sums over each launch's session (resource_use.h).
   std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override;
+  // The windows of each live launch's processes, as the display server
+  // asks them (display_server.h): X11 pings; sway's IPC cannot ask.
+  bool WatchesAnswers() override { return server_ && server_->WatchesAnswers(); }
+  std::vector<Answers> AnswersOf(const std::vector<std::uint32_t>& launched) override;
   void RunBegins() override;
   // Every program this desktop launches carries its mark in the
   // environment, and so does whatever that program starts: a process

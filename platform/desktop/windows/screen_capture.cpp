@@ -1,7 +1,9 @@
 // Pictures of the screen and of a window: the screen's own device context
 // copied by BitBlt (with CAPTUREBLT, so that layered windows are in it),
 // and a window drawn by PrintWindow, which Wine 8 answers with WM_PRINT;
-// where a window cannot draw itself so, its part of the screen.
+// where a window cannot draw itself so, its part of the screen. A window
+// that does not answer WM_NULL at once is not asked to draw itself: a hung
+// window would hold the caller's thread for as long as it hangs.
 #include <windows.h>
 
 #include <string>
@@ -16,6 +18,9 @@ image::Picture None(std::string why) {
   picture.unavailable = std::move(why);
   return picture;
 }
+
+// How long a window may take to answer before it is taken for hung.
+constexpr UINT kAnswerWaitMs = 100;
 
 std::string Failure(const char* call) { return std::string(call) + " не удался: ошибка " + std::to_string(GetLastError()); }
 
@@ -45,7 +50,10 @@ image::Picture CapturePicture(Handle window) {
     picture = None(Failure("CreateDIBSection"));
   } else {
     HGDIOBJ before = SelectObject(memory, bitmap);
-    bool drawn = hwnd && PrintWindow(hwnd, memory, 0);
+    DWORD_PTR result = 0;
+    const bool answers =
+        hwnd && SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerWaitMs, &result) != 0;
+    bool drawn = answers && PrintWindow(hwnd, memory, 0);
     if (!drawn) drawn = BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY | CAPTUREBLT);
     GdiFlush();
     if (drawn) {

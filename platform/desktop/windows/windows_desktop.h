@@ -3,8 +3,10 @@
 // mouse_event, the Toolhelp process snapshot and the process calls. Names
 // cross to the system as UTF-16 converted from code page 1251, whatever
 // code page the system itself uses, and come back converted to it.
+#include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,12 @@ class WindowsDesktop : public Desktop {
   // The launched process and its descendants (resource_use.cpp). Reads
   // nothing the window's thread changes.
   std::vector<ResourceSample> SamplesOf(const std::vector<std::uint32_t>& launched) override;
+  // Each visible top-level window of the launched process is sent WM_NULL
+  // with SMTO_ABORTIFHUNG from the caller's thread, which alone waits, a
+  // quarter of a second at most; IsHungAppWindow is a second opinion
+  // (window_answers.cpp).
+  bool WatchesAnswers() override { return true; }
+  std::vector<Answers> AnswersOf(const std::vector<std::uint32_t>& launched) override;
   void RunBegins() override;
   // A program this desktop launched, or one created after the first run
   // began (its creation time); Windows gives no mark of who launched it.
@@ -73,6 +81,8 @@ class WindowsDesktop : public Desktop {
   std::string DumpOf(std::uint32_t launched) override;
 
  private:
+  std::mutex answersMutex_;
+  std::map<std::uintptr_t, std::chrono::steady_clock::time_point> heard_;  // by window: its last answer
   std::uint32_t platformId_;
   Handle owner_ = 0;  // the application's main window, once told
   Handle pausesCut_;  // an event, set while pauses are cut short

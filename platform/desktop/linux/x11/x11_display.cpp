@@ -1,5 +1,8 @@
 #include "platform/desktop/linux/x11/x11_display.h"
 
+// Before X11's headers, whose macros name what desktop.h names.
+#include "platform/desktop/linux/x11/x11_pings.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -169,6 +172,16 @@ void X11Display::CloseWindowsOf(const std::vector<pid_t>& processes) {
     if (linux_impl::ListsProtocol(d, w, deleteWindow)) linux_impl::SendWmProtocol(d, w, deleteWindow, CurrentTime, atoms);
   }
   XFlush(d);
+}
+
+}  // namespace desktop
+
+namespace desktop {
+
+std::vector<Answers> X11Display::AnswersOf(const std::vector<std::vector<pid_t>>& launches) {
+  std::lock_guard lock(pingsMutex_);
+  if (!pings_ || !pings_->Usable()) pings_ = std::make_unique<linux_impl::WindowPings>();
+  return pings_->Round(launches);
 }
 
 }  // namespace desktop

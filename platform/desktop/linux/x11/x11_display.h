@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ typedef struct _XDisplay Display;
 namespace desktop {
 namespace linux_impl {
 class TopLevelWindows;
+class WindowPings;
 }
 
 class X11Display : public linux_impl::DisplayServer {
@@ -44,6 +46,10 @@ class X11Display : public linux_impl::DisplayServer {
   // process that belongs accepts, when it is viewable; a later call
   // replaces the wish.
   void FocusFirstWindowOf(std::function<bool(pid_t)> belongs) override;
+  // _NET_WM_PING, on a connection of the pings' own (x11_pings.h), opened
+  // at the first round and anew once lost.
+  bool WatchesAnswers() const override { return true; }
+  std::vector<Answers> AnswersOf(const std::vector<std::vector<pid_t>>& launches) override;
 
  private:
   Display* Connection();
@@ -59,6 +65,8 @@ class X11Display : public linux_impl::DisplayServer {
   bool checkedInHold_ = false;  // the connection was found whole since Hold
   std::unique_ptr<linux_impl::TopLevelWindows> windows_;
   std::vector<std::pair<unsigned long, unsigned char>> spares_;  // keysym, keycode
+  std::mutex pingsMutex_;
+  std::unique_ptr<linux_impl::WindowPings> pings_;
 };
 
 }  // namespace desktop
