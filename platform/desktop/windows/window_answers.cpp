@@ -21,13 +21,15 @@ constexpr UINT kAnswerWaitMs = 250;
 std::vector<Answers> WindowsDesktop::AnswersOf(const std::vector<std::uint32_t>& launched) {
   std::vector<Answers> out(launched.size());
   std::lock_guard lock(answersMutex_);
-  std::set<std::uintptr_t> seen;
+  std::set<std::pair<std::uint32_t, std::uintptr_t>> seen;
   for (std::size_t i = 0; i < launched.size(); ++i) {
     if (launched[i] <= kLaunchFailureLimit) continue;
     for (HWND window : windows_impl::TopLevelWindowsOf(launched[i])) {
       if (!IsWindowVisible(window)) continue;
       const auto now = std::chrono::steady_clock::now();
-      const auto key = reinterpret_cast<std::uintptr_t>(window);
+      // A window of a launch: another launch's window may get the same
+      // handle once this one is gone.
+      const auto key = std::make_pair(launched[i], reinterpret_cast<std::uintptr_t>(window));
       seen.insert(key);
       auto& heard = heard_.try_emplace(key, now).first->second;
       DWORD_PTR result = 0;

@@ -82,7 +82,8 @@ class WindowsDesktop : public Desktop {
 
  private:
   std::mutex answersMutex_;
-  std::map<std::uintptr_t, std::chrono::steady_clock::time_point> heard_;  // by window: its last answer
+  // by launch and window: its last answer
+  std::map<std::pair<std::uint32_t, std::uintptr_t>, std::chrono::steady_clock::time_point> heard_;
   std::uint32_t platformId_;
   Handle owner_ = 0;  // the application's main window, once told
   Handle pausesCut_;  // an event, set while pauses are cut short

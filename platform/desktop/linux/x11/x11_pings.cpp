@@ -71,8 +71,10 @@ void WindowPings::ReadAnswers(std::chrono::steady_clock::time_point now) {
         static_cast<unsigned long>(event.xclient.data.l[0]) != ping_) {
       continue;
     }
-    const auto it = heard_.find(static_cast<unsigned long>(event.xclient.data.l[2]));
-    if (it != heard_.end()) it->second = now;
+    const auto window = static_cast<unsigned long>(event.xclient.data.l[2]);
+    for (auto it = heard_.lower_bound({window, 0}); it != heard_.end() && it->first.first == window; ++it) {
+      it->second = now;
+    }
   }
 }
 
@@ -88,12 +90,13 @@ std::vector<Answers> WindowPings::Round(const std::vector<std::vector<pid_t>>& l
     for (const pid_t pid : launches[i]) launchOf[pid] = i;
   }
   const ClientPids pids(d_, clientMask_, pidAtom_);
-  std::set<unsigned long> seen;
+  std::set<std::pair<unsigned long, pid_t>> seen;
   ++serial_;
   for (const Window child : ChildrenOf(d_, root_)) {
     const unsigned long managed = ManagedWindowIn(d_, child, atoms_);
     const Window top = managed ? managed : child;
-    const auto it = launchOf.find(pids.Of(top));
+    const pid_t pid = pids.Of(top);
+    const auto it = launchOf.find(pid);
     if (it == launchOf.end() || !Viewable(d_, top)) continue;
     Answers& answers = out[it->second];
     if (!ListsProtocol(d_, top, ping_)) {
@@ -101,8 +104,8 @@ std::vector<Answers> WindowPings::Round(const std::vector<std::vector<pid_t>>& l
       continue;
     }
     answers.watch = Answers::Watch::Watched;
-    seen.insert(top);
-    const auto heard = heard_.try_emplace(top, now).first->second;
+    seen.insert({top, pid});
+    const auto heard = heard_.try_emplace({top, pid}, now).first->second;
     const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(now - heard).count();
     if (silent > answers.silentMs) {
       answers.silentMs = silent;

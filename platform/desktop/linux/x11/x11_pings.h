@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
@@ -44,8 +45,10 @@ class WindowPings {
   unsigned long clientMask_ = 0;
   ClientAtoms atoms_;
   long serial_ = 0;
-  // The windows pinged, and when each was last heard from (or first seen).
-  std::map<unsigned long, std::chrono::steady_clock::time_point> heard_;
+  // The windows pinged, with their process, and when each was last heard
+  // from (or first seen). A program launched again may get the window
+  // number its last life had: the process tells the two apart.
+  std::map<std::pair<unsigned long, pid_t>, std::chrono::steady_clock::time_point> heard_;
 };
 
 }  // namespace desktop::linux_impl
