@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -214,9 +215,19 @@ TEST_F(ScriptedArtifacts, ACoreFileThatTheSystemKeepsIsNamedByTheCrash) {
   raised.rlim_cur = before.rlim_max;
   setrlimit(RLIMIT_CORE, &raised);
   setenv("CRASHER_CORE", "1", 1);
+  // A program built with AddressSanitizer sets its own core size to 0 as it
+  // starts, and what it launches inherits that: the program is told not to.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string sanitizerBefore = sanitizer ? sanitizer : "";
+  setenv("ASAN_OPTIONS", (sanitizerBefore.empty() ? "" : sanitizerBefore + ":").append("disable_coredump=0").c_str(), 1);
   const std::string crasher = Copy(CRASHER_EXE, "crasher-core");
   WriteList({crasher});
   const auto status = RunUntil([&] { return !Crashes(Journal()).empty(); });
+  if (sanitizer) {
+    setenv("ASAN_OPTIONS", sanitizerBefore.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
   setrlimit(RLIMIT_CORE, &before);
   EXPECT_EQ(status, 3) << Err();
 

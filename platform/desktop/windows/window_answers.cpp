@@ -40,7 +40,7 @@ std::vector<Answers> WindowsDesktop::AnswersOf(const std::vector<std::uint32_t>&
       const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(now - heard).count();
       if (silent > out[i].silentMs) {
         out[i].silentMs = silent;
-        out[i].window = key;
+        out[i].window = reinterpret_cast<std::uintptr_t>(window);
       }
     }
   }
