@@ -38,8 +38,8 @@ std::string NameToMatch(const CrashedProgram& program, const CorePattern& core) 
       out += Literal(std::string(1, p[i]));
       continue;
     }
-    const char spec = p[++i];
-    switch (spec) {
+    const char field = p[++i];
+    switch (field) {
       case '%': out += "%"; break;
       case 'p':
       case 'P':
