@@ -20,8 +20,9 @@
 
 // Xlib's macros clash with Qt's names: its headers come last.
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "raw_xtest_rate.h"
 
 namespace {
 
@@ -41,22 +42,6 @@ void KeysToNoClient(desktop::Desktop& desk) {
   const auto until = Clock::now() + std::chrono::seconds(2);
   while (desk.KeysGoTo().ownWindow && Clock::now() < until) QApplication::processEvents();
   if (desk.KeysGoTo().ownWindow) std::printf("the window has the keyboard: the tick's keys are withheld\n");
-}
-
-double RawXTestRate(int presses) {
-  Display* d = XOpenDisplay(nullptr);
-  const KeyCode code = XKeysymToKeycode(d, XK_a);
-  const auto start = Clock::now();
-  for (int i = 0; i < presses; ++i) {
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XFlush(d);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    XFlush(d);
-  }
-  XSync(d, False);
-  const double rate = 2.0 * presses / Seconds(Clock::now() - start);
-  XCloseDisplay(d);
-  return rate;
 }
 
 double BackendRate(desktop::Desktop& desk, int presses) {

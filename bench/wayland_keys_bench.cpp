@@ -6,8 +6,6 @@
 // keyboard at least as fast as raw XTest.
 //   wayland_keys_bench [PRESSES]     (default 20000)
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +15,7 @@
 #include "headless_sway.h"
 #include "platform/desktop/linux/wayland/wayland_server.h"
 #include "ratio_line.h"
+#include "raw_xtest_rate.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -24,23 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double RawXTestRate(int presses) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return 0;
-  const KeyCode code = XKeysymToKeycode(d, XK_a);
-  const auto start = Clock::now();
-  for (int i = 0; i < presses; ++i) {
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XFlush(d);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    XFlush(d);
-  }
-  XSync(d, False);
-  const double rate = 2.0 * presses / Seconds(Clock::now() - start);
-  XCloseDisplay(d);
-  return rate;
-}
 
 // Each press and release as the desktop sends them; the compositor reads
 // as fast as they come, or the desktop waits for it.

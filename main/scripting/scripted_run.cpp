@@ -607,12 +607,12 @@ void ScriptedRun::ProcessTerminated(std::uint32_t processId) {
 void ScriptedRun::SamplesTaken(const std::vector<ResourceSampler::Taken>& samples) {
   if (!running_) return;
   std::vector<SampleRow> rows;
-  for (const auto& taken : samples) rows.push_back(SampleRowOf(taken.slot, taken.launch, taken.sample));
+  for (const auto& taken : samples) rows.push_back(SampleRowOf(taken.slot, taken.launch, taken.result));
   std::lock_guard lock(logMutex_);
   if (!running_) return;
   LogHeld("sample", JsonFields().NumberRows("slots", rows));
   for (const auto& taken : samples) {
-    for (const LimitPassed& passed : LimitsPassed(settings_.limits, taken.sample)) {
+    for (const LimitPassed& passed : LimitsPassed(settings_.limits, taken.result)) {
       if (!limitsPassed_[taken.launch].insert(passed.kind).second) continue;
       overLimit_ = true;
       Failed();
@@ -641,20 +641,20 @@ void ScriptedRun::AnswersTold(const std::vector<AnswerWatch::Told>& told) {
       if (t.processId != 0) fields.Number("pid", t.processId);
       return fields;
     };
-    if (!state.watchTold && t.answers.watch != Watch::NotKnown) {
+    if (!state.watchTold && t.result.watch != Watch::NotKnown) {
       state.watchTold = true;
-      LogHeld("watch", who().Utf8("answers", t.answers.watch == Watch::Watched ? "watched" : "not watched"));
+      LogHeld("watch", who().Utf8("answers", t.result.watch == Watch::Watched ? "watched" : "not watched"));
     }
-    const bool silent = t.answers.watch == Watch::Watched && t.answers.silentMs >= settings_.hangAfterMs;
+    const bool silent = t.result.watch == Watch::Watched && t.result.silentMs >= settings_.hangAfterMs;
     if (silent && !state.hung) {
       state.hung = true;
-      state.sinceMs = std::max<std::int64_t>(0, now - t.answers.silentMs);
-      state.window = t.answers.window;
+      state.sinceMs = std::max<std::int64_t>(0, now - t.result.silentMs);
+      state.window = t.result.window;
       hung_ = true;
       LogHeld("hang", who()
                           .Number("window", static_cast<std::int64_t>(state.window))
                           .Number("since", state.sinceMs)
-                          .Number("silent_ms", t.answers.silentMs)
+                          .Number("silent_ms", t.result.silentMs)
                           .Flag("kill", settings_.killHung));
       {
         std::lock_guard ends(endsMutex_);
@@ -662,7 +662,7 @@ void ScriptedRun::AnswersTold(const std::vector<AnswerWatch::Told>& told) {
         if (artifacts_.Wanted() && state.window != 0) hungPictures_[t.launch] = state.window;
       }
       Failed();
-    } else if (state.hung && t.answers.watch == Watch::Watched && t.answers.silentMs < settings_.hangAfterMs) {
+    } else if (state.hung && t.result.watch == Watch::Watched && t.result.silentMs < settings_.hangAfterMs) {
       state.hung = false;
       LogHeld("answered", who()
                               .Number("window", static_cast<std::int64_t>(state.window))

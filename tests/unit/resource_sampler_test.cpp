@@ -61,7 +61,7 @@ TEST(ResourceSampler, HandsOnKnownSamplesBySlotAndForgetsEndedLaunches) {
     EXPECT_EQ(rounds[0][0].slot, 1);
     EXPECT_EQ(rounds[0][0].launch, 1002u);
     EXPECT_EQ(rounds[0][0].processId, 72u);
-    EXPECT_EQ(rounds[0][0].sample.rssKib, 200);
+    EXPECT_EQ(rounds[0][0].result.rssKib, 200);
     EXPECT_EQ(rounds[0][1].slot, 2);
   }
   sampler.Ended(1002);

@@ -1,7 +1,6 @@
 #include "platform/desktop/linux/x11/x11_pings.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XRes.h>
 
 #include <algorithm>
 #include <set>
@@ -11,31 +10,6 @@
 
 namespace desktop::linux_impl {
 namespace {
-
-// The bits of a resource id that a client chooses itself; 0 when the
-// server has no X-Resource extension (then _NET_WM_PID tells the process).
-unsigned long ClientMaskOf(Display* d) {
-  int event = 0, error = 0;
-  if (!XResQueryExtension(d, &event, &error)) return 0;
-  int count = 0;
-  XResClient* clients = nullptr;
-  if (!XResQueryClients(d, &count, &clients) || !clients) return 0;
-  const unsigned long mask = count > 0 ? clients[0].resource_mask : 0;
-  XFree(clients);
-  return mask;
-}
-
-std::vector<Window> ChildrenOf(Display* d, Window w) {
-  std::vector<Window> out;
-  Window root = 0, parent = 0;
-  Window* list = nullptr;
-  unsigned int n = 0;
-  if (XQueryTree(d, w, &root, &parent, &list, &n) && list) {
-    out.assign(list, list + n);
-    XFree(list);
-  }
-  return out;
-}
 
 bool Viewable(Display* d, Window w) {
   XWindowAttributes attributes{};

@@ -14,9 +14,13 @@
 namespace desktop::linux_impl {
 namespace {
 
-// The bits of a resource id that a client chooses itself; the rest is the
-// client's base. 0 when the server has no X-Resource extension.
-XID ClientMask(Display* d) {
+pid_t NetWmPid(Display* d, Window w, Atom pidAtom) {
+  return static_cast<pid_t>(PropertyValue(d, w, pidAtom, XA_CARDINAL).value_or(0));
+}
+
+}  // namespace
+
+unsigned long ClientMaskOf(Display* d) {
   int event = 0, error = 0;
   if (!XResQueryExtension(d, &event, &error)) return 0;
   int count = 0;
@@ -27,23 +31,17 @@ XID ClientMask(Display* d) {
   return mask;
 }
 
-pid_t NetWmPid(Display* d, Window w, Atom pidAtom) {
-  return static_cast<pid_t>(PropertyValue(d, w, pidAtom, XA_CARDINAL).value_or(0));
-}
-
-std::vector<Window> Children(Display* d, Window w) {
-  std::vector<Window> out;
+std::vector<unsigned long> ChildrenOf(Display* d, unsigned long window) {
+  std::vector<unsigned long> out;
   Window root = 0, parent = 0;
   Window* list = nullptr;
   unsigned int n = 0;
-  if (XQueryTree(d, w, &root, &parent, &list, &n) && list) {
+  if (XQueryTree(d, window, &root, &parent, &list, &n) && list) {
     out.assign(list, list + n);
     XFree(list);
   }
   return out;
 }
-
-}  // namespace
 
 ClientPids::ClientPids(Display* d, unsigned long clientMask, unsigned long pidAtom)
     : display_(d), mask_(clientMask), pidAtom_(pidAtom) {
@@ -95,12 +93,12 @@ TopLevelWindows::TopLevelWindows(const char* display) {
   MarkLostWhenServerGoes(own_, &lost_);
   root_ = DefaultRootWindow(own_);
   pidAtom_ = XInternAtom(own_, "_NET_WM_PID", False);
-  clientMask_ = ClientMask(own_);
+  clientMask_ = ClientMaskOf(own_);
   // Watched first and walked afterwards, so that no window made meanwhile
   // is missed; a window seen twice is kept once.
   XSelectInput(own_, root_, SubstructureNotifyMask | FocusFollower::EventMask());
   focus_.Start(own_, root_, clientMask_, pidAtom_);
-  for (Window top : Children(own_, root_)) AddRootChild(top);
+  for (Window top : ChildrenOf(own_, root_)) AddRootChild(top);
   focus_.Settle(own_, Tree());
   XFlush(own_);
   if (!wake_.Open() || lost_) {
@@ -169,7 +167,7 @@ void TopLevelWindows::AddRootChild(unsigned long window) {
   inner_.erase(window);
   if (!rootChildren_.insert(window).second) return;
   XSelectInput(own_, window, SubstructureNotifyMask | FocusFollower::EventMask() | FocusFollower::ClientEventMask());
-  for (Window child : Children(own_, window)) AddFrameChild(child, window);
+  for (Window child : ChildrenOf(own_, window)) AddFrameChild(child, window);
 }
 
 // A root child's child: under a manager that frames, the program's window.

@@ -32,6 +32,12 @@ typedef union _XEvent XEvent;
 
 namespace desktop::linux_impl {
 
+// The bits of a resource id that a client chooses itself; the rest is the
+// client's base. 0 when the server has no X-Resource extension.
+unsigned long ClientMaskOf(Display* d);
+// The window's children, bottom first; none when it is gone.
+std::vector<unsigned long> ChildrenOf(Display* d, unsigned long window);
+
 // The process whose connection made the window, told by the X-Resource
 // extension (when clientMask is not 0: the server has it), else by the
 // window's _NET_WM_PID; 0 when neither tells.

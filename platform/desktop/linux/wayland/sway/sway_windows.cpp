@@ -42,41 +42,40 @@ unsigned long XWindowOf(const json& node) {
   return window != node.end() && window->is_number_unsigned() ? window->get<unsigned long>() : 0;
 }
 
-// The views of the tree, and the one that has the focus: what is inside
-// each node, tiled or floating.
-void Walk(const json& node, std::map<std::int64_t, std::pair<pid_t, unsigned long>>& views, FocusedWindow& focused) {
+// Each node of the tree, the tree's own first, tiled and floating alike.
+void ForEachNode(const json& node, const std::function<void(const json&)>& each) {
   if (!node.is_object()) return;
-  if (IsView(node)) {
-    const std::int64_t id = IdOf(node);
-    views[id] = {PidOf(node), XWindowOf(node)};
-    if (node.value("focused", false)) focused = FocusedWindow{static_cast<unsigned long>(id), PidOf(node)};
-  }
+  each(node);
   for (const char* children : {"nodes", "floating_nodes"}) {
     const auto list = node.find(children);
     if (list == node.end() || !list->is_array()) continue;
-    for (const auto& child : *list) Walk(child, views, focused);
+    for (const auto& child : *list) ForEachNode(child, each);
   }
+}
+
+// The views of the tree, and the one that has the focus.
+void Walk(const json& tree, std::map<std::int64_t, std::pair<pid_t, unsigned long>>& views, FocusedWindow& focused) {
+  ForEachNode(tree, [&](const json& node) {
+    if (!IsView(node)) return;
+    const std::int64_t id = IdOf(node);
+    views[id] = {PidOf(node), XWindowOf(node)};
+    if (node.value("focused", false)) focused = FocusedWindow{static_cast<unsigned long>(id), PidOf(node)};
+  });
 }
 
 std::string ConCriteria(std::int64_t id) { return "[con_id=" + std::to_string(id) + "] "; }
 
 // Whether the container of the id is in the tree at the place, to the pixel.
-bool AtPlace(const json& node, std::int64_t id, const OwnWindowPlace& place) {
-  if (!node.is_object()) return false;
-  if (IdOf(node) == id) {
+bool AtPlace(const json& tree, std::int64_t id, const OwnWindowPlace& place) {
+  bool at = false;
+  ForEachNode(tree, [&](const json& node) {
+    if (IdOf(node) != id) return;
     const auto rect = node.find("rect");
-    return rect != node.end() && rect->is_object() && rect->value("x", -1) == place.left &&
-           rect->value("y", -1) == place.top && rect->value("width", -1) == place.width &&
-           rect->value("height", -1) == place.height;
-  }
-  for (const char* children : {"nodes", "floating_nodes"}) {
-    const auto list = node.find(children);
-    if (list == node.end() || !list->is_array()) continue;
-    for (const auto& child : *list) {
-      if (AtPlace(child, id, place)) return true;
-    }
-  }
-  return false;
+    at = rect != node.end() && rect->is_object() && rect->value("x", -1) == place.left &&
+         rect->value("y", -1) == place.top && rect->value("width", -1) == place.width &&
+         rect->value("height", -1) == place.height;
+  });
+  return at;
 }
 
 }  // namespace
