@@ -16,6 +16,11 @@ required_packages=(
 # start buses that outlive the tests).
 desktop_packages=(mutter kwin-wayland dbus-daemon)
 
+# What `./test --fleet` adds: the engines that the fleet's recipes run on
+# (a one-node Slurm cluster, podman with runc, and the Kubernetes client
+# library that checks the Job's manifest offline).
+fleet_packages=(slurm-wlm munge podman runc python3-kubernetes mmdebstrap)
+
 ensure_packages() {
   local missing=()
   local p

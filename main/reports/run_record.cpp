@@ -67,6 +67,14 @@ std::int64_t EndOf(const RunRecord& run, const Life& life) {
   return life.end == LifeEnd::Open ? std::max(life.startMs, run.durationMs) : life.endMs;
 }
 
+bool Unfinished(const RunRecord& run) { return run.endedBy.empty(); }
+
+std::string RunLabel(const RunRecord& run, std::size_t place) {
+  if (!run.label.empty()) return run.label;
+  if (!run.host.empty() && run.seed) return run.host + "-seed" + std::to_string(*run.seed);
+  return "run " + std::to_string(place);
+}
+
 void RunRecordBuilder::AddLine(std::string_view line) {
   ++lineNumber_;
   std::string why;
@@ -184,6 +192,8 @@ void RunRecordBuilder::Start(const JournalEvent& event) {
   }
   if (const std::string* started = event.Text("started")) run_->started = *started;
   if (const std::string* list = event.Text("list")) run_->list = *list;
+  if (const std::string* label = event.Text("label")) run_->label = *label;
+  if (const std::string* host = event.Text("host")) run_->host = *host;
   run_->seed = event.Integer("seed");
   if (const auto* commands = event.Texts("commands")) {
     const std::size_t count = std::min<std::size_t>(commands->size(), kMaxSlot);

@@ -172,6 +172,9 @@ struct RunRecord {
   std::string started;  // ISO 8601; empty where the journal does not say
   std::optional<std::int64_t> seed;
   std::string list;
+  // Who the run was, for reports that put many runs side by side: the
+  // start's "label" and "host", empty where an older journal has none.
+  std::string label, host;
   // Until the run is over: the last event's time and tick.
   std::int64_t durationMs = 0, lastTick = 0;
   // "end" when its time was over, else what stopped it ("menu", "stop key",
@@ -200,6 +203,15 @@ struct JournalRecord {
 // When a life ended, for drawing and adding up: a life still open where the
 // journal ends lasts to the run's last moment.
 std::int64_t EndOf(const RunRecord& run, const Life& life);
+
+// A run whose journal ends before its end or its stop: cut off, as a
+// program killed mid-run leaves it.
+bool Unfinished(const RunRecord& run);
+
+// The label a run goes by: the start's own, else its host and seed
+// ("node07-seed7"), else, for a journal that names neither, "run N" by its
+// place (1 for the first) among the runs read.
+std::string RunLabel(const RunRecord& run, std::size_t place);
 
 class RunRecordBuilder {
  public:
