@@ -121,6 +121,39 @@ const OwnOption kOwnOptions[] = {
      [](CommandLine& line, const std::string& v) {
        Take(line, "from-journal", FileNameProblem(v), line.fromJournal, v);
      }},
+    {{"shrink"}, "ФАЙЛ",
+     "найти кратчайший повтор сбоя из журнала ФАЙЛ: его жизнь с одной программой, лишние клавиши убраны",
+     [](CommandLine& line, const std::string& v) { Take(line, "shrink", FileNameProblem(v), line.shrink.journal, v); }},
+    {{"failure"}, "N", "при --shrink: N-й сбой журнала (аварийные завершения и зависания по порядку), не первый",
+     [](CommandLine& line, const std::string& v) {
+       std::uint32_t n = 0;
+       const std::string problem = CountProblem(v, 1000000, n);
+       Take(line, "failure", problem, line.shrink.failure, std::optional<std::size_t>(n));
+     }},
+    {{"reproduce"}, "K", "при --shrink: сбой повторился, если пришел в K повторах из --tries (по умолчанию 2)",
+     [](CommandLine& line, const std::string& v) {
+       std::uint32_t n = 0;
+       const std::string problem = CountProblem(v, 100, n);
+       Take(line, "reproduce", problem, line.shrink.reproduce, static_cast<int>(n));
+     }},
+    {{"tries"}, "N", "при --shrink: повторов каждого варианта не больше N (по умолчанию 3)",
+     [](CommandLine& line, const std::string& v) {
+       std::uint32_t n = 0;
+       const std::string problem = CountProblem(v, 100, n);
+       Take(line, "tries", problem, line.shrink.tries, static_cast<int>(n));
+     }},
+    {{"shrink-minutes"}, "M", "при --shrink: искать не дольше M минут (по умолчанию 30)",
+     [](CommandLine& line, const std::string& v) {
+       std::uint32_t n = 0;
+       Take(line, "shrink-minutes", CountProblem(v, 100000, n), line.shrink.minutes, n);
+     }},
+    {{"shrink-replays"}, "R", "при --shrink: не больше R повторов всего (по умолчанию 500)",
+     [](CommandLine& line, const std::string& v) {
+       std::uint32_t n = 0;
+       Take(line, "shrink-replays", CountProblem(v, 1000000, n), line.shrink.maxReplays, n);
+     }},
+    {{"to"}, "ФАЙЛ", "при --shrink: журнал кратчайшего повтора в ФАЙЛ (по умолчанию имя журнала с .shrunk)",
+     [](CommandLine& line, const std::string& v) { Take(line, "to", FileNameProblem(v), line.shrink.to, v); }},
 #ifndef _WIN32
     {{"desktop"}, "ВИД",
      "x11 или wayland: где работать (без него: TESSARIN_DESKTOP, XDG_SESSION_TYPE, WAYLAND_DISPLAY, DISPLAY)",
@@ -254,6 +287,41 @@ std::string FromJournalRefusal(const Found& found, const RunOptions& run) {
   return {};
 }
 
+// A shrink replays a journal's life in runs of its own: --shrink goes with
+// its own options, the files it writes, the list it replays with and the
+// display, and with nothing of a run.
+std::string ShrinkRefusal(const Found& found, const ShrinkOptions& shrink) {
+  static const char* const kGoes[] = {"shrink", "failure", "reproduce", "tries", "shrink-minutes", "shrink-replays",
+                                      "to", "journal", "junit", "html", "list", "speed", "help", "version"};
+  for (const auto& o : kOwnOptions) {
+    const std::string& name = o.names.back();
+    const bool goes = std::find(std::begin(kGoes), std::end(kGoes), name) != std::end(kGoes);
+    if (!goes && found.own.count(&o) != 0) {
+      return "параметр «" + Dashed(name) + "» не сочетается с «--shrink»: поиск повтора сам задает свои работы";
+    }
+  }
+  for (const auto& o : kQtOptions) {
+    if (found.qt.count(&o) != 0 && std::string(o.name) != "display") {
+      return "параметр «-" + std::string(o.name) + "» не сочетается с «--shrink»";
+    }
+  }
+  if (shrink.reproduce > shrink.tries) {
+    return "параметр «--reproduce " + std::to_string(shrink.reproduce) + "»: больше, чем повторов --tries (" +
+           std::to_string(shrink.tries) + ")";
+  }
+  return {};
+}
+
+// The options a shrink's own options need it for.
+std::string ShrinkOnlyRefusal(const Found& found) {
+  for (const char* name : {"failure", "reproduce", "tries", "shrink-minutes", "shrink-replays", "to"}) {
+    if (found.own.count(OwnOptionNamed(name)) != 0) {
+      return std::string("параметр «--") + name + "» нужен только при «--shrink ЖУРНАЛ»";
+    }
+  }
+  return {};
+}
+
 #ifdef _WIN32
 // The status a console's request ends a run with: 128 + the signal it
 // stands for.
@@ -282,6 +350,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (const auto it = found.own.find(&o); it != found.own.end()) o.apply(line, it->second);
   }
   if (line.error.empty() && !line.fromJournal.empty()) line.error = FromJournalRefusal(found, line.run);
+  if (line.error.empty() && !line.shrink.journal.empty()) line.error = ShrinkRefusal(found, line.shrink);
+  if (line.error.empty() && line.shrink.journal.empty()) line.error = ShrinkOnlyRefusal(found);
   if (line.error.empty() && line.run.screenshotEvery && line.run.artifacts.empty()) {
     line.error = "параметр «--screenshot-every»: нужен --artifacts КАТАЛОГ, куда класть снимки";
   }
@@ -290,6 +360,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return line;
   }
   if (!line.fromJournal.empty() && line.action == CommandLine::Action::Run) line.action = CommandLine::Action::FromJournal;
+  if (!line.shrink.journal.empty() && line.action == CommandLine::Action::Run) {
+    line.action = CommandLine::Action::Shrink;
+    if (line.shrink.to.empty()) line.shrink.to = ShrunkName(line.shrink.journal);
+  }
   line.platform = QtValue(found, "platform");
   line.display = QtValue(found, "display");
   // Nothing is written before the files are known to be distinct, nor
@@ -298,6 +372,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   std::vector<RunFile> files;
   if (line.action == CommandLine::Action::Run) files = FilesOfRun(line.run, workDir);
   if (line.action == CommandLine::Action::FromJournal) files = FilesOfReports(line.fromJournal, line.run, workDir);
+  if (line.action == CommandLine::Action::Shrink) files = FilesOfShrink(line.shrink.journal, line.shrink.to, line.run, workDir);
   line.error = FilesClash(files);
   if (line.error.empty()) line.error = FilesUnwritable(files);
   if (!line.error.empty()) line.action = CommandLine::Action::Error;

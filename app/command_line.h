@@ -11,14 +11,19 @@
 //            [--hang-after S] [--kill-hung] [--relaunch-after-crash]
 //            [--stop-after-failures N] [Qt options]
 //   tessarin --from-journal FILE [--junit FILE] [--html FILE]
+//   tessarin --shrink FILE [--failure N] [--reproduce K] [--tries N] [--shrink-minutes M]
+//            [--shrink-replays R] [--to FILE] [--journal FILE] [--junit FILE] [--html FILE]
+//            [--list FILE] [-display D]
 #include <string>
 #include <vector>
 
 #include "main/scripting/run_options.h"
+#include "main/shrink/shrink_options.h"
 
 struct CommandLine {
   // FromJournal: the reports of a run made from its journal, without a window.
-  enum class Action { Run, Help, Version, Error, FromJournal };
+  // Shrink: the shortest reproduction of a journal's failure, by replays.
+  enum class Action { Run, Help, Version, Error, FromJournal, Shrink };
   Action action = Action::Run;
   bool quitWhenShown = false;  // show the window and quit at once (for measuring start-up)
   std::string platform;        // Qt's -platform, when given
@@ -27,6 +32,7 @@ struct CommandLine {
   std::string error;           // for Error: what is wrong, in one line
   std::string fromJournal;     // the journal the reports are made from
   RunOptions run;              // the options of a scripted run
+  ShrinkOptions shrink;        // the options of a shrink
 };
 
 // The arguments as the program got them, its own name first.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/from_journal.h"
+#include "app/shrink_command.h"
 #include "main/session/exit_status.h"
 #include "platform/text/program_io.h"
 
@@ -20,6 +21,8 @@ std::optional<int> AnswerBeforeWindow(const CommandLine& line, const std::string
       return kExitBadCommandLine;
     case CommandLine::Action::FromJournal:
       return ReportsFromJournal(line, programName);
+    case CommandLine::Action::Shrink:
+      return ShrinkJournal(line, programName);
     case CommandLine::Action::Run:
       break;
   }

@@ -76,6 +76,17 @@ std::vector<RunFile> FilesOfReports(const std::string& journal, const RunOptions
   return files;
 }
 
+std::vector<RunFile> FilesOfShrink(const std::string& journal, const std::string& to, const RunOptions& options,
+                                   const std::filesystem::path& workDir) {
+  std::vector<RunFile> files{Named("--shrink", journal, workDir, false)};
+  if (!options.list.empty()) files.push_back(Named("--list", options.list, workDir, false));
+  files.push_back(Named("--to", to, workDir, true));
+  if (!options.journal.empty()) files.push_back(Named("--journal", options.journal, workDir, true));
+  if (!options.junit.empty()) files.push_back(Named("--junit", options.junit, workDir, true));
+  if (!options.html.empty()) files.push_back(Named("--html", options.html, workDir, true));
+  return files;
+}
+
 std::string FilesClash(const std::vector<RunFile>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {

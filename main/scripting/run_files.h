@@ -26,6 +26,12 @@ std::vector<RunFile> FilesOfRun(const RunOptions& options, const std::filesystem
 std::vector<RunFile> FilesOfReports(const std::string& journal, const RunOptions& options,
                                     const std::filesystem::path& workDir);
 
+// The files of a shrink: the failed run's journal and the list it is
+// replayed with, the shortest reproduction's journal (to), the search's
+// own journal and the reports of the final reproduction.
+std::vector<RunFile> FilesOfShrink(const std::string& journal, const std::string& to, const RunOptions& options,
+                                   const std::filesystem::path& workDir);
+
 // Empty when no two of the files are one; else one line that names the
 // two options, the first pair in the table's order.
 std::string FilesClash(const std::vector<RunFile>& files);

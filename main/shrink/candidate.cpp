@@ -1,0 +1,59 @@
+#include "main/shrink/candidate.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int64_t kLaunchTick = 1;
+constexpr std::int64_t kFirstStepAtMost = 5;  // ticks after the launch: a second
+constexpr std::int64_t kAfterFailure = 5;     // ticks the life goes on after the failure's: a second
+
+}  // namespace
+
+CandidateJournal WriteCandidate(const FailedLife& life, const Candidate& candidate) {
+  CandidateJournal out;
+  const std::int64_t launchTick = life.launch.Integer("tick").value_or(0);
+  const auto line = [&out](const JournalEvent& e, std::int64_t tick) { out.text += EventLine(e, tick) + "\n"; };
+  line(life.start, 0);
+  line(life.launch, kLaunchTick);
+  if (life.pause) line(*life.pause, kLaunchTick);
+
+  std::int64_t tick = kLaunchTick;
+  std::int64_t lastOriginal = launchTick;
+  bool first = true;
+  for (const std::size_t i : candidate.steps) {
+    const LifeStep& step = life.steps.at(i);
+    if (candidate.timing == Timing::AsItWas) {
+      tick = kLaunchTick + (step.tick - launchTick);
+    } else if (first) {
+      tick = kLaunchTick + std::min(step.tick - launchTick, kFirstStepAtMost);
+    } else if (step.tick != lastOriginal) {
+      ++tick;
+    }
+    first = false;
+    lastOriginal = step.tick;
+    line(step.event, tick);
+    out.keys += step.key ? 1 : 0;
+  }
+  // The failure's line stands where the failure would come again; replay
+  // passes it over, a reader sees what the candidate is for.
+  const std::int64_t failureTick =
+      candidate.timing == Timing::AsItWas ? kLaunchTick + (life.failureTick - launchTick)
+                                          : tick + (life.failureTick - lastOriginal);
+  line(life.failure, failureTick);
+  const std::int64_t endTick = failureTick + kAfterFailure;
+  const std::string slot = std::to_string(life.slot), handle = std::to_string(life.handle);
+  out.text += "{\"ms\":" + std::to_string(endTick * 200) + ",\"tick\":" + std::to_string(endTick) +
+              ",\"event\":\"close\",\"slot\":" + slot + ",\"handle\":" + handle + "}\n";
+  out.text += "{\"ms\":" + std::to_string(endTick * 200) + ",\"tick\":" + std::to_string(endTick) + ",\"event\":\"end\"}\n";
+  out.ticks = endTick - kLaunchTick;
+  return out;
+}
+
+std::string CandidateKeys(const FailedLife& life, const std::vector<std::size_t>& steps) {
+  std::string keys;
+  for (const std::size_t i : steps) {
+    if (life.steps.at(i).key) keys += (keys.empty() ? "" : " ") + life.steps.at(i).keyName;
+  }
+  return keys;
+}
