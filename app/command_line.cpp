@@ -117,6 +117,20 @@ const OwnOption kOwnOptions[] = {
        std::uint32_t seconds = 0;
        Take(line, "screenshot-every", ScreenshotEveryProblem(v, seconds), line.run.screenshotEvery, seconds);
      }},
+    {{"replay"}, "ЖУРНАЛ",
+     "повторить работу журнала такт за тактом: те же запуски, паузы, клавиши, шаги указателя и остановки",
+     [](CommandLine& line, const std::string& v) { Take(line, "replay", FileNameProblem(v), line.run.replay, v); }},
+    {{"replay-only"}, "N", "при --replay: только жизни программы N, без остальных",
+     [](CommandLine& line, const std::string& v) {
+       int slot = 0;
+       Take(line, "replay-only", ReplaySlotProblem(v, slot), line.run.replayOnly, slot);
+     }},
+    {{"speed"}, "K", "при --replay: такты и паузы в K раз чаще и короче (K до 50; по умолчанию 1)",
+     [](CommandLine& line, const std::string& v) {
+       double factor = 1;
+       Take(line, "speed", SpeedProblem(v, factor), line.run.speed, factor);
+       line.run.speedText = v;
+     }},
     {{"from-journal"}, "ФАЙЛ", "только сделать отчеты --junit и --html из журнала ФАЙЛ, без окна и без работы",
      [](CommandLine& line, const std::string& v) {
        Take(line, "from-journal", FileNameProblem(v), line.fromJournal, v);
@@ -254,6 +268,26 @@ std::string FromJournalRefusal(const Found& found, const RunOptions& run) {
   return {};
 }
 
+// A replay takes its run from the journal: the options that would make
+// another run go without it, and the replay's own go only with it.
+std::string ReplayRefusal(const Found& found, const RunOptions& run) {
+  if (run.replay.empty()) {
+    for (const char* name : {"replay-only", "speed"}) {
+      if (found.own.count(OwnOptionNamed(name)) != 0) {
+        return std::string("параметр «--") + name + "» бывает только с «--replay»";
+      }
+    }
+    return {};
+  }
+  for (const char* name : {"minutes", "delay", "seed", "dry-run", "kill-hung", "relaunch-after-crash", "from-journal"}) {
+    if (found.own.count(OwnOptionNamed(name)) != 0) {
+      return std::string("параметр «--") + name +
+             "» не сочетается с «--replay»: повтор берет работу из журнала такт за тактом";
+    }
+  }
+  return {};
+}
+
 #ifdef _WIN32
 // The status a console's request ends a run with: 128 + the signal it
 // stands for.
@@ -281,6 +315,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   for (const auto& o : kOwnOptions) {
     if (const auto it = found.own.find(&o); it != found.own.end()) o.apply(line, it->second);
   }
+  if (line.error.empty()) line.error = ReplayRefusal(found, line.run);
   if (line.error.empty() && !line.fromJournal.empty()) line.error = FromJournalRefusal(found, line.run);
   if (line.error.empty() && line.run.screenshotEvery && line.run.artifacts.empty()) {
     line.error = "параметр «--screenshot-every»: нужен --artifacts КАТАЛОГ, куда класть снимки";
