@@ -18,8 +18,9 @@ bool ReplayChoices::Stops(int slot, bool) { return now_ && Holds(now_->stops, sl
 bool ReplayChoices::Launches(int slot, bool) { return now_ && Holds(now_->launches, slot); }
 
 std::int32_t ReplayChoices::NewLife(int slot, RandomSource&) {
+  const std::int64_t from = std::max<std::int64_t>(tick_, 1);
   const std::int64_t until = script_.NextStop(slot, tick_).value_or(script_.lastTick + 1);
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(until - tick_, 1, INT32_MAX));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(until - from, 1, INT32_MAX));
 }
 
 std::uint32_t ReplayChoices::PauseMs(int slot, std::int32_t) {

@@ -19,8 +19,11 @@ class ReplayChoices : public TickChoices {
   bool Stops(int slot, bool due) override;
   bool Launches(int slot, bool fresh) override;
   // The ticks to the slot's next stop, so that the status line counts down
-  // to it; to the run's end when it has none.
+  // to it; to the run's end when it has none. The start's lives are taken
+  // from the first tick.
   std::int32_t NewLife(int slot, RandomSource& random) override;
+  // The journal's lives hold the grace the run gave them.
+  bool Graces() override { return false; }
   std::uint32_t PauseMs(int slot, std::int32_t switchDelayMs) override;
   bool RunOver(bool countedOut) override;
   std::vector<KeyChoice> Keys(const RunState& state, RandomSource& random) override;

@@ -89,7 +89,7 @@ void TForm1::StopProgram(int i) {
   seams_.desktop->CloseRequest(SlotHandles[i]);
   TerminateByImageName(slot.ImageName, SlotHandles[i]);
   seams_.desktop->EndLaunch(SlotHandles[i]);
-  ApplyGraceRule();
+  if (seams_.choices->Graces()) ApplyGraceRule();
 }
 
 void TForm1::ApplyGraceRule() { ::ApplyGraceRule(*this); }

@@ -33,8 +33,10 @@ class TickChoices {
   // Whether it is launched at this tick; fresh tells whether its count
   // stands at the life it was given (TicksLeft equals TicksStart).
   virtual bool Launches(int /*slot*/, bool fresh) { return fresh; }
-  // The life a stopped program begins.
+  // The life a program begins: at the start, and when it is stopped.
   virtual std::int32_t NewLife(int slot, RandomSource& random);
+  // Whether a stop gives the programs about to end 10 more ticks.
+  virtual bool Graces() { return true; }
   // The pause after the slot's launch, in milliseconds.
   virtual std::uint32_t PauseMs(int slot, std::int32_t switchDelayMs);
   // Whether the run is over at this tick; countedOut tells whether its
