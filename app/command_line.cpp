@@ -117,6 +117,20 @@ const OwnOption kOwnOptions[] = {
        std::uint32_t seconds = 0;
        Take(line, "screenshot-every", ScreenshotEveryProblem(v, seconds), line.run.screenshotEvery, seconds);
      }},
+    {{"replay"}, "ЖУРНАЛ",
+     "повторить работу журнала такт за тактом: те же запуски, паузы, клавиши, шаги указателя и остановки",
+     [](CommandLine& line, const std::string& v) { Take(line, "replay", FileNameProblem(v), line.run.replay, v); }},
+    {{"replay-only"}, "N", "при --replay: только жизни программы N, без остальных",
+     [](CommandLine& line, const std::string& v) {
+       int slot = 0;
+       Take(line, "replay-only", ReplaySlotProblem(v, slot), line.run.replayOnly, slot);
+     }},
+    {{"speed"}, "K", "при --replay: такты и паузы в K раз чаще и короче (K до 50; по умолчанию 1)",
+     [](CommandLine& line, const std::string& v) {
+       double factor = 1;
+       Take(line, "speed", SpeedProblem(v, factor), line.run.speed, factor);
+       line.run.speedText = v;
+     }},
     {{"from-journal"}, "ФАЙЛ", "только сделать отчеты --junit и --html из журнала ФАЙЛ, без окна и без работы",
      [](CommandLine& line, const std::string& v) {
        Take(line, "from-journal", FileNameProblem(v), line.fromJournal, v);
@@ -287,6 +301,28 @@ std::string FromJournalRefusal(const Found& found, const RunOptions& run) {
   return {};
 }
 
+// A replay takes its run from the journal: the options that would make
+// another run go without it, and the replay's own go only with it.
+std::string ReplayRefusal(const Found& found, const RunOptions& run) {
+  if (run.replay.empty()) {
+    for (const char* name : {"replay-only", "speed"}) {
+      // A shrink's replays are played at the speed it is given.
+      const bool shrinks = std::string(name) == "speed" && found.own.count(OwnOptionNamed("shrink")) != 0;
+      if (found.own.count(OwnOptionNamed(name)) != 0 && !shrinks) {
+        return std::string("параметр «--") + name + "» бывает только с «--replay»";
+      }
+    }
+    return {};
+  }
+  for (const char* name : {"minutes", "delay", "seed", "dry-run", "kill-hung", "relaunch-after-crash", "from-journal"}) {
+    if (found.own.count(OwnOptionNamed(name)) != 0) {
+      return std::string("параметр «--") + name +
+             "» не сочетается с «--replay»: повтор берет работу из журнала такт за тактом";
+    }
+  }
+  return {};
+}
+
 // A shrink replays a journal's life in runs of its own: --shrink goes with
 // its own options, the files it writes, the list it replays with and the
 // display, and with nothing of a run.
@@ -349,6 +385,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   for (const auto& o : kOwnOptions) {
     if (const auto it = found.own.find(&o); it != found.own.end()) o.apply(line, it->second);
   }
+  if (line.error.empty()) line.error = ReplayRefusal(found, line.run);
   if (line.error.empty() && !line.fromJournal.empty()) line.error = FromJournalRefusal(found, line.run);
   if (line.error.empty() && !line.shrink.journal.empty()) line.error = ShrinkRefusal(found, line.shrink);
   if (line.error.empty() && line.shrink.journal.empty()) line.error = ShrinkOnlyRefusal(found);

@@ -10,6 +10,7 @@
 //            [--close-wait MS] [--artifacts DIR [--screenshot-every S]]
 //            [--hang-after S] [--kill-hung] [--relaunch-after-crash]
 //            [--stop-after-failures N] [Qt options]
+//   tessarin --replay JOURNAL [--replay-only N] [--speed K] [--list FILE] [options of a run's outputs]
 //   tessarin --from-journal FILE [--junit FILE] [--html FILE]
 //   tessarin --shrink FILE [--failure N] [--reproduce K] [--tries N] [--shrink-minutes M]
 //            [--shrink-replays R] [--to FILE] [--journal FILE] [--junit FILE] [--html FILE]

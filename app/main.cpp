@@ -8,15 +8,19 @@
 //   tessarin --help, --version   answer without a window
 //   tessarin --list L --minutes 1 --delay 0 --start --seed 7 --journal J --report R --quit-at-end
 //                                a run for a script (main/session/run_session.h)
+//   tessarin --replay J [--replay-only N] [--speed K] --journal J2 ...
+//                                a run that plays a journal's run tick for tick (main/replay/)
 //   tessarin --from-journal J --junit X --html H
 //                                the reports of a run from its journal, without a window
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "app/display_check.h"
 #include "app/start_up.h"
 #include "app/supplied_files.h"
+#include "main/replay/replay_run.h"
 #include "main/session/exit_status.h"
 #include "main/session/run_session.h"
 #include "main/window/form1.h"
@@ -31,8 +35,19 @@
 int ProgramMain(const std::vector<std::string>& arguments) {
   std::setlocale(LC_TIME, "");
   const std::string programPath = arguments.empty() ? "tessarin" : arguments.front();
-  const CommandLine line = ParseCommandLine(arguments);
+  CommandLine line = ParseCommandLine(arguments);
   if (const auto status = AnswerBeforeWindow(line, programPath)) return *status;
+  // A replay's journal and list are read whole before anything is shown
+  // or launched; a journal refused ends the program here.
+  std::unique_ptr<ReplayRun> replay;
+  if (!line.run.replay.empty()) {
+    try {
+      replay = std::make_unique<ReplayRun>(line.run);
+    } catch (const ReplayRefused& e) {
+      WriteText(stderr, ProgramName(programPath) + ": " + e.what() + "\n");
+      return kExitBadCommandLine;
+    }
+  }
   // Before any thread: the window and the desktop on one window system.
   desktop::WindowSystem system;
   if (const auto status = UseWindowSystemOf(line, programPath, system)) return *status;
@@ -62,8 +77,10 @@ int ProgramMain(const std::vector<std::string>& arguments) {
     ClockSeededRandom random(line.run.seed);
     RunSession session(line.run, *desk, random, programName, vcl::PostToWindowThread, [&] { loop->Quit(); });
     vcl::OnWindowSystemLost([&](const std::string& display) { return session.DisplayLost(display); });
-    TForm1 form(FormSeams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
-                          session.ProgramList(), &session.Hooks(), SuppliedFilesDir()});
+    FormSeams seams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
+                    session.ProgramList(), &session.Hooks(), SuppliedFilesDir()};
+    if (replay) seams.choices = &replay->Choices();
+    TForm1 form(std::move(seams));
     session.Attach(form);
     form.Show();
     // Launches are owned by the main window, now that it exists.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "main/replay/replay_run.h"
 #include "main/session/exit_status.h"
 #include "main/shrink/candidate.h"
 #include "main/shrink/child_replayer.h"
@@ -58,7 +59,16 @@ int ShrinkJournal(const CommandLine& line, const std::string& programName) {
   FailedLife life;
   try {
     life = ReadFailedLife(PathFromUtf8(options.journal), options.journal, options.failure);
+    // The journal as a replay reads it, with the list given, if any: what a
+    // replay would refuse is refused here, before anything is launched.
+    RunOptions probe;
+    probe.replay = options.journal;
+    probe.list = line.run.list;
+    const ReplayRun replay(probe);
   } catch (const ShrinkRefused& refused) {
+    complain(std::string(refused.what()) + "; повторять нечего");
+    return kExitBadCommandLine;
+  } catch (const ReplayRefused& refused) {
     complain(std::string(refused.what()) + "; повторять нечего");
     return kExitBadCommandLine;
   }
@@ -80,6 +90,11 @@ int ShrinkJournal(const CommandLine& line, const std::string& programName) {
   replays.program = ExecutablePath();
   replays.work = work.Path();
   if (!line.run.list.empty()) replays.passedOn = {"--list", line.run.list};
+  if (line.run.speed) {
+    replays.speed = *line.run.speed;
+    replays.passedOn.push_back("--speed");
+    replays.passedOn.push_back(line.run.speedText);
+  }
   if (!line.display.empty()) {
     replays.passedOn.push_back("-display");
     replays.passedOn.push_back(line.display);

@@ -47,7 +47,7 @@ void TForm1::Button6Click(TObject*) {
       slot.ExtraKeys = entry.ExtraKeys;
       slot.AllowedCommands = entry.AllowedCommands;
       slot.ImageName = entry.ImageName;
-      const AnsiString life = IntToStr(DrawLife(*seams_.random));
+      const AnsiString life = IntToStr(seams_.choices->NewLife(i, *seams_.random));
       slot.TicksLeft = life;
       slot.TicksStart = life;
     }

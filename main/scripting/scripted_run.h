@@ -90,6 +90,11 @@ struct ScriptedRunSettings {
   std::filesystem::path artifacts;  // the folder of pictures and output, whole; empty: none kept
   AnsiString artifactsShown;        // its name in messages
   std::uint32_t screenshotEveryMs = 0;  // 0: pictures at crashes only
+  // The journal a replay plays (UTF-8), the one slot it plays and its
+  // speed as given, for the start's line; empty: an ordinary run.
+  std::string replay;
+  int replayOnly = 0;
+  std::string speed;
 };
 
 // What the scripted run has done for it. An action left empty is not wanted.

@@ -1,12 +1,13 @@
 #pragma once
 // What the window takes from the outside world: the desktop, the clock
 // behind TimeText, the random generator, the working directory, the folder
-// of the files supplied with the program, the program list's file and the
-// hooks of a scripted run. A test puts fakes in; the
+// of the files supplied with the program, the program list's file, the
+// hooks of a scripted run and what the tick leaves to chance. A test puts fakes in; the
 // program puts the real ones.
 #include <filesystem>
 
 #include "main/run/run_hooks.h"
+#include "main/run/tick_choices.h"
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
 #include "platform/text/time_text.h"
@@ -36,4 +37,7 @@ struct FormSeams {
   // working directory has none of its own (an installed program's
   // share/tessarin); empty for none.
   std::filesystem::path suppliedDir;
+  // What each tick leaves to chance and to the pointer's sweep: the run's
+  // rules, unless a replay's journal answers instead.
+  TickChoices* choices = &RunRules();  // not owned
 };
