@@ -37,9 +37,16 @@ CandidateJournal WriteCandidate(const FailedLife& life, const Candidate& candida
   }
   // The failure's line stands where the failure would come again; replay
   // passes it over, a reader sees what the candidate is for.
-  const std::int64_t failureTick =
-      candidate.timing == Timing::AsItWas ? kLaunchTick + (life.failureTick - launchTick)
-                                          : tick + (life.failureTick - lastOriginal);
+  // Tight, the failure comes as long after the last step kept as it came
+  // after the life's last step; a hang, once it is seen, also no sooner
+  // than the run's --hang-after and a second after the last step kept.
+  std::int64_t failureTick = kLaunchTick + (life.failureTick - launchTick);
+  if (candidate.timing == Timing::Tight) {
+    failureTick = tick + (life.failureTick - life.steps.back().tick);
+    if (life.kind.what == FailureKind::What::Hang) {
+      failureTick = std::max(failureTick, tick + (life.hangAfterMs + 999) / 200 + kAfterFailure);
+    }
+  }
   line(life.failure, failureTick);
   const std::int64_t endTick = failureTick + kAfterFailure;
   const std::string slot = std::to_string(life.slot), handle = std::to_string(life.handle);

@@ -6,8 +6,10 @@
 // nothing kept was done are dropped: the steps come on consecutive ticks
 // in their order (those of one tick stay together), the first no later
 // than a second after the launch, and the life ends as long after the last
-// step as the failure came after it, and a second more. As it was, each
-// step keeps its own tick after the launch.
+// step kept as the failure came after the life's last step, and a second
+// more (a hang: no sooner than the run's --hang-after and two seconds
+// after it). As it was, each step keeps its own tick after the launch, and
+// the life ends a second after the failure's tick.
 #include <cstddef>
 #include <cstdint>
 #include <string>
