@@ -31,7 +31,7 @@ ChildEnd RunChild(const std::filesystem::path& program, const std::vector<std::s
                   const std::filesystem::path& output, std::chrono::milliseconds limit) {
   ChildEnd end;
   std::wstring line = Quoted(program.wstring());
-  for (const auto& a : arguments) line += L" " + Quoted(Wide(a));
+  for (const auto& a : arguments) line += L" " + Quoted(windows_text::Wide(a));
 
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, CREATE_ALWAYS,

@@ -221,6 +221,55 @@ TEST(CommandLineReplay, NamesTheJournalTheSlotAndTheSpeedOrIsRefused) {
   }
 }
 
+TEST(CommandLineShrink, NamesTheJournalItsBoundsAndOutputsOrIsRefused) {
+  struct Case {
+    const char* name;
+    Arguments arguments;
+    std::string refusal;  // what a refusal names; empty when taken
+    std::string to = "run.shrunk.jsonl";
+    int reproduce = 2, tries = 3;
+    std::optional<std::size_t> failure = std::nullopt;
+  };
+  const Case cases[] = {
+      {"a journal alone", {"--shrink", "run.jsonl"}, {}},
+      {"its output named", {"--shrink", "run.jsonl", "--to", "short.jsonl"}, {}, "short.jsonl"},
+      {"K of N", {"--shrink", "run.jsonl", "--reproduce", "3", "--tries", "5"}, {}, "run.shrunk.jsonl", 3, 5},
+      {"one of one", {"--shrink", "run.jsonl", "--reproduce=1", "--tries=1"}, {}, "run.shrunk.jsonl", 1, 1},
+      {"the third failure", {"--shrink", "run.jsonl", "--failure", "3"}, {}, "run.shrunk.jsonl", 2, 3, 3},
+      {"its reports, journal, list and speed",
+       {"--shrink", "run.jsonl", "--journal", "s.jsonl", "--junit", "x.xml", "--html", "h.html", "--list", "L",
+        "--speed", "4", "--shrink-minutes", "5", "--shrink-replays", "100"},
+       {}},
+      {"more tries needed than made", {"--shrink", "run.jsonl", "--reproduce", "4"}, "больше, чем повторов --tries (3)"},
+      {"no try", {"--shrink", "run.jsonl", "--tries", "0"}, "«0»: нужно целое число от 1 до 100"},
+      {"a failure 0", {"--shrink", "run.jsonl", "--failure", "0"}, "«--failure»"},
+      {"minutes of no number", {"--shrink", "run.jsonl", "--shrink-minutes", "1.5"}, "«--shrink-minutes»"},
+      {"no replay", {"--shrink", "run.jsonl", "--shrink-replays", "-1"}, "«--shrink-replays»"},
+      {"a run's option", {"--shrink", "run.jsonl", "--minutes", "1"}, "«--minutes» не сочетается с «--shrink»"},
+      {"a start", {"--shrink", "run.jsonl", "--start"}, "«--start» не сочетается с «--shrink»"},
+      {"a replay", {"--shrink", "run.jsonl", "--replay", "J"}, "не сочетается с «--shrink»"},
+      {"its bounds without it", {"--tries", "2"}, "«--tries» нужен только при «--shrink ЖУРНАЛ»"},
+      {"its output without it", {"--to", "x.jsonl"}, "«--to» нужен только при «--shrink ЖУРНАЛ»"},
+      {"its output the journal", {"--shrink", "run.jsonl", "--to", "run.jsonl"}, "«--shrink run.jsonl» и «--to run.jsonl»"},
+      {"the search's journal the journal", {"--shrink", "run.jsonl", "--journal", "run.jsonl"}, "«--journal run.jsonl»"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = ParseAfter("tessarin", c.arguments);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(line.action, Action::Shrink) << line.error;
+      EXPECT_EQ(line.shrink.journal, "run.jsonl");
+      EXPECT_EQ(line.shrink.to, c.to);
+      EXPECT_EQ(line.shrink.reproduce, c.reproduce);
+      EXPECT_EQ(line.shrink.tries, c.tries);
+      EXPECT_EQ(line.shrink.failure, c.failure);
+    } else {
+      EXPECT_EQ(line.action, Action::Error);
+      EXPECT_TRUE(Contains(line.error, c.refusal)) << line.error;
+    }
+  }
+}
+
 // --from-journal names the journal; the reports it makes are the ones a
 // run would write.
 TEST(CommandLineFromJournal, NamesTheJournalAndTheReports) {
