@@ -44,7 +44,7 @@ CandidateJournal WriteCandidate(const FailedLife& life, const Candidate& candida
   if (candidate.timing == Timing::Tight) {
     failureTick = tick + (life.failureTick - life.steps.back().tick);
     if (life.kind.what == FailureKind::What::Hang) {
-      failureTick = std::max(failureTick, tick + (life.hangAfterMs + 999) / 200 + kAfterFailure);
+      failureTick = std::max(failureTick, tick + (life.hangAfterMs + 199) / 200 + kAfterFailure);
     }
   }
   line(life.failure, failureTick);

@@ -12,12 +12,15 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "main/replay/replay_script.h"
 #include "main/shrink/candidate.h"
+#include "main/shrink/child_replayer.h"
 #include "main/shrink/ddmin.h"
 #include "main/shrink/failed_life.h"
 #include "main/shrink/shrink_options.h"
@@ -394,6 +397,53 @@ TEST(ShrinkSearch, TheBoundsKeepTheShortestReproductionSoFar) {
     EXPECT_LT(s.result.best.steps.size(), 201u) << c.name;
     EXPECT_EQ(s.fake.seenKeys.empty(), false) << c.name;
   }
+}
+
+TEST(TryJournal, TellsTheSameFailureOfTheSameProgramFromAnyOther) {
+  const std::string start = R"({"ms":0,"tick":0,"event":"start","programs":2,"commands":["/p/a","/p/b"]})" "\n";
+  const auto exit = [](int slot, const std::string& how) {
+    return R"({"ms":1000,"tick":5,"event":"exit","slot":)" + std::to_string(slot) + R"(,"handle":33,"pid":9,)" + how +
+           "}\n";
+  };
+  FailureKind abort;
+  abort.signal = 6;
+  FailureKind code3;
+  code3.code = 3;
+  FailureKind hang;
+  hang.what = FailureKind::What::Hang;
+  struct Case {
+    const char* name;
+    std::string journal;
+    FailureKind kind;
+    bool same;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"the same signal", exit(1, R"("signal":6,"crash":true)"), abort, true, "сигнал 6"},
+      {"another signal", exit(1, R"("signal":11,"crash":true)"), abort, false, "сигнал 11"},
+      {"another program", exit(2, R"("signal":6,"crash":true)"), abort, false, "нет сбоя"},
+      {"a life the run ended", exit(1, R"("signal":9,"after":"kill","crash":false)"), abort, false, "нет сбоя"},
+      {"the same code", exit(1, R"("code":3,"crash":true)"), code3, true, "код выхода 3"},
+      {"a code for a signal", exit(1, R"("code":6,"crash":true)"), abort, false, "код выхода 6"},
+      {"a hang for a hang", R"({"ms":9000,"tick":45,"event":"hang","slot":1,"handle":33,"pid":9,"window":1})" "\n", hang,
+       true, "зависание"},
+      {"a crash for a hang", exit(1, R"("signal":6,"crash":true)"), hang, false, "сигнал 6"},
+      {"the first failure counts", exit(1, R"("signal":11,"crash":true)") + exit(1, R"("signal":6,"crash":true)"), abort,
+       false, "сигнал 11"},
+      {"nothing came", "", abort, false, "нет сбоя"},
+  };
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("shrink-try-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".jsonl");
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << start << c.journal;
+    }
+    const TryOutcome outcome = JudgeTryJournal(path, 1, c.kind);
+    EXPECT_EQ(outcome.same, c.same) << c.name;
+    EXPECT_EQ(outcome.seen, c.seen) << c.name;
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(ShrinkOptions, TheShrunkJournalsDefaultName) {
