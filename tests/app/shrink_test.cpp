@@ -182,10 +182,12 @@ TEST_F(Shrinks, ARandomCrashIsReportedAsWhatCameAgainAndNeverAsWhatDidNot) {
   }
 }
 
+// A seed whose first life reaches q, w, e within some ten keys: a hang's
+// tries each wait --hang-after and more, so its life is kept short.
 TEST_F(Shrinks, AHangAfterAKeySequenceShrinksToThatSequence) {
   setenv("XHANG_KEY", "q w e", 1);
   WriteList({Copy(XHANG_EXE, "xhang")}, kTenKeys);
-  ASSERT_EQ(RecordRun({"--minutes", "1", "--seed", "7", "--hang-after", "2", "--stop-after-failures", "1"}, 100000), 3)
+  ASSERT_EQ(RecordRun({"--minutes", "1", "--seed", "15", "--hang-after", "2", "--stop-after-failures", "1"}, 100000), 3)
       << Err();
   ASSERT_EQ(EventsNamed(ReadProgramJournal(work / "run.jsonl"), "hang").size(), 1u);
 

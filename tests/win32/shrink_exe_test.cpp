@@ -101,7 +101,10 @@ TEST_F(ShrinkExe, ACrashAfterQWEShrinksToThoseThreeKeysUnderWine) {
   const Ended shrunk = Run({"--shrink", "run.jsonl", "--journal", "search.jsonl"}, kShrinkMs);
   ASSERT_EQ(shrunk.status, 0u) << shrunk.err;
   EXPECT_NE(shrunk.err.find("сбой воспроизводится 3 клавишами из "), std::string::npos) << shrunk.err;
-  EXPECT_NE(shrunk.err.find(": Q W E\n"), std::string::npos) << shrunk.err;
+  // One line, the keys at its end (a text file on Windows ends its lines with CR LF).
+  const std::size_t keys = shrunk.err.find(": Q W E");
+  ASSERT_NE(keys, std::string::npos) << shrunk.err;
+  EXPECT_EQ(shrunk.err.substr(keys + 7).find_first_not_of("\r\n"), std::string::npos) << shrunk.err;
   EXPECT_EQ(KeysOf(work / "run.shrunk.jsonl"), "Q W E");
   SameTries(2);
   const auto result = Events(work / "search.jsonl", "result");
