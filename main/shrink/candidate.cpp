@@ -20,6 +20,7 @@ CandidateJournal WriteCandidate(const FailedLife& life, const Candidate& candida
 
   std::int64_t tick = kLaunchTick;
   std::int64_t lastOriginal = launchTick;
+  std::size_t inTick = 0;  // the steps given the tick so far
   bool first = true;
   for (const std::size_t i : candidate.steps) {
     const LifeStep& step = life.steps.at(i);
@@ -27,9 +28,11 @@ CandidateJournal WriteCandidate(const FailedLife& life, const Candidate& candida
       tick = kLaunchTick + (step.tick - launchTick);
     } else if (first) {
       tick = kLaunchTick + std::min(step.tick - launchTick, kFirstStepAtMost);
-    } else if (step.tick != lastOriginal) {
+    } else if (candidate.timing == Timing::Packed ? inTick == kPackedStepsATick : step.tick != lastOriginal) {
       ++tick;
+      inTick = 0;
     }
+    ++inTick;
     first = false;
     lastOriginal = step.tick;
     line(step.event, tick);
@@ -41,7 +44,7 @@ CandidateJournal WriteCandidate(const FailedLife& life, const Candidate& candida
   // after the life's last step; a hang, once it is seen, also no sooner
   // than the run's --hang-after and a second after the last step kept.
   std::int64_t failureTick = kLaunchTick + (life.failureTick - launchTick);
-  if (candidate.timing == Timing::Tight) {
+  if (candidate.timing != Timing::AsItWas) {
     failureTick = tick + (life.failureTick - life.steps.back().tick);
     if (life.kind.what == FailureKind::What::Hang) {
       failureTick = std::max(failureTick, tick + (life.hangAfterMs + 199) / 200 + kAfterFailure);

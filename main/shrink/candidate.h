@@ -8,8 +8,10 @@
 // than a second after the launch, and the life ends as long after the last
 // step kept as the failure came after the life's last step, and a second
 // more (a hang: no sooner than the run's --hang-after and two seconds
-// after it). As it was, each step keeps its own tick after the launch, and
-// the life ends a second after the failure's tick.
+// after it). Packed, as tight, but five steps a tick, in their order, so
+// that a long life is replayed in a fifth of its time. As it was, each step
+// keeps its own tick after the launch, and the life ends a second after
+// the failure's tick.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +19,10 @@
 
 #include "main/shrink/failed_life.h"
 
-enum class Timing { Tight, AsItWas };
+enum class Timing { Packed, Tight, AsItWas };
+
+// The steps a packed candidate plays in one tick.
+inline constexpr std::size_t kPackedStepsATick = 5;
 
 struct Candidate {
   std::vector<std::size_t> steps;  // ascending indices into the life's steps

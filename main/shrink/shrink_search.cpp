@@ -6,7 +6,17 @@
 
 namespace {
 
-const char* TimingName(Timing t) { return t == Timing::Tight ? "tight" : "as_it_was"; }
+const char* TimingName(Timing t) {
+  switch (t) {
+    case Timing::Packed:
+      return "packed";
+    case Timing::Tight:
+      return "tight";
+    case Timing::AsItWas:
+      break;
+  }
+  return "as_it_was";
+}
 
 class Search {
  public:
@@ -30,11 +40,13 @@ class Search {
                       .Number("budget_ms", settings_.budget.count())
                       .Number("max_replays", static_cast<std::int64_t>(settings_.maxReplays)));
 
-    Timing timing = Timing::Tight;
-    Judgement::Verdict whole = Judge({all, Timing::Tight}, "life", true);
-    if (whole == Judgement::Verdict::NotReproduced) {
-      timing = Timing::AsItWas;
-      whole = Judge({all, Timing::AsItWas}, "life", true);
+    // The life whole, in the quickest form that reproduces the failure.
+    Timing timing = Timing::Packed;
+    Judgement::Verdict whole = Judge({all, timing}, "life", true);
+    for (const Timing slower : {Timing::Tight, Timing::AsItWas}) {
+      if (whole != Judgement::Verdict::NotReproduced) break;
+      timing = slower;
+      whole = Judge({all, timing}, "life", true);
     }
     if (whole == Judgement::Verdict::Reproduced) {
       result_.reproduced = true;
@@ -49,8 +61,10 @@ class Search {
         }
         return DdminVerdict::OutOfBudget;
       });
-      // The life itself shortened: what was minimised as it was, tight.
-      if (timing == Timing::AsItWas && found.complete) Judge({found.kept, Timing::Tight}, "tight", false);
+      // The life itself shortened: what was minimised as it was, tight; and
+      // what was minimised packed, a step a tick as its own ticks had them,
+      // which a reader and a program take as the run gave them.
+      if (timing != Timing::Tight && found.complete) Judge({found.kept, Timing::Tight}, "tight", false);
       result_.complete = found.complete && stoppedBy_.empty();
     }
     result_.stoppedBy = stoppedBy_;
@@ -98,8 +112,11 @@ class Search {
       }
     }
     const bool reproduced = j.verdict == Judgement::Verdict::Reproduced;
-    const bool shorter = !haveBest_ || candidate.steps.size() < result_.best.steps.size() ||
-                         (candidate.steps.size() == result_.best.steps.size() && journal.ticks < result_.bestJournal.ticks);
+    // Of as many steps, the tight form is kept, then the fewer ticks.
+    const bool fewer = !haveBest_ || candidate.steps.size() < result_.best.steps.size();
+    const bool asMany = haveBest_ && candidate.steps.size() == result_.best.steps.size();
+    const bool shorter = fewer || (asMany && candidate.timing == Timing::Tight && result_.best.timing != Timing::Tight) ||
+                         (asMany && candidate.timing == result_.best.timing && journal.ticks < result_.bestJournal.ticks);
     if (reproduced && shorter) {
       haveBest_ = true;
       result_.best = candidate;

@@ -1,11 +1,12 @@
 #pragma once
 // The search for the shortest reproduction of one failed life. The life is
-// first replayed whole, tight (its idle ticks dropped, ended a little after
-// the failure: candidate.h), and where that does not reproduce the failure,
-// as it was; where neither does, the failure did not come again and the
-// search ends there. Else ddmin (ddmin.h) minimises the life's keys and
-// pointer steps, each subset judged by its tries (try_judge.h), and a life
-// minimised as it was is then tried tight, to shorten the life itself. The
+// first replayed whole, packed (its idle ticks dropped, five steps a tick,
+// ended a little after the failure: candidate.h), and where that does not
+// reproduce the failure, tight (a step a tick), then as it was; where none
+// does, the failure did not come again and the search ends there. Else
+// ddmin (ddmin.h) minimises the life's keys and pointer steps in that form,
+// each subset judged by its tries (try_judge.h), and a life minimised
+// packed or as it was is then tried tight, kept so where it reproduces. The
 // budget (minutes of the search, replays in all) is looked at before each
 // try; at either bound the shortest reproduction found so far is kept. A
 // reproduction is only ever one whose tries failed the same way.

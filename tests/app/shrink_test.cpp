@@ -175,7 +175,7 @@ TEST_F(Shrinks, ARandomCrashIsReportedAsWhatCameAgainAndNeverAsWhatDidNot) {
     if (std::string(c.oneIn) != "3") {
       EXPECT_EQ(status, 3) << shrinkErr;
       EXPECT_EQ(crashed, 0);
-      EXPECT_NE(shrinkErr.find("он пришел в 0 из 4 повторов"), std::string::npos) << shrinkErr;
+      EXPECT_NE(shrinkErr.find("он пришел в 0 из 6 повторов"), std::string::npos) << shrinkErr;
     }
     std::cout << c.name << ": status " << status << ", " << same << " of " << tries << " tries failed the same way, "
               << crashed << " crashes came\n";

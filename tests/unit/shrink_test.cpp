@@ -233,6 +233,24 @@ TEST(Candidate, TightDropsTheIdleTicksAndReadsBackAsTheSameLife) {
   }
 }
 
+TEST(Candidate, PackedPlaysFiveStepsATickInTheirOrder) {
+  const FailedLife life = FailedLifeOfText(CrashJournal(Spelled("RQTYWUIEOP")), "J", std::nullopt);
+  std::vector<std::size_t> all;
+  for (std::size_t i = 0; i < life.steps.size(); ++i) all.push_back(i);
+  const CandidateJournal packed = WriteCandidate(life, {all, Timing::Packed});
+  const ReplayScript script = ReplayScriptOfText(packed.text, "candidate");
+  std::vector<std::size_t> perTick;
+  std::string keys;
+  for (const auto& [tick, what] : script.ticks) {
+    const std::size_t steps = what.keys.size() + what.pointerSteps.size();
+    if (steps > 0) perTick.push_back(steps);
+    for (const auto& k : what.keys) keys += static_cast<char>(k.key);
+  }
+  EXPECT_EQ(perTick, (std::vector<std::size_t>{5, 5, 1})) << "ten keys and a pointer step";
+  EXPECT_EQ(keys, "RQTYWUIEOP");
+  EXPECT_LT(packed.ticks, WriteCandidate(life, {all, Timing::Tight}).ticks);
+}
+
 TEST(Candidate, AHangsLifeLastsTheRunsHangAfterPastItsLastStep) {
   const std::string ending =
       R"({"ms":1600,"tick":8,"event":"key","vk":65,"name":"A","pid":101,"handle":34,"last":true})" "\n"
@@ -343,12 +361,12 @@ TEST(ShrinkSearch, FindsTheThreeKeysOfAFailureAmongHundreds) {
 
 TEST(ShrinkSearch, AFailureThatNeverComesAgainIsNoReproduction) {
   FakeReplays never;
-  never.scripted = std::deque<bool>(6, false);
+  never.scripted = std::deque<bool>(6, false);  // and a seventh try would fail the fake's script
   Searched s = Search(CrashJournal(Spelled("QWERTY")), never);
   EXPECT_FALSE(s.result.reproduced);
-  EXPECT_EQ(s.result.replays, 4u) << "the life tight, then as it was, two tries each";
+  EXPECT_EQ(s.result.replays, 6u) << "the life packed, tight, then as it was, two tries each";
   EXPECT_EQ(s.result.failedTries, 0u);
-  EXPECT_EQ(s.result.wholeTries, 4u);
+  EXPECT_EQ(s.result.wholeTries, 6u);
   EXPECT_TRUE(s.result.best.steps.empty());
   EXPECT_NE(s.log.back().find(R"("reproduced":false)"), std::string::npos);
 }
