@@ -6,7 +6,7 @@
 // 299, the crash at the tick after the last. `tessarin --shrink` of it,
 // timed from its start to its end, at --speed 1 and at --speed 4, is set
 // against the life's own 60 s. Targets: at most 20 times at speed 1, and
-// less at 4.
+// a quarter of that at 4, where the program takes its keys as fast.
 //   shrink_bench
 #include <unistd.h>
 
@@ -83,13 +83,17 @@ int main() {
   {
     XvfbServer x;
     const double life = kKeys * kTickS;
-    for (const char* speed : {"1", "4"}) {
+    struct Speed {
+      const char* factor;
+      double atMost;
+    };
+    for (const Speed speed : {Speed{"1", 20}, Speed{"4", 5}}) {
       int replays = 0;
-      const double seconds = ShrinkSeconds(dir, exe, speed, replays);
+      const double seconds = ShrinkSeconds(dir, exe, speed.factor, replays);
       std::printf("  %d replays\n", replays);
       const double ratio = seconds < 0 ? 1e9 : seconds / life;
-      const std::string name = std::string("shrink of a 3-key crash / life, speed ") + speed;
-      ok = ratio_line::AtMost(name.c_str(), ratio, 20) && ok;
+      const std::string name = std::string("shrink of a 3-key crash / life, speed ") + speed.factor;
+      ok = ratio_line::AtMost(name.c_str(), ratio, speed.atMost) && ok;
     }
   }
   fs::remove_all(dir);
