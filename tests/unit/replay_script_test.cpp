@@ -114,6 +114,8 @@ TEST(ReplayChoices, EachTickAsksTheScriptAndASpeedShortensTheTicksAndPauses) {
     EXPECT_TRUE(choices.Launches(2, false));
     EXPECT_FALSE(choices.Stops(1, true)) << "a life is over where the journal says";
     EXPECT_EQ(choices.PauseMs(1, 3000), speed == 1.0 ? 1000u : 250u);
+    EXPECT_EQ(choices.IntervalsPaused(15, choices.PauseMs(1, 3000)), 5) << "its own intervals that the pause took";
+    EXPECT_EQ(choices.IntervalsPaused(15, 0), 0) << "a launch the journal gave no pause";
     EXPECT_EQ(choices.NewLife(1, random), 149) << "to the next stop";
     EXPECT_EQ(choices.Keys(state, random).size(), 1u);
     EXPECT_FALSE(choices.RunOver(true)) << "the run's clock does not end a replay";
