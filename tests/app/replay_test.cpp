@@ -5,6 +5,7 @@
 // run, in the same order. And the journals the replay refuses, each with
 // its line and status 2, before anything is launched.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QJsonArray>
@@ -133,6 +134,24 @@ TEST_F(ReplayApp, AReplayGivesEachProgramTheKeysItGotInTheRealRunInTheSameOrderA
     EXPECT_EQ(only, (std::map<int, KeyLines>{{2, real.at(2)}})) << "the keys it got, and no other";
     EXPECT_EQ(ReadProgramJournal(work / "J4").at(0)["replay_only"], 2);
   }
+}
+
+// The crash of a real run comes again in its replay, which says so as a
+// run started by --start does: status 3, the crash journaled with its signal.
+TEST_F(ReplayApp, AReplayInWhichTheJournalsCrashComesAgainEndsWithStatusThree) {
+  const std::string crasher = Copy(CRASHER_EXE, "crasher-r");
+  WriteList({crasher}, "QW");
+  ASSERT_EQ(Start({"--list", "L", "--minutes", "0", "--delay", "2", "--start", "--journal", "J", "--quit-at-end"})
+                ->WaitExit(30000),
+            3)
+      << Err();
+  ASSERT_EQ(Crashes(ReadProgramJournal(work / "J")).size(), 1u) << "it crashed in the pause after its launch";
+  EXPECT_EQ(Replay("unused", {"--journal", "J2", "--junit", "X2"}).first, 3) << Err();
+  const auto crashes = Crashes(ReadProgramJournal(work / "J2"));
+  ASSERT_EQ(crashes.size(), 1u);
+  EXPECT_EQ(crashes[0]["slot"], 1);
+  EXPECT_EQ(crashes[0]["signal"], SIGSEGV);
+  EXPECT_NE(ReadBytes(work / "X2").find("type=\"crash\""), std::string::npos);
 }
 
 // A program that writes a file when started: what proves a launch.
