@@ -107,6 +107,7 @@ TEST_F(ReplayApp, AReplayGivesEachProgramTheKeysItGotInTheRealRunInTheSameOrderA
     EXPECT_EQ(Pairs(work / "J1", "close", "slot"), Pairs(work / "J", "close", "slot"));
     const QJsonObject start = ReadProgramJournal(work / "J1").at(0);
     EXPECT_EQ(start["replay"], "J");
+    EXPECT_EQ(start["list"], "J") << "its programs are the journal's";
     EXPECT_EQ(start["minutes"], "1");
     EXPECT_EQ(start["delay"], 3);
     EXPECT_GT(took, realTook * 0.8) << "the ticks of 200 ms and the pauses of 3 s, as in the real run";
