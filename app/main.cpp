@@ -79,7 +79,10 @@ int ProgramMain(const std::vector<std::string>& arguments) {
     vcl::OnWindowSystemLost([&](const std::string& display) { return session.DisplayLost(display); });
     FormSeams seams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
                     session.ProgramList(), &session.Hooks(), SuppliedFilesDir()};
-    if (replay) seams.choices = &replay->Choices();
+    if (replay) {
+      seams.choices = &replay->Choices();
+      seams.programListText = replay->ListText();
+    }
     TForm1 form(std::move(seams));
     session.Attach(form);
     form.Show();

@@ -30,6 +30,10 @@ std::uint32_t ReplayChoices::PauseMs(int slot, std::int32_t) {
   return static_cast<std::uint32_t>(std::lround(it->second / speed_));
 }
 
+std::int32_t ReplayChoices::IntervalsPaused(std::int32_t, std::uint32_t pauseMs) {
+  return static_cast<std::int32_t>(std::lround(static_cast<double>(pauseMs) / TickMs()));
+}
+
 bool ReplayChoices::RunOver(bool) { return tick_ >= script_.lastTick; }
 
 std::vector<KeyChoice> ReplayChoices::Keys(const RunState&, RandomSource&) {

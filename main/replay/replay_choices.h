@@ -25,6 +25,8 @@ class ReplayChoices : public TickChoices {
   // The journal's lives hold the grace the run gave them.
   bool Graces() override { return false; }
   std::uint32_t PauseMs(int slot, std::int32_t switchDelayMs) override;
+  // As many of its own intervals as the pause lasted.
+  std::int32_t IntervalsPaused(std::int32_t paid, std::uint32_t pauseMs) override;
   bool RunOver(bool countedOut) override;
   std::vector<KeyChoice> Keys(const RunState& state, RandomSource& random) override;
   std::vector<PointerStep> PointerSteps(RunState& state, int padWidth, int padHeight) override;

@@ -1,7 +1,5 @@
 #include "main/replay/replay_run.h"
 
-#include <random>
-
 #include "main/lists/program_list.h"
 #include "platform/errors/exceptions.h"
 #include "platform/files/file_names.h"
@@ -35,13 +33,6 @@ void CheckList(const std::string& list, const std::string& journal, const Replay
   }
 }
 
-// A name no other replay takes, in the system's folder for such files.
-std::filesystem::path OwnListPath() {
-  std::random_device entropy;
-  const auto tag = (static_cast<std::uint64_t>(entropy()) << 32) | entropy();
-  return std::filesystem::temp_directory_path() / ("tessarin-replay-" + std::to_string(tag) + ".sps");
-}
-
 }  // namespace
 
 ReplayRun::ReplayRun(RunOptions& options)
@@ -66,20 +57,8 @@ ReplayRun::ReplayRun(RunOptions& options)
       row.ImageName = program.image;
       rows.push_back(row);
     }
-    writtenList_ = OwnListPath();
-    try {
-      WriteProgramList(writtenList_, rows);
-    } catch (const Exception& e) {
-      throw ReplayRefused("список программ журнала не записан в «" + Utf8OfPath(writtenList_) +
-                          "»: " + cp1251::ToUtf8(e.Message()));
-    }
-    options.list = Utf8OfPath(writtenList_);
+    listText_ = ProgramListText(rows);
+    options.list = options.replay;
   }
   choices_ = std::make_unique<ReplayChoices>(script_, options.speed.value_or(1.0));
-}
-
-ReplayRun::~ReplayRun() {
-  if (writtenList_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove(writtenList_, ignored);
 }

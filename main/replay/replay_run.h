@@ -4,9 +4,9 @@
 // --list names; the run's options are then filled in from the journal (its
 // minutes and delay, the start at once and the quit at the end), and its
 // list is the one given or, without --list, the journal's own programs,
-// written to a list file of the replay's own that goes when the replay
-// does. All of it before the window exists: a journal or a list refused
-// is refused before anything is shown or launched.
+// held as a list's text that the start reads (the run's list then names
+// the journal). All of it before the window exists: a journal or a list
+// refused is refused before anything is shown or launched.
 //
 // A list given to run a journal's programs elsewhere has as many programs
 // as the journal's run, and each program's command names the same file as
@@ -14,6 +14,7 @@
 // differ. Its image names and keys are the list's.
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "main/replay/replay_choices.h"
 #include "main/replay/replay_script.h"
@@ -23,15 +24,16 @@ class ReplayRun {
  public:
   // Throws ReplayRefused, with the reason in UTF-8.
   explicit ReplayRun(RunOptions& options);
-  ~ReplayRun();
   ReplayRun(const ReplayRun&) = delete;
   ReplayRun& operator=(const ReplayRun&) = delete;
 
   const ReplayScript& Script() const { return script_; }
   TickChoices& Choices() { return *choices_; }
+  // The text of the list of the journal's programs; none with --list.
+  const std::optional<AnsiString>& ListText() const { return listText_; }
 
  private:
   ReplayScript script_;
   std::unique_ptr<ReplayChoices> choices_;
-  std::filesystem::path writtenList_;  // the list written from the journal; empty: none
+  std::optional<AnsiString> listText_;
 };

@@ -124,8 +124,11 @@ class ScriptReader {
              std::to_string(kSlotCount));
     }
     for (const std::string& command : *commands) {
+      const std::string program = "команда программы " + std::to_string(script_.programs.size() + 1);
       const auto ansi = cp1251::FromUtf8Exactly(command);
-      if (!ansi || ansi->empty()) Refuse("команда «" + command + "» не годится для запуска");
+      if (!ansi) Refuse(program + " «" + command + "» не годится для запуска: ее нет в кодовой странице 1251");
+      if (ansi->empty()) Refuse(program + " пуста");
+      if (ansi->find_first_of("\r\n") != AnsiString::npos) Refuse(program + " не в одну строку");
       script_.programs.push_back(ReplayProgram{*ansi, CommandFileName(*ansi)});
     }
     imageKnown_.assign(script_.programs.size() + 1, false);

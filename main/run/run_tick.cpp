@@ -102,10 +102,11 @@ void TForm1::LaunchProgram(int i) {
   seams_.hooks->ProgramLaunching(i);
   SlotHandles[i] = fits ? seams_.desktop->Launch(LaunchBuffer.data()) : desktop::kLaunchFileNotFound;
   seams_.hooks->ProgramLaunched(i);
-  seams_.desktop->Pause(seams_.choices->PauseMs(i, SwitchDelayMs));
+  const std::uint32_t pause = seams_.choices->PauseMs(i, SwitchDelayMs);
+  seams_.desktop->Pause(pause);
   // The run has paid for the pause in ticks; the timer's schedule moves on
   // by as many intervals instead of making them up afterwards.
-  Timer1->SkipIntervals(PayForPause(*this));
+  Timer1->SkipIntervals(seams_.choices->IntervalsPaused(PayForPause(*this), pause));
   BuildKeyPool(i);
 }
 

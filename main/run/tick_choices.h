@@ -39,6 +39,9 @@ class TickChoices {
   virtual bool Graces() { return true; }
   // The pause after the slot's launch, in milliseconds.
   virtual std::uint32_t PauseMs(int slot, std::int32_t switchDelayMs);
+  // The timer's intervals that pause took, by which the timer's schedule
+  // moves on; paid tells the ticks the run's clock paid for it.
+  virtual std::int32_t IntervalsPaused(std::int32_t paid, std::uint32_t /*pauseMs*/) { return paid; }
   // Whether the run is over at this tick; countedOut tells whether its
   // clock ran out.
   virtual bool RunOver(bool countedOut) { return countedOut; }

@@ -5,6 +5,7 @@
 // hooks of a scripted run and what the tick leaves to chance. A test puts fakes in; the
 // program puts the real ones.
 #include <filesystem>
+#include <optional>
 
 #include "main/run/run_hooks.h"
 #include "main/run/tick_choices.h"
@@ -32,6 +33,10 @@ struct FormSeams {
   Clock clock;
   std::filesystem::path workDir;  // the files' names are relative to it
   std::filesystem::path programList;  // empty: "Programs.sps" in workDir
+  // The text of the list the start reads instead of the list file, when
+  // given: a replay's list of its journal's programs. programList then
+  // names where it came from.
+  std::optional<AnsiString> programListText;
   RunHooks* hooks = &NoRunHooks();    // not owned
   // Where the help, the about text and the default list are found when the
   // working directory has none of its own (an installed program's

@@ -114,6 +114,8 @@ TEST(ReplayChoices, EachTickAsksTheScriptAndASpeedShortensTheTicksAndPauses) {
     EXPECT_TRUE(choices.Launches(2, false));
     EXPECT_FALSE(choices.Stops(1, true)) << "a life is over where the journal says";
     EXPECT_EQ(choices.PauseMs(1, 3000), speed == 1.0 ? 1000u : 250u);
+    EXPECT_EQ(choices.IntervalsPaused(15, choices.PauseMs(1, 3000)), 5) << "its own intervals that the pause took";
+    EXPECT_EQ(choices.IntervalsPaused(15, 0), 0) << "a launch the journal gave no pause";
     EXPECT_EQ(choices.NewLife(1, random), 149) << "to the next stop";
     EXPECT_EQ(choices.Keys(state, random).size(), 1u);
     EXPECT_FALSE(choices.RunOver(true)) << "the run's clock does not end a replay";
@@ -200,7 +202,11 @@ TEST(ReplayScript, AJournalThatCannotBeReplayedIsRefusedWithTheLineThatSaysWhy) 
       {"a delay the window has not", Edited(1, R"({"ms":0,"tick":0,"event":"start","delay":26,"commands":["a"]})" "\n"),
        "строка 1: «delay» события «start» бывает от 0 до 25, не 26"},
       {"a command not in code page 1251", Edited(1, R"({"ms":0,"tick":0,"event":"start","commands":["日本"]})" "\n"),
-       "команда «日本» не годится для запуска"},
+       "команда программы 1 «日本» не годится для запуска: ее нет в кодовой странице 1251"},
+      {"an empty command", Edited(1, R"({"ms":0,"tick":0,"event":"start","commands":["a",""]})" "\n"),
+       "строка 1: команда программы 2 пуста"},
+      {"a command of two lines", Edited(1, R"({"ms":0,"tick":0,"event":"start","commands":["a\r\nb"]})" "\n"),
+       "строка 1: команда программы 1 не в одну строку"},
       {"a second start", Edited(10, R"({"ms":3000,"tick":5,"event":"start","commands":["a"]})" "\n"),
        "строка 10: вторая работа (start), а первая не закончена"},
       {"a slot beyond the run's", kJournal, "строка 1: в работе журнала нет программы 3 (программ: 2)", 3},
