@@ -198,6 +198,7 @@ struct JournalRecord {
   std::int64_t badLines = 0;
   std::vector<std::string> badLineSamples;  // the first few, each with its line's number
   std::int64_t eventsBeforeRun = 0;         // events before the first start
+  std::size_t expectedRuns = 0; // 0: not said
 };
 
 // When a life ended, for drawing and adding up: a life still open where the
