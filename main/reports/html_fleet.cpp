@@ -23,10 +23,10 @@ constexpr const char* kFleetStyle = R"css(
 .fleet h1 { font-size: 23px; }
 .fleet > section, .fleet .tables section { background: var(--card); border: 1px solid var(--line); border-radius: 6px;
   padding: 8px 10px; margin-bottom: 14px; }
-.fleet .tables { grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); align-items: start; }
+.fleet .tables { grid-template-columns: minmax(0, 1fr); }
 .fleet .tables section { margin-bottom: 0; }
 td.verdict.error { background: #3f0d14; color: #fff; }
-td.verdict { border-radius: 0; font-size: 12.5px; padding: 3px 7px; white-space: nowrap; }
+td.verdict { border-radius: 0; width: 32%; font-size: 12.5px; padding: 3px 7px; white-space: nowrap; }
 td.verdict.bad { background: #fde1e4; color: #a3142a; font-weight: 700; }
 td.verdict.good { background: none; color: #17663f; font-weight: 400; }
 tr.error td { background: #fff0f2; } tr.error td.verdict { background: #3f0d14; }
@@ -48,7 +48,6 @@ details.run-fold > summary .verdict { margin-left: auto; }
 details.run-fold[open] > summary { border-bottom: 1px solid var(--line); padding-bottom: 6px; }
 details.run-fold > .run { margin-top: 10px; }
 @media print {
-  .fleet .tables { grid-template-columns: 1fr 1fr; }
   details.run-fold { display: block; break-before: page; }
 }
 )css";
@@ -390,7 +389,14 @@ std::string FleetTitle(const JournalRecord& record) {
          (errors > 0 ? ", ошибок: " + std::to_string(errors) : "");
 }
 
-const char* FleetStyle() { return kFleetStyle; }
+std::string FleetStyle() {
+  // The table of the order checked is the one shown.
+  std::string out = kFleetStyle;
+  for (const Order& order : Orders()) {
+    out += std::string("#fleet-sort-") + order.id + ":checked ~ .orders table.by-" + order.id + " { display: table; }\n";
+  }
+  return out;
+}
 
 std::string FleetPage(const JournalRecord& record) {
   const auto rows = RowsOf(record);

@@ -43,7 +43,7 @@ std::string RunAnchor(std::size_t place);
 std::string FleetTitle(const JournalRecord& record);
 
 // The fleet's part of the page's style.
-const char* FleetStyle();
+std::string FleetStyle();
 
 // The fleet's page, a section of class "fleet".
 std::string FleetPage(const JournalRecord& record);
