@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,34 +62,45 @@ int main(int argc, char** argv) {
   if (!mkdtemp(folder)) return 1;
   const fs::path dir = folder;
 
-  // The journals, one a run, and all of them one after another in one file,
-  // which the reader splits into its runs again.
+  // The journals, one a run, as the fleet's shards leave them.
   std::int64_t lines = 0;
-  std::ofstream all(dir / "all.jsonl", std::ios::binary);
+  std::uintmax_t bytes = 0;
+  std::vector<std::string> merge = {TESSARIN_EXE};
   for (int run = 1; run <= runs; ++run) {
     HalfHourJournal journal;
     journal.withSamples = true;
     journal.seed = static_cast<std::uint32_t>(run);
     journal.label = "node-seed" + std::to_string(run);
-    std::ofstream one(dir / ("seed" + std::to_string(run) + ".jsonl"), std::ios::binary);
-    lines += journal.Write([&](const std::string& line) {
-      one << line << '\n';
-      all << line << '\n';
-    });
+    const fs::path file = dir / ("seed" + std::to_string(run) + ".jsonl");
+    {
+      std::ofstream one(file, std::ios::binary);
+      lines += journal.Write([&](const std::string& line) { one << line << '\n'; });
+    }
+    bytes += fs::file_size(file);
+    merge.push_back("--from-journal");
+    merge.push_back(file.string());
   }
-  all.close();
-  std::uintmax_t bytes = 0;
-  for (int run = 1; run <= runs; ++run) bytes += fs::file_size(dir / ("seed" + std::to_string(run) + ".jsonl"));
-
-  const Merged merged = Run({TESSARIN_EXE, "--from-journal", (dir / "all.jsonl").string(), "--junit",
-                             (dir / "merged.xml").string(), "--html", (dir / "merged.html").string()});
-  const bool written = merged.status == 0 && fs::exists(dir / "merged.xml") && fs::exists(dir / "merged.html");
+  for (const char* report : {"--junit", "merged.xml", "--html", "merged.html"}) {
+    merge.push_back(report[0] == '-' ? report : (dir / report).string());
+  }
+  const Merged merged = Run(merge);
+  // Written, and with every run: a section of its own in the page.
+  std::size_t sections = 0;
+  if (std::ifstream page(dir / "merged.html", std::ios::binary); page) {
+    const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    for (auto at = text.find("<details class=\"run-fold\">"); at != std::string::npos;
+         at = text.find("<details class=\"run-fold\">", at + 1)) {
+      ++sections;
+    }
+  }
+  const bool written = merged.status == 0 && fs::exists(dir / "merged.xml") &&
+                       sections == static_cast<std::size_t>(runs);
   std::printf("merge of %d journals of %d min (%lld lines, %.0f MB): %.2f s, peak %.0f MB, status %d; "
-              "JUnit %.1f MB, HTML %.1f MB\n",
+              "JUnit %.1f MB, HTML %.1f MB with %zu runs\n",
               runs, HalfHourJournal::kMinutes, static_cast<long long>(lines), static_cast<double>(bytes) / 1e6,
               merged.seconds, static_cast<double>(merged.peakKib) / 1024.0, merged.status,
               written ? static_cast<double>(fs::file_size(dir / "merged.xml")) / 1e6 : 0.0,
-              written ? static_cast<double>(fs::file_size(dir / "merged.html")) / 1e6 : 0.0);
+              written ? static_cast<double>(fs::file_size(dir / "merged.html")) / 1e6 : 0.0, sections);
   fs::remove_all(dir);
   if (!written) {
     ratio_line::Print("merge of 100 half-hour journals, s / 10 s", 3, 0, "<= 1.00", "MISSED");
