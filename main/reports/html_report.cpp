@@ -69,7 +69,7 @@ svg.timeline { display: block; width: 100%; height: auto; font-size: 12px; }
 .use polyline { fill: none; stroke-width: 1.3; stroke-linejoin: round; }
 .use .rss { stroke: #f08c2e; stroke-width: 3.4; stroke-opacity: .6; } .use .handles { stroke: #0f766e; }
 .use .gdi { stroke: #6d28d9; stroke-dasharray: 3 2; }
-.pause-band { fill: url(#hatch); opacity: .55; }
+.pause-band { opacity: .55; }
 .pause-ground { fill: #fdf3d6; } .pause-hatch { stroke: #ecc863; stroke-width: 2; }
 .strip-ground { fill: #fbfbfc; } .strip-label { fill: var(--muted); font-size: 11px; }
 .pause { fill: var(--pause); } .pause.cut { fill: #b7791f; }
@@ -459,7 +459,7 @@ std::string Run(const RunRecord& run, std::size_t& budget, std::size_t place, bo
   out += Facts(run) + Totals(run);
   // The failures' pictures have the page's budget first.
   const std::string failures = FailureDetails(run, budget);
-  out += "<figure>\n" + TimelineSvg(run) + Legend() + PictureStrip(run, budget) + "</figure>\n";
+  out += "<figure>\n" + TimelineSvg(run, fleet ? place : 0) + Legend() + PictureStrip(run, budget) + "</figure>\n";
   // What went wrong beside the programs; in print, side by side.
   out += "<div class=\"tables\">\n<div class=\"column\">\n" + CrashTable(run) + HangTable(run) + LimitTable(run) + FailedLaunchTable(run) +
          "</div>\n<div class=\"column\">\n" + ProgramTable(run) + "</div>\n</div>\n";

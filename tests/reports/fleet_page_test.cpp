@@ -181,6 +181,7 @@ TEST_F(FleetPage, ShowsEachRunItsErrorsItsBucketsAndTheRatesOfAMerge) {
     ASSERT_FALSE(page.contains("error")) << page["error"];
     EXPECT_EQ(page["title"], c.title);
     EXPECT_TRUE(page["outside"].empty()) << "no script, link or source: " << page["outside"];
+    EXPECT_TRUE(page["duplicate_ids"].empty()) << "the runs' drawings keep their ids apart: " << page["duplicate_ids"];
     ASSERT_EQ(page["rows"].size(), c.rows.size());
     for (std::size_t place = 1; place <= c.rows.size(); ++place) {
       const json& row = page["rows"][std::to_string(place)];

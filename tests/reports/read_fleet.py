@@ -7,7 +7,8 @@
 # bucket rows with their cells and the runs they link to; the crash rates'
 # rows; the error notes of the fleet and of each run's section; the folded
 # sections with their summaries, ids and whether they open by themselves;
-# and whatever would reach outside the page (scripts, links, sources).
+# the ids the page holds more than once; and whatever would reach outside
+# the page (scripts, links, sources).
 import json
 import sys
 from html.parser import HTMLParser
@@ -35,6 +36,7 @@ class Fleet(HTMLParser):
         self.error = None
         self.summary = None
         self.run_id = None
+        self.ids = {}  # each id of the page, how many times
 
     def inside(self, tag, cls):
         return any(t == tag and cls in (a.get("class") or "").split() for t, a in self.stack)
@@ -42,6 +44,8 @@ class Fleet(HTMLParser):
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
         cls = (a.get("class") or "").split()
+        if a.get("id"):
+            self.ids[a["id"]] = self.ids.get(a["id"], 0) + 1
         if tag in ("script", "link", "iframe", "object", "embed"):
             self.outside.append(tag)
         for name in ("src", "href"):
@@ -128,4 +132,5 @@ with open(sys.argv[1], encoding="utf-8") as f:
     page.close()
 print(json.dumps({"title": page.title, "radios": page.radios, "label_for": page.label_for, "orders": page.orders,
                   "rows": page.rows, "buckets": page.buckets, "rates": page.rates, "errors": page.errors,
-                  "folds": page.folds, "outside": page.outside}, ensure_ascii=False))
+                  "folds": page.folds, "outside": page.outside,
+                  "duplicate_ids": sorted(i for i, n in page.ids.items() if n > 1)}, ensure_ascii=False))
