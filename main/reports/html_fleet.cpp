@@ -48,7 +48,7 @@ details.run-fold > summary .verdict { margin-left: auto; }
 details.run-fold[open] > summary { border-bottom: 1px solid var(--line); padding-bottom: 6px; }
 details.run-fold > .run { margin-top: 10px; }
 @media print {
-  details.run-fold { display: block; break-before: page; }
+  details.run-fold { display: block; }
 }
 )css";
 
