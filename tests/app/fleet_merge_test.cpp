@@ -3,7 +3,8 @@
 // crashes. Their journals merged by --from-journal into one JUnit XML, read
 // by junitparser and keyed as GitLab keys the cases of a job: every run a
 // suite of its own, every case kept, one result a failed case; a journal
-// cut off mid-run, and a run missing from --expect-runs, are errors.
+// cut off mid-run, and a run missing from --expect-runs, are errors, in the
+// JUnit XML and on the HTML's fleet page, which headless Chromium shows.
 // Every program is copied under a name of this test run's own, each run's
 // under names of its seed's own, since a run kills its programs by name.
 #include <gtest/gtest.h>
@@ -242,6 +243,7 @@ TEST_F(FleetMerge, EightRunsAtOnceMergeIntoSuitesThatStayApartAndACutOffOrMissin
                                        "--from-journal", (work / "J3cut").string()};
   for (int seed = 4; seed <= kRuns; ++seed) repeated.insert(repeated.end(), {"--from-journal", Journal(seed).string()});
   repeated.insert(repeated.end(), {"--expect-runs", "9"});
+  repeated.insert(repeated.end(), {"--html", (work / "cut.html").string()});
   const auto [cutStatus, cutRead] = Merge(repeated, "cut");
   ASSERT_EQ(cutStatus, 0) << ReadBytes(work / "cut.err");
   ASSERT_FALSE(cutRead.contains("error")) << cutRead["error"];
@@ -268,6 +270,37 @@ TEST_F(FleetMerge, EightRunsAtOnceMergeIntoSuitesThatStayApartAndACutOffOrMissin
   ASSERT_EQ((*missing)["cases"][0]["results"].size(), 1u);
   EXPECT_EQ((*missing)["cases"][0]["results"][0]["kind"], "error");
   EXPECT_EQ((*missing)["cases"][0]["results"][0]["type"], "missing");
+
+  // The page of the same merge: its fleet page has a row a run, the run cut
+  // off and the one missing errors there, the crashes in buckets; and
+  // headless Chromium shows it.
+  const json page = report_consumers::FleetAsRead(work / "cut.html");
+  ASSERT_FALSE(page.contains("error")) << page["error"];
+  ASSERT_EQ(page["rows"].size(), 9u);
+  for (int place = 1; place <= 9; ++place) {
+    const json& row = page["rows"][std::to_string(place)];
+    const std::string verdict = row["cells"][3];
+    if (place == 3) {
+      EXPECT_TRUE(verdict.starts_with("журнал оборван на такте " + std::to_string(lastTick))) << verdict;
+    } else if (place == 9) {
+      EXPECT_EQ(verdict, "нет журнала: прогон 9 из 9 не прочитан");
+    } else {
+      EXPECT_EQ(row["cells"][1], host + "-seed" + std::to_string(place));
+      EXPECT_EQ(row["class"], json::array({place % 2 == 1 ? "bad" : "good"})) << verdict;
+    }
+  }
+  std::size_t groups = 0;
+  for (const auto& bucket : page["buckets"]) {
+    if (bucket["kind"] != json::array({"group"})) continue;
+    ++groups;
+    EXPECT_EQ(bucket["cells"][1], "сигнал 11 (SIGSEGV)");
+  }
+  EXPECT_EQ(groups, 4u) << "each odd seed's crasher has a name of its own, and so a bucket";
+  const std::string dom = report_consumers::BrowserDom(work / "cut.html");
+  EXPECT_EQ(report_consumers::Occurrences(dom, "<details class=\"run-fold\">"), 8u) << "each run read, folded";
+  const fs::path png = fs::path(TESSARIN_ARTIFACT_DIR) / "fleet-merge.png";
+  report_consumers::Screenshot(work / "cut.html", png, 1200);
+  EXPECT_EQ(report_consumers::PngSize(png), (std::pair<int, int>{1280, 1200}));
 }
 
 }  // namespace
