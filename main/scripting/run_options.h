@@ -30,6 +30,7 @@ struct RunOptions {
   std::uint32_t stopAfterFailures = 0; // the run stops at this failure; 0: never
   std::string artifacts;               // the folder of the pictures and the programs' output; empty: none kept
   std::optional<std::uint32_t> screenshotEvery;  // seconds between pictures all through a run
+  std::string ownDisplay;              // the display of the program's own X server (--xvfb), once it runs
 };
 
 // A window silent this long is hung, where --hang-after does not say.
