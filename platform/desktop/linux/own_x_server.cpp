@@ -267,9 +267,14 @@ OwnDisplayOpening StartOwnXServer(const XServerStart& how) {
       waitpid(pid, nullptr, 0);
     }
     std::string said = LastLineOf(log);
-    std::string problem = "нет дисплея: --xvfb: " + how.program +
-                          (timedOut ? " не назвал номер дисплея за " + std::to_string(how.numberWaitMs / 1000) + " с"
-                                    : " завершился, не назвав номер дисплея");
+    std::string problem = "нет дисплея: --xvfb: " + how.program;
+    if (timedOut) {
+      problem += " не назвал номер дисплея за " + std::to_string(how.numberWaitMs / 1000) + " с";
+    } else if (number.empty()) {
+      problem += " завершился, не назвав номер дисплея";
+    } else {
+      problem += " назвал не номер дисплея, а «" + number + "»";
+    }
     if (!said.empty()) problem += " (" + said + ")";
     return fail(problem);
   }
