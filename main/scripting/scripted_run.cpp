@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "main/run/key_pool.h"
+#include "main/run/run_label.h"
 #include "main/scripting/observing_desktop.h"
 #include "main/scripting/sample_columns.h"
 #include "platform/desktop/launch_failure.h"
@@ -117,6 +118,8 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   start.Utf8("started", started);
   start.Number("seed", random_.Seed()).Number("drawn_before", static_cast<std::int64_t>(drawnBeforeStart_));
   start.Utf8("list", Utf8OfPath(list));
+  start.Utf8("label", settings_.label.empty() ? DefaultRunLabel(settings_.host, random_.Seed()) : settings_.label);
+  if (!settings_.host.empty()) start.Utf8("host", settings_.host);
   if (minutesText.empty()) {
     start.Null("minutes");
   } else {

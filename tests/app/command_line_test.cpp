@@ -216,7 +216,7 @@ TEST(CommandLineXvfb, IsTakenAloneOrRefused) {
 TEST(CommandLineFromJournal, NamesTheJournalAndTheReports) {
   const CommandLine line = ParseAfter("tessarin", {"--from-journal", "журнал.jsonl", "--junit", "j.xml", "--html", "r.html"});
   ASSERT_EQ(line.action, Action::FromJournal) << line.error;
-  EXPECT_EQ(line.fromJournal, "журнал.jsonl");
+  EXPECT_EQ(line.fromJournals, std::vector<std::string>{"журнал.jsonl"});
   EXPECT_EQ(line.run.junit, "j.xml");
   EXPECT_EQ(line.run.html, "r.html");
   EXPECT_EQ(ParseAfter("tessarin", {"--junit", "j.xml"}).action, Action::Run) << "the reports of a run";
