@@ -7,6 +7,7 @@
 // folder (TMPDIR), and so in its command line.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "proc_scan.h"
 #include "saved_environment.h"
 #include "scripted_program.h"
+#include "tied_start.h"
 #include "wait_for.h"
 
 namespace {
@@ -141,6 +143,33 @@ TEST_F(OwnDisplay, AKillOfTheProgramTakesItsServerWithIt) {
   EXPECT_TRUE(WaitFor([&] { return ServerFoldersLeft(dir).empty(); })) << "the cookie's folder";
   EXPECT_TRUE(WaitFor([&] { return LiveProcessesNamed(logger).empty() && LiveProcessesNamed(exe).empty(); }))
       << "the run's program and the guardian";
+}
+
+// A terminal's Ctrl+C goes to its whole foreground process group: the run
+// stops as the signal asks, and its server, in a session of its own, is
+// not taken from it first (which would end the run as a lost display).
+TEST_F(OwnDisplay, ACtrlCToTheProgramsGroupStopsTheRunNotItsServer) {
+  const fs::path dir = RunFolder("interrupted");
+  setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  setenv("XKEYLOG_FILE", (dir / "keys.log").c_str(), 1);
+  TiedStart start;
+  start.argv = {(work / exe).string(), "--xvfb", "--list", "L", "--minutes", "5", "--delay", "0", "--start",
+                "--journal", "J", "--quit-at-end"};
+  start.dir = dir;
+  start.err = dir / "err";
+  start.newSession = true;  // the group a terminal would signal
+  const pid_t app = StartTied(start);
+  ASSERT_GT(app, 0);
+  ASSERT_TRUE(WaitFor([&] { return !LiveProcessesNamed(logger).empty(); }, 20000)) << ReadBytes(dir / "err");
+  kill(-app, SIGINT);
+  int status = 0;
+  ASSERT_TRUE(WaitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, 15000)) << ReadBytes(dir / "err");
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT) << ReadBytes(dir / "err");
+  const auto stops = EventsNamed(ReadProgramJournal(dir / "J"), "stop");
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_EQ(stops[0]["by"], "signal");
+  EXPECT_TRUE(WaitFor([&] { return ServersOf(dir).empty(); }));
 }
 
 // Sixteen runs started at once, each with a journal, all on their servers
