@@ -9,8 +9,8 @@
 //   tessarin --list L --minutes 1 --delay 0 --start --seed 7 --journal J --report R --quit-at-end
 //                                a run for a script (main/session/run_session.h)
 //   tessarin --xvfb --list L ...  a run on an X server of its own
-//   tessarin --from-journal J --junit X --html H
-//                                the reports of a run from its journal, without a window
+//   tessarin --from-journal J1 J2 ... --junit X --html H [--expect-runs N]
+//                                the reports of runs from their journals, without a window
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>

@@ -222,6 +222,37 @@ TEST(CommandLineFromJournal, NamesTheJournalAndTheReports) {
   EXPECT_EQ(ParseAfter("tessarin", {"--junit", "j.xml"}).action, Action::Run) << "the reports of a run";
 }
 
+// Many journals, by the option given again and by the arguments after it
+// that are no options; all of them, in their order, none dropped.
+TEST(CommandLineFromJournal, TakesManyJournalsInTheirOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> journals;
+    std::uint32_t expectRuns = 0;
+  };
+  const Case cases[] = {
+      {"one", {"--from-journal", "a.jsonl", "--junit", "X"}, {"a.jsonl"}},
+      {"several after one option", {"--from-journal", "a.jsonl", "b.jsonl", "c.jsonl", "--junit", "X"},
+       {"a.jsonl", "b.jsonl", "c.jsonl"}},
+      {"the option repeated", {"--from-journal", "a.jsonl", "--junit", "X", "--from-journal=b.jsonl"},
+       {"a.jsonl", "b.jsonl"}},
+      {"both", {"--html", "H", "--from-journal", "a", "b", "--from-journal", "c", "d", "--junit", "X", "--expect-runs", "9"},
+       {"a", "b", "c", "d"}, 9},
+      {"the last ones", {"--junit", "X", "--from-journal", "a", "журнал б"}, {"a", "журнал б"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = ParseAfter("tessarin", c.arguments);
+    ASSERT_EQ(line.action, Action::FromJournal) << line.error;
+    EXPECT_EQ(line.fromJournals, c.journals);
+    EXPECT_EQ(line.run.junit, "X");
+    EXPECT_EQ(line.expectRuns, c.expectRuns);
+  }
+  EXPECT_EQ(ParseAfter("tessarin", {"--list", "a", "b", "--junit", "X"}).error, "лишний аргумент «b»")
+      << "an option of one value takes no more";
+}
+
 // The help of each option starts in the same column, counted in letters.
 TEST(CommandLineAnswers, HelpColumnsAlignWhateverTheLettersOfTheValueName) {
   const std::string help = HelpText("tessarin");

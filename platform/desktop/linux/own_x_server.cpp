@@ -266,7 +266,7 @@ OwnDisplayOpening StartOwnXServer(const XServerStart& how) {
       if (server.Valid()) EndServer(server.Get());
       waitpid(pid, nullptr, 0);
     }
-    std::string said = LastLineOf(log);
+    const std::string lastWord = LastLineOf(log);
     std::string problem = "нет дисплея: --xvfb: " + how.program;
     if (timedOut) {
       problem += " не назвал номер дисплея за " + std::to_string(how.numberWaitMs / 1000) + " с";
@@ -275,7 +275,7 @@ OwnDisplayOpening StartOwnXServer(const XServerStart& how) {
     } else {
       problem += " назвал не номер дисплея, а «" + number + "»";
     }
-    if (!said.empty()) problem += " (" + said + ")";
+    if (!lastWord.empty()) problem += " (" + lastWord + ")";
     return fail(problem);
   }
   opening.display = std::make_unique<OwnXServer>(pid, stat ? stat->startTime : 0, ":" + number, folder);
