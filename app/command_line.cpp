@@ -124,7 +124,7 @@ const OwnOption kOwnOptions[] = {
        Take(line, "screenshot-every", ScreenshotEveryProblem(v, seconds), line.run.screenshotEvery, seconds);
      }},
     {{"from-journal"}, "ФАЙЛ...",
-     "только сделать отчеты --junit и --html из журналов ФАЙЛ..., без окна и без работы; работа каждого - в отчетах",
+     "только сделать отчеты --junit и --html из журналов ФАЙЛ... (одного или многих), без окна и без работы",
      [](CommandLine& line, const std::string& v) {
        std::string journal;
        Take(line, "from-journal", FileNameProblem(v), journal, v);

@@ -118,9 +118,11 @@ class FleetMerge : public testing::Test {
     fs::remove_all(work);
   }
 
-  // A copy of a program under a name of this test run's and this seed's own.
+  // A copy of a program under a name of this test run's and this seed's
+  // own, the seed first, so that no two runs' names share their first 15
+  // characters either (a process's name as the kernel keeps it).
   std::string Own(const fs::path& program, const std::string& stem, int seed) {
-    const std::string name = stem + "-" + run + "-s" + std::to_string(seed);
+    const std::string name = stem + std::to_string(seed) + "-" + run;
     fs::copy_file(program, work / name);
     names.push_back(name);
     return name;
