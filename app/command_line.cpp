@@ -142,6 +142,16 @@ const OwnOption kOwnOptions[] = {
      [](CommandLine& line, const std::string& v) {
        Take(line, "desktop", desktop::IsWindowSystemName(v) ? "" : "«" + v + "»: не x11 и не wayland", line.desktop, v);
      }},
+    {{"xvfb"}, nullptr,
+     "работать на своем X-сервере Xvfb с ключом доступа, на свободном дисплее, который он выберет сам (без DISPLAY)",
+     [](CommandLine& line, const std::string&) { line.xvfb = true; }},
+#else
+    // Known, so that it is refused in its own words; not in the help.
+    {{"xvfb"}, nullptr, nullptr,
+     [](CommandLine& line, const std::string&) {
+       Take(line, "xvfb", "своего X-сервера на Windows нет: окно и клавиши здесь на рабочем столе Windows", line.xvfb,
+            true);
+     }},
 #endif
 };
 
@@ -275,6 +285,18 @@ std::string FromJournalRefusal(const Found& found, const RunOptions& run) {
   return {};
 }
 
+// An X server of the program's own is the display of everything: no other
+// display and no other kind of window system goes with it.
+std::string OwnDisplayRefusal(const Found& found, const CommandLine& line) {
+  if (line.desktop == "wayland") {
+    return "параметр «--xvfb» не сочетается с «--desktop wayland»: свой X-сервер - это дисплей X11";
+  }
+  if (found.qt.count(QtOptionNamed("display")) != 0) {
+    return "параметр «--xvfb» не сочетается с «-display»: дисплеем будет свой X-сервер";
+  }
+  return {};
+}
+
 #ifdef _WIN32
 // The status a console's request ends a run with: 128 + the signal it
 // stands for.
@@ -312,6 +334,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (line.error.empty() && line.expectRuns > 0 && line.fromJournals.empty()) {
     line.error = "параметр «--expect-runs»: только с --from-journal ФАЙЛ..., число работ сводного отчета";
   }
+  if (line.error.empty() && line.xvfb) line.error = OwnDisplayRefusal(found, line);
   if (line.error.empty() && line.run.screenshotEvery && line.run.artifacts.empty()) {
     line.error = "параметр «--screenshot-every»: нужен --artifacts КАТАЛОГ, куда класть снимки";
   }
@@ -342,6 +365,7 @@ std::string HelpText(const std::string& programName) {
       "Параметры:\n";
   constexpr std::size_t kNamesWidth = 22;
   for (const auto& o : kOwnOptions) {
+    if (!o.help) continue;
     std::string names;
     for (const std::string& n : o.names) names += (names.empty() ? "" : ", ") + Dashed(n);
     if (o.valueName) names += std::string(" ") + o.valueName;

@@ -6,7 +6,7 @@
 //   tessarin [-h | --help] [-v | --version] [--quit-when-shown]
 //            [--list FILE] [--minutes N] [--delay S] [--start] [--report FILE]
 //            [--quit-at-end] [--seed N] [--journal FILE] [--dry-run]
-//            [--junit FILE] [--html FILE] [--desktop x11|wayland] [--sample] [--limit LIMITS]
+//            [--junit FILE] [--html FILE] [--desktop x11|wayland] [--xvfb] [--sample] [--limit LIMITS]
 //            [--close-wait MS] [--artifacts DIR [--screenshot-every S]]
 //            [--hang-after S] [--kill-hung] [--relaunch-after-crash]
 //            [--stop-after-failures N] [--label TEXT] [Qt options]
@@ -25,6 +25,7 @@ struct CommandLine {
   std::string platform;        // Qt's -platform, when given
   std::string display;         // Qt's -display, when given
   std::string desktop;         // --desktop: the window system asked for (Linux: x11 or wayland), when given
+  bool xvfb = false;           // --xvfb: an X server of the program's own is the display (Linux)
   std::string error;           // for Error: what is wrong, in one line
   // The journals the reports are made from, in their order: each value of
   // every --from-journal, and each argument after one that is no option.

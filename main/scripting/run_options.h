@@ -32,6 +32,7 @@ struct RunOptions {
   std::string artifacts;               // the folder of the pictures and the programs' output; empty: none kept
   std::optional<std::uint32_t> screenshotEvery;  // seconds between pictures all through a run
   std::string label;                   // the run's name in the journal and reports; empty: "<host>-seed<seed>"
+  std::string ownDisplay;              // the display of the program's own X server (--xvfb), once it runs
 };
 
 // A window silent this long is hung, where --hang-after does not say.

@@ -140,6 +140,7 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   // The window system the run works on, and what it cannot do there.
   if (const std::string kind = system_.WindowSystem(); !kind.empty()) start.Utf8("desktop", kind);
   if (const std::string limits = system_.Limits(); !limits.empty()) start.Utf8("desktop_limits", limits);
+  if (!settings_.ownDisplay.empty()) start.Utf8("display", settings_.ownDisplay).Flag("own_display", true);
   if (sampler_) start.Flag("sample", true);
   if (settings_.limits.Any()) start.Utf8("limits", LimitsText(settings_.limits));
   if (settings_.hangAfterMs > 0) {

@@ -95,6 +95,7 @@ struct ScriptedRunSettings {
   std::filesystem::path artifacts;  // the folder of pictures and output, whole; empty: none kept
   AnsiString artifactsShown;        // its name in messages
   std::uint32_t screenshotEveryMs = 0;  // 0: pictures at crashes only
+  std::string ownDisplay;  // the display of the program's own X server; empty: the one it was given
 };
 
 // What the scripted run has done for it. An action left empty is not wanted.

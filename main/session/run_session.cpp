@@ -53,6 +53,7 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
   settings.relaunchAfterCrash = options_.relaunchAfterCrash;
   settings.stopAfterFailures = options_.stopAfterFailures;
   settings.label = options_.label;
+  settings.ownDisplay = options_.ownDisplay;
   if (!options_.artifacts.empty()) {
     settings.artifacts = std::filesystem::absolute(PathFromUtf8(options_.artifacts));
     settings.artifactsShown = cp1251::FromUtf8(options_.artifacts);

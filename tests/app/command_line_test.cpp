@@ -170,6 +170,47 @@ TEST(CommandLineDesktop, NamesAKindOrIsRefused) {
 #endif
 }
 
+// --xvfb: an X server of the program's own is the display of everything on
+// Linux, so no other display or kind goes with it; Windows has none and
+// says so, though the help does not offer it there.
+TEST(CommandLineXvfb, IsTakenAloneOrRefused) {
+  struct Case {
+    const char* name;
+    Arguments arguments;
+    std::string refusal;  // what a refusal names; empty when taken
+  };
+#ifdef _WIN32
+  const Case cases[] = {{"none on Windows", {"--xvfb"}, "параметр «--xvfb»: своего X-сервера на Windows нет"}};
+#else
+  const Case cases[] = {
+      {"alone", {"--xvfb"}, {}},
+      {"with x11", {"--xvfb", "--desktop", "x11"}, {}},
+      {"with a platform of the user's", {"--xvfb", "-platform", "offscreen"}, {}},
+      {"not with wayland", {"--desktop", "wayland", "--xvfb"}, "«--xvfb» не сочетается с «--desktop wayland»"},
+      {"not with another display", {"--xvfb", "-display", ":5"}, "«--xvfb» не сочетается с «-display»"},
+      {"a switch", {"--xvfb=1"}, "«--xvfb» не бывает значения"},
+      {"not with reports from a journal", {"--from-journal", "J", "--html", "H", "--xvfb"},
+       "«--xvfb» не сочетается с «--from-journal»"},
+  };
+#endif
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = ParseAfter("tessarin", c.arguments);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(line.action, Action::Run) << line.error;
+      EXPECT_TRUE(line.xvfb);
+    } else {
+      EXPECT_EQ(line.action, Action::Error);
+      EXPECT_TRUE(Contains(line.error, c.refusal)) << line.error;
+    }
+  }
+#ifdef _WIN32
+  EXPECT_FALSE(Contains(HelpText("tessarin"), "--xvfb")) << HelpText("tessarin");
+#else
+  EXPECT_TRUE(Contains(HelpText("tessarin"), "\n  --xvfb                  работать на своем X-сервере")) << HelpText("tessarin");
+#endif
+}
+
 // --from-journal names the journal; the reports it makes are the ones a
 // run would write.
 TEST(CommandLineFromJournal, NamesTheJournalAndTheReports) {
