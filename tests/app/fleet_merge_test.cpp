@@ -25,7 +25,6 @@
 #include "file_bytes.h"
 #include "proc_scan.h"
 #include "report_consumers.h"
-#include "xvfb_server.h"
 
 namespace {
 
@@ -43,7 +42,6 @@ std::string HostName() {
 // A run under way: its X server and the program.
 struct Shard {
   int seed = 0;
-  std::unique_ptr<XvfbServer> x;
   std::unique_ptr<ChildProcess> app;
 };
 
@@ -141,16 +139,17 @@ class FleetMerge : public testing::Test {
   }
   fs::path Journal(int seed) const { return work / ("J" + std::to_string(seed)); }
 
-  // The one place a run of the fleet is started: an X server of its own,
-  // its seed, its list, its journal.
+  // The one place a run of the fleet is started: with no display of the
+  // host's, on an X server of its own (--xvfb), its seed, its list, its
+  // journal.
   Shard StartShard(int seed) {
     Shard shard;
     shard.seed = seed;
-    shard.x = std::make_unique<XvfbServer>();
     const std::string s = std::to_string(seed);
     shard.app = std::make_unique<ChildProcess>(
         "/usr/bin/env",
-        std::vector<std::string>{"DISPLAY=" + shard.x->Display(), exe.string(), "--list", List(seed).string(),
+        std::vector<std::string>{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "XAUTHORITY", "TMPDIR=" + work.string(),
+                                 exe.string(), "--xvfb", "--list", List(seed).string(),
                                  "--minutes", "1", "--delay", "0", "--start", "--quit-at-end", "--seed", s,
                                  "--journal", Journal(seed).string()},
         work, work / ("err" + s));
