@@ -12,9 +12,11 @@ import hashlib
 import os
 import re
 import shutil
+import ctypes
 import signal
 import subprocess
 import sys
+import threading
 import time
 import urllib.request
 
@@ -27,6 +29,7 @@ SOURCES = "/etc/apt/sources.list.d/debian.sources"
 BASE_IMAGE = "localhost/tessarin-fleet-base:bookworm"
 IMAGE = "localhost/tessarin-fleet:test"
 PROGRAMS_IMAGE = "localhost/tessarin-fleet-programs:test"
+BUILD_STAGE = "localhost/tessarin-fleet-build:test"
 
 
 def skip(reason):
@@ -55,6 +58,48 @@ def first_mirror():
     return uri, suite
 
 
+class ConmonReaper:
+    """Makes this process the subreaper of what podman leaves (conmon
+    forks away from podman and goes to the nearest subreaper, else to
+    pid 1) and reaps each conmon that ends, so that none is left behind
+    the test, not even as a zombie for an init that reaps late (this
+    machine's does). Only conmon's zombies are taken: the podman processes
+    the tests start are theirs to wait for."""
+
+    PR_SET_CHILD_SUBREAPER = 36
+
+    def __init__(self):
+        libc = ctypes.CDLL(None, use_errno=True)
+        if libc.prctl(self.PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+            raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._reap, daemon=True)
+        self._thread.start()
+
+    def _reap(self):
+        me = os.getpid()
+        while not self._stop.wait(0.05):
+            for pid in os.listdir("/proc"):
+                if not pid.isdigit():
+                    continue
+                try:
+                    with open(f"/proc/{pid}/stat", "rb") as f:
+                        stat = f.read().decode(errors="replace")
+                except OSError:
+                    continue
+                name = stat[stat.index("(") + 1:stat.rindex(")")]
+                state, ppid = stat[stat.rindex(")") + 2:].split()[:2]
+                if int(ppid) == me and state == "Z" and name == "conmon":
+                    try:
+                        os.waitpid(int(pid), os.WNOHANG)
+                    except ChildProcessError:
+                        pass
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join()
+
+
 class Podman:
     """podman with a configuration, storage and state of the test's own."""
 
@@ -63,6 +108,7 @@ class Podman:
             if not shutil.which(program):
                 skip(program + " is not installed (./test --fleet installs it)")
         self.run_id = run_id
+        self._reaper = ConmonReaper()
         key = file_hash(CONTAINERFILE, PROGRAMS_CONTAINERFILE)
         top = os.path.join(os.path.abspath(build_dir), "fleet-cache")
         os.makedirs(top, exist_ok=True)
@@ -74,8 +120,15 @@ class Podman:
                 shutil.rmtree(os.path.join(top, name), ignore_errors=True)
         self.top = top
         self.dir = os.path.join(top, "podman-" + key)
-        for sub in ("storage", "run", "tmp", "volumes"):
+        # The run folder's path must be short (podman refuses one of more
+        # than 50 characters in the cleanup after each container, and then
+        # waits 20 s for an exit code that never comes): it is in /tmp,
+        # named for the cache folder, and made again when /tmp was emptied.
+        self.state = "/tmp/tessarin-podman-" + hashlib.sha256(self.dir.encode()).hexdigest()[:12]
+        for sub in ("storage", "volumes"):
             os.makedirs(os.path.join(self.dir, sub), exist_ok=True)
+        for sub in ("run", "tmp"):
+            os.makedirs(os.path.join(self.state, sub), exist_ok=True)
         self.conf = os.path.join(self.dir, "containers.conf")
         # podman's own limits (a million open files, as many processes as
         # the kernel allows) are above this machine's hard limits, which a
@@ -90,7 +143,7 @@ runtime = "runc"
 cgroup_manager = "cgroupfs"
 events_logger = "file"
 events_logfile_path = "{self.dir}/events.log"
-tmp_dir = "{self.dir}/tmp"
+tmp_dir = "{self.state}/tmp"
 volume_path = "{self.dir}/volumes"
 """)
         self.storage_conf = os.path.join(self.dir, "storage.conf")
@@ -98,7 +151,7 @@ volume_path = "{self.dir}/volumes"
             f.write(f"""[storage]
 driver = "overlay"
 graphroot = "{self.dir}/storage"
-runroot = "{self.dir}/run"
+runroot = "{self.state}/run"
 """)
         registries = os.path.join(self.dir, "registries.conf")
         with open(registries, "w") as f:
@@ -167,8 +220,11 @@ runroot = "{self.dir}/run"
         unchanged tree cheap."""
         self.ensure_base()
         started = time.monotonic()
-        self.run("build", "--network", "host", "--build-arg", "BASE=" + BASE_IMAGE, "--build-arg", "JOBS=4",
-                 "--layers", "-f", CONTAINERFILE, "-t", IMAGE, SOURCE_DIR, timeout=1800)
+        # The build stage by a name of its own first, so that its layers are
+        # kept for the next build and those of an older tree are let go.
+        for target in (["--target", "build", "-t", BUILD_STAGE], ["-t", IMAGE]):
+            self.run("build", "--network", "host", "--build-arg", "BASE=" + BASE_IMAGE, "--build-arg", "JOBS=4",
+                     "--layers", "-f", CONTAINERFILE, *target, SOURCE_DIR, timeout=1800)
         built = time.monotonic() - started
         log(f"image: podman build took {built:.1f} s")
         started = time.monotonic()
@@ -176,7 +232,7 @@ runroot = "{self.dir}/run"
                  "-f", PROGRAMS_CONTAINERFILE, "-t", PROGRAMS_IMAGE, os.path.dirname(PROGRAMS_CONTAINERFILE),
                  timeout=900)
         log(f"image: the programs' stage took {time.monotonic() - started:.1f} s")
-        # Images the rebuilds left without a name.
+        # The layers of older trees' builds, which no name holds now.
         self.run("image", "prune", "-f", check=False)
 
     # --- the end of a test ---
@@ -193,7 +249,7 @@ runroot = "{self.dir}/run"
                     args = f.read().replace(b"\0", b" ").decode(errors="replace")
             except OSError:
                 continue
-            if self.dir in args:
+            if self.dir in args or self.state in args:
                 found.append((int(pid), args))
         return found
 
@@ -216,4 +272,5 @@ runroot = "{self.dir}/run"
         return left
 
     def close(self):
+        self._reaper.stop()
         self._lock.close()
