@@ -8,8 +8,9 @@
 //   tessarin --help, --version   answer without a window
 //   tessarin --list L --minutes 1 --delay 0 --start --seed 7 --journal J --report R --quit-at-end
 //                                a run for a script (main/session/run_session.h)
-//   tessarin --from-journal J --junit X --html H
-//                                the reports of a run from its journal, without a window
+//   tessarin --xvfb --list L ...  a run on an X server of its own
+//   tessarin --from-journal J1 J2 ... --junit X --html H [--expect-runs N]
+//                                the reports of runs from their journals, without a window
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -33,12 +34,20 @@ int ProgramMain(const std::vector<std::string>& arguments) {
   const std::string programPath = arguments.empty() ? "tessarin" : arguments.front();
   const CommandLine line = ParseCommandLine(arguments);
   if (const auto status = AnswerBeforeWindow(line, programPath)) return *status;
+  // Before any thread, from this one, which lives as long as the program:
+  // an X server of its own (--xvfb), which ends last, after the guardian.
+  std::unique_ptr<desktop::OwnDisplay> ownDisplay;
+  if (const auto status = StartOwnDisplayOf(line, programPath, ownDisplay)) return *status;
   // Before any thread: the window and the desktop on one window system.
   desktop::WindowSystem system;
-  if (const auto status = UseWindowSystemOf(line, programPath, system)) return *status;
-  // Before any thread: nothing the runs launch outlives the program. A
-  // window that only shows itself launches nothing.
-  const auto guardian = line.quitWhenShown ? nullptr : desktop::StartGuardian();
+  if (const auto status = UseWindowSystemOf(line, programPath, ownDisplay.get(), system)) return *status;
+  // Before any thread: nothing the runs launch outlives the program, nor
+  // does its own X server. A window that only shows itself launches nothing.
+  const auto guardian = line.quitWhenShown && !ownDisplay
+                            ? nullptr
+                            : desktop::StartGuardian(ownDisplay ? ownDisplay->EndFromElsewhere() : nullptr);
+  RunOptions run = line.run;
+  if (ownDisplay) run.ownDisplay = ownDisplay->Name();
 
   // A window system that will not give the program its window: one line
   // and a plain exit.
@@ -60,7 +69,7 @@ int ProgramMain(const std::vector<std::string>& arguments) {
     // window is on the desktop's window system, whatever the system tells.
     if (loop->Platform() == system.kindPlatform) desk->KnowOwnKeyboard([&loop] { return loop->HasKeyboard(); });
     ClockSeededRandom random(line.run.seed);
-    RunSession session(line.run, *desk, random, programName, vcl::PostToWindowThread, [&] { loop->Quit(); });
+    RunSession session(run, *desk, random, programName, vcl::PostToWindowThread, [&] { loop->Quit(); });
     vcl::OnWindowSystemLost([&](const std::string& display) { return session.DisplayLost(display); });
     TForm1 form(FormSeams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
                           session.ProgramList(), &session.Hooks(), SuppliedFilesDir()});

@@ -52,6 +52,8 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
   settings.killHung = options_.killHung;
   settings.relaunchAfterCrash = options_.relaunchAfterCrash;
   settings.stopAfterFailures = options_.stopAfterFailures;
+  settings.label = options_.label;
+  settings.ownDisplay = options_.ownDisplay;
   if (!options_.artifacts.empty()) {
     settings.artifacts = std::filesystem::absolute(PathFromUtf8(options_.artifacts));
     settings.artifactsShown = cp1251::FromUtf8(options_.artifacts);
