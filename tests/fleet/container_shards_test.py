@@ -55,7 +55,6 @@ def main():
         shutil.copy(crasher, os.path.join(given, crasher_name))
         xlogo_name = "fxl-" + run_id
         shutil.copy("/usr/bin/xlogo", os.path.join(given, xlogo_name))  # Debian 12's, as the image's
-        shutil.copy(os.path.join(os.path.dirname(__file__), "own_display.sh"), os.path.join(given, "own_display.sh"))
         write_list(os.path.join(given, "L"), ["/given/" + crasher_name, "/given/" + xlogo_name])
 
         started = time.monotonic()
@@ -65,8 +64,8 @@ def main():
             shards.append((seed, out, podman.popen(
                 "run", "--rm", "--name", f"tessarin-shard{seed}-{run_id}", "--network", "none",
                 "-v", f"{given}:/given:ro", "-v", f"{results}:/results",
-                "--entrypoint", "/given/own_display.sh", podman_rig.PROGRAMS_IMAGE,
-                "--list", "/given/L", "--minutes", "1", "--delay", "0", "--start", "--quit-at-end",
+                podman_rig.PROGRAMS_IMAGE, "--xvfb", "--list", "/given/L", "--minutes", "1", "--delay", "0",
+                "--start", "--quit-at-end",
                 "--seed", str(seed), "--journal", f"/results/j{seed}.jsonl", stdout=out)))
         statuses = {}
         for seed, out, shard in shards:
@@ -89,19 +88,18 @@ def main():
             assert crashes, f"shard {seed}'s crasher never crashed"
 
         # The merge, by the image's own tessarin, as a merge job runs it.
-        with open(os.path.join(results, "all.jsonl"), "wb") as merged:
-            for seed in range(SHARDS):
-                with open(os.path.join(results, f"j{seed}.jsonl"), "rb") as f:
-                    merged.write(f.read())
         done = podman.run("run", "--rm", "--name", f"tessarin-merge-{run_id}", "--network", "none",
                           "-v", f"{results}:/results", podman_rig.IMAGE,
-                          "--from-journal", "/results/all.jsonl",
+                          "--from-journal", *[f"/results/j{seed}.jsonl" for seed in range(SHARDS)],
+                          "--expect-runs", str(SHARDS),
                           "--junit", "/results/merged.xml", "--html", "/results/merged.html", check=False)
         assert done.returncode == 0, f"the merge ended with {done.returncode}:\n{done.stdout}"
 
         xml = JUnitXml.fromfile(os.path.join(results, "merged.xml"))
         suites = list(xml)
         assert len(suites) == SHARDS, f"{len(suites)} suites in the merged JUnit"
+        keys = [(c.classname, c.name) for suite in suites for c in suite]
+        assert len(keys) == len(set(keys)), f"cases of one key in two shards: {keys}"
         for suite in suites:
             failed_cases = [c for c in suite if not c.is_passed and not c.is_skipped]
             assert any(crasher_name in (c.name or "") for c in failed_cases), \

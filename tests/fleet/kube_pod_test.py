@@ -69,6 +69,7 @@ def main():
         manifest = os.path.join(work, "pod.yaml")
         with open(manifest, "w") as f:
             yaml.safe_dump(pod, f)
+        played = time.monotonic()
         podman.run("kube", "play", "--network", "none", manifest)
 
         # The pod's container is "<pod>-<container>"; kube play returns once
@@ -76,20 +77,26 @@ def main():
         container = f"{name}-{pod['spec']['containers'][0]['name']}"
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline:
-            state = podman.run("ps", "--all", "--filter", f"name=^{container}$", "--format", "{{.State}}").stdout
-            if state.strip() == "exited":
+            state = podman.run("ps", "--all", "--filter", "name=" + container, "--format", "{{.Names}} {{.Status}}")
+            if state.stdout.startswith(container + " Exited"):
                 break
             time.sleep(0.2)
-        inspected = json.loads(podman.run("inspect", container).stdout)[0]["State"]
+        status = json.loads(podman.run("inspect", container).stdout)[0]["State"]
         logs = podman.run("logs", container, check=False).stdout
-        assert inspected["Status"] == "exited", f"the shard's container is {inspected['Status']}:\n{logs}"
-        assert inspected["ExitCode"] == 0, f"the shard ended with {inspected['ExitCode']}:\n{logs}"
+        journal = os.path.join(results, f"shard-{INDEX}.jsonl")
+        lines = open(journal).read() if os.path.exists(journal) else "(no journal)"
+        assert status["Status"] == "exited", f"the shard's container is {status['Status']}:\n{logs}"
+        # The crasher crashed in the pause after its launch: a finding,
+        # status 3, which is what the Job's failure policy sees.
+        assert status["ExitCode"] == 3, f"the shard ended with {status['ExitCode']}:\n{logs}\n{lines}"
 
         events = journal_events(os.path.join(results, f"shard-{INDEX}.jsonl"))
         assert events[0]["event"] == "start" and events[0]["seed"] == INDEX, events[0]
         assert events[0]["list"] == "/list/programs.sps", events[0]
         assert any(e["event"] == "end" for e in events), "the shard's journal has no end"
-        podman_rig.log(f"pod: index {INDEX} ran its shard and wrote shard-{INDEX}.jsonl")
+        assert any(e["event"] == "exit" and e.get("crash") for e in events), "the crasher did not crash"
+        podman_rig.log(f"pod: index {INDEX} ran its shard and wrote shard-{INDEX}.jsonl, "
+                       f"{time.monotonic() - played:.1f} s from kube play")
         podman.run("pod", "rm", "--force", name)
     except BaseException:
         failed = True
