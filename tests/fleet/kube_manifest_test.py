@@ -6,7 +6,8 @@
 # file, so that a field the client does not know (a misspelt one) shows as
 # dropped. Fields newer than the client's models are checked here by hand
 # against the API's reference, and said so; a table of manifests with a
-# misspelt field each shows that the check does not let one pass.
+# misspelt field each shows that the check does not let one pass. The claim
+# of the results' volume is loaded into its model likewise.
 #   kube_manifest_test.py
 import copy
 import glob
@@ -135,13 +136,17 @@ def differences(given, loaded, at=""):
     return found
 
 
+MODELS = {"Job": "V1Job", "PersistentVolumeClaim": "V1PersistentVolumeClaim"}
+
+
 def check_job(document):
-    """The faults of one Job manifest; the names of the fields checked by hand."""
+    """The faults of one manifest (a Job, or the claim of its volume); the
+    names of the fields checked by hand."""
     api = client.ApiClient()
     by_hand = [f for f in NEWER_JOB_SPEC_FIELDS
                if not client_knows("V1JobSpec", f) and f in document.get("spec", {})]
     try:
-        job = api.deserialize(Response(document), "V1Job")
+        job = api.deserialize(Response(document), MODELS[document["kind"]])
     except (ValueError, TypeError) as e:  # a field it needs is missing, or of a wrong type
         return [f"the client refuses it: {e}"], by_hand
     loaded = api.sanitize_for_serialization(job)
@@ -158,13 +163,16 @@ def load(path):
         return [d for d in yaml.safe_load_all(f) if d is not None]
 
 
-def jobs():
+def manifests():
     found = {}
     for path in sorted(glob.glob(os.path.join(MANIFESTS, "*.yaml"))):
         for document in load(path):
-            if document.get("kind") == "Job":
-                found[f"{os.path.basename(path)}:{document['metadata']['name']}"] = document
+            found[f"{os.path.basename(path)}:{document['metadata']['name']}"] = document
     return found
+
+
+def jobs():
+    return {name: d for name, d in manifests().items() if d.get("kind") == "Job"}
 
 
 def shards_job():
@@ -197,6 +205,8 @@ FAULTS = {
                                                           "restartpolicy"),
     "a container field misspelt": lambda j: _rename(j["spec"]["template"]["spec"]["containers"][0],
                                                     "volumeMounts", "volumeMount"),
+    "the volume's claim misspelt":
+        lambda j: _rename(j["spec"]["template"]["spec"]["volumes"][0]["persistentVolumeClaim"], "claimName", "claim"),
     "a volume mount's field misspelt":
         lambda j: _rename(j["spec"]["template"]["spec"]["containers"][0]["volumeMounts"][0], "mountPath", "mountpath"),
 }
@@ -206,7 +216,10 @@ def main():
     failures = []
     all_jobs = jobs()
     assert len(all_jobs) == 2, f"two Jobs expected, found {sorted(all_jobs)}"
-    for name, document in all_jobs.items():
+    everything = manifests()
+    unknown = [name for name, d in everything.items() if d.get("kind") not in MODELS]
+    assert not unknown, f"manifests of no kind checked here: {unknown}"
+    for name, document in everything.items():
         found, by_hand = check_job(document)
         if by_hand:
             print(f"{name}: python3-kubernetes {kubernetes.__version__} is older than {', '.join(by_hand)}: "
@@ -240,7 +253,7 @@ def main():
         print("FAIL:", f)
     if failures:
         sys.exit(1)
-    print(f"{len(all_jobs)} Jobs checked, {len(FAULTS)} faults found")
+    print(f"{len(everything)} manifests checked, {len(FAULTS)} faults found")
 
 
 if __name__ == "__main__":
