@@ -160,6 +160,8 @@ runroot = "{self.state}/run"
                         CONTAINERS_REGISTRIES_CONF=registries)
         self.env.pop("DISPLAY", None)
         self.env.pop("WAYLAND_DISPLAY", None)
+        # What a run of the suite that was killed outright left behind.
+        self.clean_up()
 
     @staticmethod
     def _hard_limit(name):
