@@ -123,6 +123,20 @@ const OwnOption kOwnOptions[] = {
        std::uint32_t seconds = 0;
        Take(line, "screenshot-every", ScreenshotEveryProblem(v, seconds), line.run.screenshotEvery, seconds);
      }},
+    {{"replay"}, "ЖУРНАЛ",
+     "повторить работу журнала такт за тактом: те же запуски, паузы, клавиши, шаги указателя и остановки",
+     [](CommandLine& line, const std::string& v) { Take(line, "replay", FileNameProblem(v), line.run.replay, v); }},
+    {{"replay-only"}, "N", "при --replay: только жизни программы N, без остальных",
+     [](CommandLine& line, const std::string& v) {
+       int slot = 0;
+       Take(line, "replay-only", ReplaySlotProblem(v, slot), line.run.replayOnly, slot);
+     }},
+    {{"speed"}, "K", "при --replay: такты и паузы в K раз чаще и короче (K до 50; по умолчанию 1)",
+     [](CommandLine& line, const std::string& v) {
+       double factor = 1;
+       Take(line, "speed", SpeedProblem(v, factor), line.run.speed, factor);
+       line.run.speedText = v;
+     }},
     {{"from-journal"}, "ФАЙЛ...",
      "только сделать отчеты --junit и --html из журналов ФАЙЛ... (одного или многих), без окна и без работы",
      [](CommandLine& line, const std::string& v) {
@@ -297,6 +311,26 @@ std::string OwnDisplayRefusal(const Found& found, const CommandLine& line) {
   return {};
 }
 
+// A replay takes its run from the journal: the options that would make
+// another run go without it, and the replay's own go only with it.
+std::string ReplayRefusal(const Found& found, const RunOptions& run) {
+  if (run.replay.empty()) {
+    for (const char* name : {"replay-only", "speed"}) {
+      if (found.own.count(OwnOptionNamed(name)) != 0) {
+        return std::string("параметр «--") + name + "» бывает только с «--replay»";
+      }
+    }
+    return {};
+  }
+  for (const char* name : {"minutes", "delay", "seed", "dry-run", "kill-hung", "relaunch-after-crash", "from-journal"}) {
+    if (found.own.count(OwnOptionNamed(name)) != 0) {
+      return std::string("параметр «--") + name +
+             "» не сочетается с «--replay»: повтор берет работу из журнала такт за тактом";
+    }
+  }
+  return {};
+}
+
 #ifdef _WIN32
 // The status a console's request ends a run with: 128 + the signal it
 // stands for.
@@ -335,6 +369,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.error = "параметр «--expect-runs»: только с --from-journal ФАЙЛ..., число работ сводного отчета";
   }
   if (line.error.empty() && line.xvfb) line.error = OwnDisplayRefusal(found, line);
+  if (line.error.empty()) line.error = ReplayRefusal(found, line.run);
   if (line.error.empty() && line.run.screenshotEvery && line.run.artifacts.empty()) {
     line.error = "параметр «--screenshot-every»: нужен --artifacts КАТАЛОГ, куда класть снимки";
   }
@@ -385,8 +420,8 @@ std::string HelpText(const std::string& programName) {
 #endif
   text +=
       "2 - неверный параметр (или два параметра называют один файл, или отчет нельзя записать туда,\n"
-      "    куда он назван);\n"
-      "3 - при --start запущенная программа завершилась аварийно (сигнал или ненулевой код,\n"
+      "    куда он назван, или журнал либо список --replay не годится);\n"
+      "3 - при --start или --replay запущенная программа завершилась аварийно (сигнал или ненулевой код,\n"
       "    в том числе при закрытии), зависла, превысила предел --limit или программу не удалось запустить\n"
       "    (при --dry-run: не удалось бы);\n"
       "4 - отчет, журнал, отчет JUnit или HTML не удалось записать;\n";

@@ -10,6 +10,7 @@
 //            [--close-wait MS] [--artifacts DIR [--screenshot-every S]]
 //            [--hang-after S] [--kill-hung] [--relaunch-after-crash]
 //            [--stop-after-failures N] [--label TEXT] [Qt options]
+//   tessarin --replay JOURNAL [--replay-only N] [--speed K] [--list FILE] [options of a run's outputs]
 //   tessarin --from-journal FILE... [--from-journal FILE...] [--junit FILE] [--html FILE] [--expect-runs N]
 #include <cstdint>
 #include <string>

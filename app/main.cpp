@@ -9,15 +9,19 @@
 //   tessarin --list L --minutes 1 --delay 0 --start --seed 7 --journal J --report R --quit-at-end
 //                                a run for a script (main/session/run_session.h)
 //   tessarin --xvfb --list L ...  a run on an X server of its own
+//   tessarin --replay J [--replay-only N] [--speed K] --journal J2 ...
+//                                a run that plays a journal's run tick for tick (main/replay/)
 //   tessarin --from-journal J1 J2 ... --junit X --html H [--expect-runs N]
 //                                the reports of runs from their journals, without a window
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "app/display_check.h"
 #include "app/start_up.h"
 #include "app/supplied_files.h"
+#include "main/replay/replay_run.h"
 #include "main/session/exit_status.h"
 #include "main/session/run_session.h"
 #include "main/window/form1.h"
@@ -32,8 +36,19 @@
 int ProgramMain(const std::vector<std::string>& arguments) {
   std::setlocale(LC_TIME, "");
   const std::string programPath = arguments.empty() ? "tessarin" : arguments.front();
-  const CommandLine line = ParseCommandLine(arguments);
+  CommandLine line = ParseCommandLine(arguments);
   if (const auto status = AnswerBeforeWindow(line, programPath)) return *status;
+  // A replay's journal and list are read whole before anything is shown
+  // or launched; a journal refused ends the program here.
+  std::unique_ptr<ReplayRun> replay;
+  if (!line.run.replay.empty()) {
+    try {
+      replay = std::make_unique<ReplayRun>(line.run);
+    } catch (const ReplayRefused& e) {
+      WriteText(stderr, ProgramName(programPath) + ": " + e.what() + "\n");
+      return kExitBadCommandLine;
+    }
+  }
   // Before any thread, from this one, which lives as long as the program:
   // an X server of its own (--xvfb), which ends last, after the guardian.
   std::unique_ptr<desktop::OwnDisplay> ownDisplay;
@@ -71,8 +86,13 @@ int ProgramMain(const std::vector<std::string>& arguments) {
     ClockSeededRandom random(line.run.seed);
     RunSession session(run, *desk, random, programName, vcl::PostToWindowThread, [&] { loop->Quit(); });
     vcl::OnWindowSystemLost([&](const std::string& display) { return session.DisplayLost(display); });
-    TForm1 form(FormSeams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
-                          session.ProgramList(), &session.Hooks(), SuppliedFilesDir()});
+    FormSeams seams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
+                    session.ProgramList(), &session.Hooks(), SuppliedFilesDir()};
+    if (replay) {
+      seams.choices = &replay->Choices();
+      seams.programListText = replay->ListText();
+    }
+    TForm1 form(std::move(seams));
     session.Attach(form);
     form.Show();
     // Launches are owned by the main window, now that it exists.

@@ -106,10 +106,14 @@ ProgramListEntry ProgramListReader::ReadEntry() {
   return entry;
 }
 
-void WriteProgramList(const std::filesystem::path& path, const std::vector<ProgramListEntry>& rows) {
+AnsiString ProgramListText(const std::vector<ProgramListEntry>& rows) {
   AnsiString text = IntToStr(static_cast<std::int64_t>(rows.size())) + "\r\n";
   for (const auto& row : rows) {
     for (int i = 0; i < ProgramListEntry::kTexts; ++i) text += row.Text(i) + "\r\n";
   }
-  if (auto failure = ReplaceFileContents(path, text)) throw EInOutError(failure->error);
+  return text;
+}
+
+void WriteProgramList(const std::filesystem::path& path, const std::vector<ProgramListEntry>& rows) {
+  if (auto failure = ReplaceFileContents(path, ProgramListText(rows))) throw EInOutError(failure->error);
 }

@@ -66,6 +66,10 @@ class ProgramListReader {
   bool cut_ = false;  // the file goes on beyond the bytes read
 };
 
+// The text of a list file of the rows: the count, then the five texts of
+// every row, each line ended by CR LF.
+AnsiString ProgramListText(const std::vector<ProgramListEntry>& rows);
+
 // Writes the count and the five texts of every row. The earlier file stays
 // whole when writing fails, unless nothing could be written beside it and it
 // was written in place; the failure carries its error code.

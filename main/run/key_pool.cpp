@@ -53,3 +53,10 @@ std::string KeyNameOf(std::uint8_t code) {
   static const char kDigits[] = "0123456789ABCDEF";
   return std::string("0x") + kDigits[code >> 4] + kDigits[code & 0xF];
 }
+
+std::optional<std::uint8_t> KeyCodeOfName(const std::string& name) {
+  for (int code = 0; code <= 0xFF; ++code) {
+    if (KeyNameOf(static_cast<std::uint8_t>(code)) == name) return static_cast<std::uint8_t>(code);
+  }
+  return std::nullopt;
+}

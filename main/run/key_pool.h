@@ -35,3 +35,7 @@ std::optional<std::uint8_t> PickRandomKey(const RunState& state, RandomSource& r
 // in the allowed keys ("A", "7", "a" for the numeric pad's 1), "SPACE" for
 // the space bar, and the code in hexadecimal ("0xBA") for any other key.
 std::string KeyNameOf(std::uint8_t code);
+
+// The key a name stands for as KeyNameOf writes it; nothing for a name it
+// never writes.
+std::optional<std::uint8_t> KeyCodeOfName(const std::string& name);

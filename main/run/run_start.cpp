@@ -31,9 +31,13 @@ void TForm1::Button6Click(TObject*) {
   for (int i = 1; i <= kSlotCount; ++i) ProgramSlots[i] = TProgramSlot{};
 
   const auto list = ListFile();
-  if (!IsFile(list)) return;
   ProgramListReader reader;
-  reader.Open(list);
+  if (seams_.programListText) {
+    reader.OpenText(*seams_.programListText);
+  } else {
+    if (!IsFile(list)) return;
+    reader.Open(list);
+  }
   // A count that fails to read leaves no programs to stop later.
   ProgramCount = 0;
   // The run table has sixteen slots: a longer list runs its first sixteen.
@@ -47,7 +51,7 @@ void TForm1::Button6Click(TObject*) {
       slot.ExtraKeys = entry.ExtraKeys;
       slot.AllowedCommands = entry.AllowedCommands;
       slot.ImageName = entry.ImageName;
-      const AnsiString life = IntToStr(DrawLife(*seams_.random));
+      const AnsiString life = IntToStr(seams_.choices->NewLife(i, *seams_.random));
       slot.TicksLeft = life;
       slot.TicksStart = life;
     }

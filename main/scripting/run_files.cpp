@@ -25,6 +25,7 @@ const FileOption kFileOptions[] = {
     {"--journal", &RunOptions::journal, nullptr, false},
     {"--junit", &RunOptions::junit, nullptr, true},
     {"--html", &RunOptions::html, nullptr, true},
+    {"--replay", &RunOptions::replay, nullptr, false},
 };
 
 RunFile Named(const char* option, const std::string& name, const std::filesystem::path& workDir, bool saved) {

@@ -1,5 +1,7 @@
 #include "main/scripting/run_options.h"
 
+#include <cmath>
+
 #include "main/run/run_parameters.h"
 #include "platform/errors/exceptions.h"
 #include "platform/text/cp1251.h"
@@ -116,5 +118,29 @@ std::string RunCountProblem(const std::string& text, std::uint32_t& count) {
     return "'" + text + "' не число работ от 1 до 1000000";
   }
   count = static_cast<std::uint32_t>(value);
+  return {};
+}
+
+std::string SpeedProblem(const std::string& text, double& factor) {
+  // Digits, and at most one point with digits on both sides: "2", "2.5".
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  unsigned long units = 0, parts = 0;
+  const bool number = WholeNumber(whole, 3, units) &&
+                      (point == std::string::npos || WholeNumber(fraction, 3, parts));
+  double value = static_cast<double>(units);
+  if (number && !fraction.empty()) value += static_cast<double>(parts) / std::pow(10.0, fraction.size());
+  if (!number || value <= 0 || value > kFastestSpeed) {
+    return "'" + text + "' не множитель скорости больше 0 и не больше " + std::to_string(kFastestSpeed);
+  }
+  factor = value;
+  return {};
+}
+
+std::string ReplaySlotProblem(const std::string& text, int& slot) {
+  unsigned long value = 0;
+  if (!WholeNumber(text, 2, value) || value < 1 || value > 16) return "'" + text + "' не номер программы от 1 до 16";
+  slot = static_cast<int>(value);
   return {};
 }

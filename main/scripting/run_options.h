@@ -33,6 +33,10 @@ struct RunOptions {
   std::optional<std::uint32_t> screenshotEvery;  // seconds between pictures all through a run
   std::string label;                   // the run's name in the journal and reports; empty: "<host>-seed<seed>"
   std::string ownDisplay;              // the display of the program's own X server (--xvfb), once it runs
+  std::string replay;                  // the journal a replay plays; empty: an ordinary run
+  std::optional<int> replayOnly;       // the one slot whose lives the replay plays
+  std::optional<double> speed;         // a replay's ticks and pauses come this many times faster
+  std::string speedText;               // the speed as given
 };
 
 // A window silent this long is hung, where --hang-after does not say.
@@ -60,3 +64,10 @@ std::string CloseWaitProblem(const std::string& text, std::uint32_t& millisecond
 // The longest time between pictures all through a run, in seconds.
 inline constexpr std::uint32_t kLongestScreenshotEvery = 3600;
 std::string ScreenshotEveryProblem(const std::string& text, std::uint32_t& seconds);
+
+// A replay's speed: a factor above 0 and at most this, with up to three
+// decimals ("2", "2.5").
+inline constexpr int kFastestSpeed = 50;
+std::string SpeedProblem(const std::string& text, double& factor);
+// The slot a replay plays alone: 1 to 16.
+std::string ReplaySlotProblem(const std::string& text, int& slot);

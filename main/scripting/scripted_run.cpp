@@ -150,6 +150,11 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   if (settings_.killHung) start.Flag("kill_hung", true);
   if (settings_.relaunchAfterCrash) start.Flag("relaunch_after_crash", true);
   if (settings_.stopAfterFailures > 0) start.Number("stop_after_failures", settings_.stopAfterFailures);
+  if (!settings_.replay.empty()) {
+    start.Utf8("replay", settings_.replay);
+    if (settings_.replayOnly > 0) start.Number("replay_only", settings_.replayOnly);
+    if (!settings_.speed.empty()) start.Utf8("speed", settings_.speed);
+  }
   Log("start", start);
   for (const AnsiString& line : startLines_) Log("line", JsonFields().Text("text", line));
   startLines_.clear();

@@ -96,6 +96,11 @@ struct ScriptedRunSettings {
   AnsiString artifactsShown;        // its name in messages
   std::uint32_t screenshotEveryMs = 0;  // 0: pictures at crashes only
   std::string ownDisplay;  // the display of the program's own X server; empty: the one it was given
+  // The journal a replay plays (UTF-8), the one slot it plays and its
+  // speed as given, for the start's line; empty: an ordinary run.
+  std::string replay;
+  int replayOnly = 0;
+  std::string speed;
 };
 
 // What the scripted run has done for it. An action left empty is not wanted.

@@ -5,8 +5,9 @@
 //   1  a start failed, with the reason on stderr, or there is no display
 //      or it was lost mid-run, or the journal that --from-journal names
 //      cannot be read or holds no run
-//   2  a bad option, or options that name one file twice
-//   3  a launched program of a run started by --start crashed (by itself
+//   2  a bad option, or options that name one file twice, or a journal or
+//      list that --replay refuses
+//   3  a launched program of a run started by --start (or --replay) crashed (by itself
 //      or as it closed), hung, or went over a limit of --limit, or a launch
 //      failed (in a dry run: would fail)
 //   4  the report, the journal, or the JUnit or HTML report could not be written

@@ -54,6 +54,9 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
   settings.stopAfterFailures = options_.stopAfterFailures;
   settings.label = options_.label;
   settings.ownDisplay = options_.ownDisplay;
+  settings.replay = options_.replay;
+  settings.replayOnly = options_.replayOnly.value_or(0);
+  settings.speed = options_.speedText;
   if (!options_.artifacts.empty()) {
     settings.artifacts = std::filesystem::absolute(PathFromUtf8(options_.artifacts));
     settings.artifactsShown = cp1251::FromUtf8(options_.artifacts);

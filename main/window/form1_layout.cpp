@@ -99,7 +99,7 @@ void TForm1::CreateParametersPanel() {
 
 void TForm1::CreateTimer() {
   Timer1 = std::make_unique<TTimer>();
-  Timer1->SetInterval(200);
+  Timer1->SetInterval(seams_.choices->TickMs());
   Timer1->SetEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,56 @@ TEST(CommandLineDesktop, NamesAKindOrIsRefused) {
 #ifndef _WIN32
   EXPECT_TRUE(Contains(HelpText("tessarin"), "\n  --desktop ВИД           x11 или wayland")) << HelpText("tessarin");
 #endif
+}
+
+// --replay names the journal it plays and starts at once; its run comes
+// from the journal, so the options that would make another run go without
+// it, and its own options go only with it.
+TEST(CommandLineReplay, NamesTheJournalTheSlotAndTheSpeedOrIsRefused) {
+  struct Case {
+    const char* name;
+    Arguments arguments;
+    std::string refusal;  // what a refusal names; empty when taken
+    std::optional<int> only = std::nullopt;
+    std::optional<double> speed = std::nullopt;
+  };
+  const Case cases[] = {
+      {"a journal", {"--replay", "J"}, {}},
+      {"one slot", {"--replay", "J", "--replay-only", "16"}, {}, 16},
+      {"a whole speed", {"--replay", "J", "--speed", "50"}, {}, {}, 50.0},
+      {"a speed with decimals", {"--replay", "J", "--speed", "2.5"}, {}, {}, 2.5},
+      {"a speed below 1", {"--replay", "J", "--speed=0.25"}, {}, {}, 0.25},
+      {"the list and the outputs", {"--replay", "J", "--list", "L", "--journal", "J2", "--stop-after-failures", "1",
+                                    "--hang-after", "2", "--close-wait", "100"}, {}},
+      {"a speed of 0", {"--replay", "J", "--speed", "0"}, "'0' не множитель скорости больше 0 и не больше 50"},
+      {"a speed beyond the bound", {"--replay", "J", "--speed", "50.5"}, "«--speed»"},
+      {"a speed of no number", {"--replay", "J", "--speed", "2,5"}, "'2,5'"},
+      {"a negative speed", {"--replay", "J", "--speed", "-2"}, "«--speed»"},
+      {"a slot of 0", {"--replay", "J", "--replay-only", "0"}, "'0' не номер программы от 1 до 16"},
+      {"a slot beyond the table", {"--replay", "J", "--replay-only", "17"}, "«--replay-only»"},
+      {"a slot without a replay", {"--replay-only", "1"}, "«--replay-only» бывает только с «--replay»"},
+      {"a speed without a replay", {"--speed", "2"}, "«--speed» бывает только с «--replay»"},
+      {"minutes", {"--replay", "J", "--minutes", "1"}, "«--minutes» не сочетается с «--replay»"},
+      {"a delay", {"--replay", "J", "--delay", "0"}, "«--delay» не сочетается с «--replay»"},
+      {"a seed", {"--replay", "J", "--seed", "7"}, "«--seed» не сочетается с «--replay»"},
+      {"a dry run", {"--replay", "J", "--dry-run"}, "«--dry-run» не сочетается с «--replay»"},
+      {"lives ended by hangs", {"--replay", "J", "--kill-hung"}, "«--kill-hung» не сочетается"},
+      {"lives ended by crashes", {"--replay", "J", "--relaunch-after-crash"}, "«--relaunch-after-crash»"},
+      {"its own journal as the output", {"--replay", "J", "--journal", "J"}, "«--replay J»"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = ParseAfter("tessarin", c.arguments);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(line.action, Action::Run) << line.error;
+      EXPECT_EQ(line.run.replay, "J");
+      EXPECT_EQ(line.run.replayOnly, c.only);
+      EXPECT_EQ(line.run.speed, c.speed);
+    } else {
+      EXPECT_EQ(line.action, Action::Error);
+      EXPECT_TRUE(Contains(line.error, c.refusal)) << line.error;
+    }
+  }
 }
 
 // --xvfb: an X server of the program's own is the display of everything on

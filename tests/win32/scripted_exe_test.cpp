@@ -192,6 +192,49 @@ TEST_F(ScriptedExe, ACrashTheSystemsDebuggerHoldsIsJournaledSoonWithItsStatus) {
   EXPECT_NE(ReadBytes(work / "H.html").find(text), std::string::npos);
 }
 
+// The keys a log of the key-logging fixture holds, in order.
+std::vector<std::string> LoggedKeys(const fs::path& log) {
+  std::vector<std::string> keys;
+  for (const std::string& line : CrLfLines(ReadBytes(log))) {
+    if (line.rfind("key ", 0) == 0) keys.push_back(line);
+  }
+  return keys;
+}
+
+// A real run whose window is closed after some keys, then --replay of its
+// journal: the program gets the same keys in the same order, and the
+// replay ends at the tick the run was stopped at. The pause after the
+// launch lets its window take the keyboard before the first key, in both.
+TEST_F(ScriptedExe, AReplayOfARunsJournalGivesTheProgramTheSameKeysInTheSameOrder) {
+  WriteList(KeylogCommand(), keylog);
+  SetEnvironmentVariableW(L"WINKEYLOG_FILE", (work / "real.log").wstring().c_str());
+  HANDLE program = Start({"--list", "L.sps", "--minutes", "1", "--delay", "2", "--start", "--journal", "J.jsonl",
+                          "--quit-at-end"});
+  ASSERT_NE(program, nullptr);
+  const bool typed = WaitFor([&] { return Events("key").size() >= 40; }, 30000);
+  if (HWND form = FormOf(GetProcessId(program))) PostMessageW(form, WM_CLOSE, 0, 0);
+  const Ended ended = Finish(program);
+  ASSERT_TRUE(typed) << ReadBytes(work / "J.jsonl");
+  ASSERT_EQ(ended.status, 0u) << ended.err;
+  const std::vector<std::string> real = LoggedKeys(work / "real.log");
+  ASSERT_GE(real.size(), 30u) << "the program got the keys";
+  const auto stops = Events("stop");
+  ASSERT_EQ(stops.size(), 1u);
+
+  SetEnvironmentVariableW(L"WINKEYLOG_FILE", (work / "replay.log").wstring().c_str());
+  fs::rename(work / "J.jsonl", work / "real.jsonl");
+  const Ended replayed = Run({"--replay", "real.jsonl", "--journal", "J.jsonl", "--junit", "X.xml"}, 60000);
+  EXPECT_EQ(replayed.status, 0u) << replayed.err;
+  EXPECT_EQ(replayed.err, "");
+  EXPECT_EQ(LoggedKeys(work / "replay.log"), real);
+  const auto ends = Events("end");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].Integer("tick"), stops[0].Integer("tick")) << "the replay ends where the run was stopped";
+  EXPECT_EQ(*Events("start").at(0).Text("replay"), "real.jsonl");
+  EXPECT_TRUE(fs::is_regular_file(work / "X.xml"));
+  EXPECT_EQ(LiveProcessesNamed(keylog), 0);
+}
+
 // Whether the program runs under Wine, which says so through ntdll.
 bool UnderWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
