@@ -97,8 +97,7 @@ void RunRecordBuilder::AddBadLine(std::int64_t lineNumber, const std::string& wh
   }
 }
 
-void RunRecordBuilder::JournalEnds() {
-  run_ = nullptr;
+void RunRecordBuilder::ForgetLives() {
   over_ = false;
   open_.clear();
   stopped_.clear();
@@ -106,6 +105,11 @@ void RunRecordBuilder::JournalEnds() {
   stoppedPids_.clear();
   hungNow_.clear();
   lastLaunched_ = 0;
+}
+
+void RunRecordBuilder::JournalEnds() {
+  run_ = nullptr;
+  ForgetLives();
   lineNumber_ = 0;
 }
 
@@ -191,13 +195,7 @@ void RunRecordBuilder::Add(const JournalEvent& event) {
 void RunRecordBuilder::Start(const JournalEvent& event) {
   record_.runs.emplace_back();
   run_ = &record_.runs.back();
-  over_ = false;
-  open_.clear();
-  stopped_.clear();
-  pids_.clear();
-  stoppedPids_.clear();
-  hungNow_.clear();
-  lastLaunched_ = 0;
+  ForgetLives();
   lastMs_ = Bounded(event.Integer("ms").value_or(0), kMaxMs);
   lastTick_ = Bounded(event.Integer("tick").value_or(0), kMaxTick);
   run_->durationMs = lastMs_;

@@ -243,6 +243,8 @@ class RunRecordBuilder {
     std::vector<std::string> keys;  // the last keys sent to it, at most kKeysKept
   };
 
+  // No life is known to be open, stopped or hung: a new run, or a journal's end.
+  void ForgetLives();
   void Start(const JournalEvent& event);
   void Launch(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
   void Exit(const JournalEvent& event, std::int64_t ms, std::int64_t tick);

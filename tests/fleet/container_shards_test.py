@@ -12,7 +12,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -39,10 +38,7 @@ def journal_events(path):
 def main():
     build_dir, crasher = sys.argv[1], sys.argv[2]
     run_id = f"{os.getpid()}-{int(time.time())}"
-    podman = podman_rig.Podman(build_dir, run_id)
-    work = tempfile.mkdtemp(prefix="tessarin-fleet-containers-")
-    failed = False
-    try:
+    with podman_rig.session(build_dir, run_id, "tessarin-fleet-containers-") as (podman, work):
         podman.ensure_images()
 
         # What the containers read (mounted read-only) and where they write.
@@ -107,15 +103,6 @@ def main():
         with open(os.path.join(results, "merged.html"), encoding="utf-8") as f:
             assert crasher_name in f.read()
         podman_rig.log(f"merged: {len(suites)} suites")
-    except BaseException:
-        failed = True
-        raise
-    finally:
-        left = podman.clean_up()
-        podman.close()
-        shutil.rmtree(work, ignore_errors=True)
-        if left and not failed:
-            raise AssertionError(f"podman's processes outlived the test: {left}")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import yaml
@@ -48,10 +47,7 @@ def pod_of(job, name, image, given, results):
 def main():
     build_dir, crasher = sys.argv[1], sys.argv[2]
     run_id = f"{os.getpid()}-{int(time.time())}"
-    podman = podman_rig.Podman(build_dir, run_id)
-    work = tempfile.mkdtemp(prefix="tessarin-fleet-kube-")
-    failed = False
-    try:
+    with podman_rig.session(build_dir, run_id, "tessarin-fleet-kube-") as (podman, work):
         podman.ensure_images()
         with open(JOB) as f:
             job = yaml.safe_load(f)
@@ -98,15 +94,6 @@ def main():
         podman_rig.log(f"pod: index {INDEX} ran its shard and wrote shard-{INDEX}.jsonl, "
                        f"{time.monotonic() - played:.1f} s from kube play")
         podman.run("pod", "rm", "--force", name)
-    except BaseException:
-        failed = True
-        raise
-    finally:
-        left = podman.clean_up()
-        podman.close()
-        shutil.rmtree(work, ignore_errors=True)
-        if left and not failed:
-            raise AssertionError(f"podman's processes outlived the test: {left}")
 
 
 if __name__ == "__main__":

@@ -12,10 +12,12 @@ import hashlib
 import os
 import re
 import shutil
+import contextlib
 import ctypes
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import urllib.request
@@ -276,3 +278,24 @@ runroot = "{self.state}/run"
     def close(self):
         self._reaper.stop()
         self._lock.close()
+
+
+@contextlib.contextmanager
+def session(build_dir, run_id, prefix):
+    """A podman of the test's own and a work folder of its own. On the way
+    out, however the test ends, whatever podman left is ended and the folder
+    removed; what outlived a test that passed fails it."""
+    podman = Podman(build_dir, run_id)
+    work = tempfile.mkdtemp(prefix=prefix)
+    failed = False
+    try:
+        yield podman, work
+    except BaseException:
+        failed = True
+        raise
+    finally:
+        left = podman.clean_up()
+        podman.close()
+        shutil.rmtree(work, ignore_errors=True)
+        if left and not failed:
+            raise AssertionError(f"podman's processes outlived the test: {left}")
