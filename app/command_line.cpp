@@ -37,6 +37,10 @@ struct OwnOption {
   const char* valueName;
   const char* help;
   void (*apply)(CommandLine& line, const std::string& value);
+  // Whether it takes many values: each time it is given, and each argument
+  // after its value that is no option (does not start with '-'). Any other
+  // option given twice takes the last value.
+  bool many = false;
 };
 
 const OwnOption kOwnOptions[] = {
@@ -98,6 +102,8 @@ const OwnOption kOwnOptions[] = {
        std::uint32_t seed = 0;
        Take(line, "seed", SeedProblem(v, seed), line.run.seed, seed);
      }},
+    {{"label"}, "ТЕКСТ", "имя работы в журнале и отчетах (по умолчанию ХОСТ-seedЧИСЛО), чтобы работы не смешались",
+     [](CommandLine& line, const std::string& v) { Take(line, "label", LabelProblem(v), line.run.label, v); }},
     {{"journal"}, "ФАЙЛ", "журнал событий работы в ФАЙЛ (JSON Lines)",
      [](CommandLine& line, const std::string& v) { Take(line, "journal", FileNameProblem(v), line.run.journal, v); }},
     {{"dry-run"}, nullptr,
@@ -131,9 +137,18 @@ const OwnOption kOwnOptions[] = {
        Take(line, "speed", SpeedProblem(v, factor), line.run.speed, factor);
        line.run.speedText = v;
      }},
-    {{"from-journal"}, "ФАЙЛ", "только сделать отчеты --junit и --html из журнала ФАЙЛ, без окна и без работы",
+    {{"from-journal"}, "ФАЙЛ...",
+     "только сделать отчеты --junit и --html из журналов ФАЙЛ... (одного или многих), без окна и без работы",
      [](CommandLine& line, const std::string& v) {
-       Take(line, "from-journal", FileNameProblem(v), line.fromJournal, v);
+       std::string journal;
+       Take(line, "from-journal", FileNameProblem(v), journal, v);
+       if (!journal.empty()) line.fromJournals.push_back(journal);
+     },
+     true},
+    {{"expect-runs"}, "N", "с --from-journal: работ должно быть N; каждая недостающая - ошибка в отчетах",
+     [](CommandLine& line, const std::string& v) {
+       std::uint32_t count = 0;
+       Take(line, "expect-runs", RunCountProblem(v, count), line.expectRuns, count);
      }},
     {{"shrink"}, "ФАЙЛ",
      "найти кратчайший повтор сбоя из журнала ФАЙЛ: его жизнь с одной программой, лишние клавиши убраны",
@@ -173,6 +188,16 @@ const OwnOption kOwnOptions[] = {
      "x11 или wayland: где работать (без него: TESSARIN_DESKTOP, XDG_SESSION_TYPE, WAYLAND_DISPLAY, DISPLAY)",
      [](CommandLine& line, const std::string& v) {
        Take(line, "desktop", desktop::IsWindowSystemName(v) ? "" : "«" + v + "»: не x11 и не wayland", line.desktop, v);
+     }},
+    {{"xvfb"}, nullptr,
+     "работать на своем X-сервере Xvfb с ключом доступа, на свободном дисплее, который он выберет сам (без DISPLAY)",
+     [](CommandLine& line, const std::string&) { line.xvfb = true; }},
+#else
+    // Known, so that it is refused in its own words; not in the help.
+    {{"xvfb"}, nullptr, nullptr,
+     [](CommandLine& line, const std::string&) {
+       Take(line, "xvfb", "своего X-сервера на Windows нет: окно и клавиши здесь на рабочем столе Windows", line.xvfb,
+            true);
      }},
 #endif
 };
@@ -218,7 +243,7 @@ const QtOption* QtOptionNamed(const std::string& name) {
 // The options found and their values, the last one where an option is
 // given twice, and the first thing refused.
 struct Found {
-  std::map<const OwnOption*, std::string> own;
+  std::map<const OwnOption*, std::vector<std::string>> own;  // the values, in their order
   std::map<const QtOption*, std::string> qt;
   std::vector<std::string> positional;
   std::string unknown;     // the first option of no known name
@@ -228,7 +253,8 @@ struct Found {
 
 // An option is named after one or two dashes, its value follows after a
 // blank or "="; "--" ends the options, and every argument after it is a
-// positional one, as is "-" alone.
+// positional one, as is "-" alone. After the value of an option that takes
+// many, each argument that does not start with '-' is one more of its values.
 Found Scan(const std::vector<std::string>& arguments) {
   Found found;
   bool positional = false;
@@ -265,7 +291,11 @@ Found Scan(const std::vector<std::string>& arguments) {
       continue;
     }
     if (own) {
-      found.own[own] = value;
+      std::vector<std::string>& values = found.own[own];
+      values.push_back(value);
+      while (own->many && i + 1 < arguments.size() && (arguments[i + 1].empty() || arguments[i + 1][0] != '-')) {
+        values.push_back(arguments[++i]);
+      }
     } else {
       found.qt[qt] = value;
     }
@@ -291,13 +321,26 @@ std::string FromJournalRefusal(const Found& found, const RunOptions& run) {
   };
   for (const auto& o : kOwnOptions) {
     const std::string& name = o.names.back();
-    const bool goes = name == "from-journal" || name == "junit" || name == "html" || name == "help" || name == "version";
+    const bool goes = name == "from-journal" || name == "expect-runs" || name == "junit" || name == "html" ||
+                      name == "help" || name == "version";
     if (!goes && found.own.count(&o) != 0) return refused(Dashed(name));
   }
   for (const auto& o : kQtOptions) {
     if (found.qt.count(&o) != 0) return refused(std::string("-") + o.name);
   }
   if (run.junit.empty() && run.html.empty()) return "параметр «--from-journal»: нужен --junit ФАЙЛ или --html ФАЙЛ";
+  return {};
+}
+
+// An X server of the program's own is the display of everything: no other
+// display and no other kind of window system goes with it.
+std::string OwnDisplayRefusal(const Found& found, const CommandLine& line) {
+  if (line.desktop == "wayland") {
+    return "параметр «--xvfb» не сочетается с «--desktop wayland»: свой X-сервер - это дисплей X11";
+  }
+  if (found.qt.count(QtOptionNamed("display")) != 0) {
+    return "параметр «--xvfb» не сочетается с «-display»: дисплеем будет свой X-сервер";
+  }
   return {};
 }
 
@@ -383,10 +426,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   // In the table's order, whatever the order on the command line.
   for (const auto& o : kOwnOptions) {
-    if (const auto it = found.own.find(&o); it != found.own.end()) o.apply(line, it->second);
+    const auto it = found.own.find(&o);
+    if (it == found.own.end()) continue;
+    if (o.many) {
+      for (const std::string& value : it->second) o.apply(line, value);
+    } else {
+      o.apply(line, it->second.back());
+    }
   }
+  if (line.error.empty() && !line.fromJournals.empty()) line.error = FromJournalRefusal(found, line.run);
+  if (line.error.empty() && line.expectRuns > 0 && line.fromJournals.empty()) {
+    line.error = "параметр «--expect-runs»: только с --from-journal ФАЙЛ..., число работ сводного отчета";
+  }
+  if (line.error.empty() && line.xvfb) line.error = OwnDisplayRefusal(found, line);
   if (line.error.empty()) line.error = ReplayRefusal(found, line.run);
-  if (line.error.empty() && !line.fromJournal.empty()) line.error = FromJournalRefusal(found, line.run);
   if (line.error.empty() && !line.shrink.journal.empty()) line.error = ShrinkRefusal(found, line.shrink);
   if (line.error.empty() && line.shrink.journal.empty()) line.error = ShrinkOnlyRefusal(found);
   if (line.error.empty() && line.run.screenshotEvery && line.run.artifacts.empty()) {
@@ -396,7 +449,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.action = CommandLine::Action::Error;
     return line;
   }
-  if (!line.fromJournal.empty() && line.action == CommandLine::Action::Run) line.action = CommandLine::Action::FromJournal;
+  if (!line.fromJournals.empty() && line.action == CommandLine::Action::Run) line.action = CommandLine::Action::FromJournal;
   if (!line.shrink.journal.empty() && line.action == CommandLine::Action::Run) {
     line.action = CommandLine::Action::Shrink;
     if (line.shrink.to.empty()) line.shrink.to = ShrunkName(line.shrink.journal);
@@ -408,7 +461,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   const std::filesystem::path workDir = std::filesystem::current_path();
   std::vector<RunFile> files;
   if (line.action == CommandLine::Action::Run) files = FilesOfRun(line.run, workDir);
-  if (line.action == CommandLine::Action::FromJournal) files = FilesOfReports(line.fromJournal, line.run, workDir);
+  if (line.action == CommandLine::Action::FromJournal) files = FilesOfReports(line.fromJournals, line.run, workDir);
   if (line.action == CommandLine::Action::Shrink) files = FilesOfShrink(line.shrink.journal, line.shrink.to, line.run, workDir);
   line.error = FilesClash(files);
   if (line.error.empty()) line.error = FilesUnwritable(files);
@@ -424,6 +477,7 @@ std::string HelpText(const std::string& programName) {
       "Параметры:\n";
   constexpr std::size_t kNamesWidth = 22;
   for (const auto& o : kOwnOptions) {
+    if (!o.help) continue;
     std::string names;
     for (const std::string& n : o.names) names += (names.empty() ? "" : ", ") + Dashed(n);
     if (o.valueName) names += std::string(" ") + o.valueName;

@@ -6,15 +6,16 @@
 //   tessarin [-h | --help] [-v | --version] [--quit-when-shown]
 //            [--list FILE] [--minutes N] [--delay S] [--start] [--report FILE]
 //            [--quit-at-end] [--seed N] [--journal FILE] [--dry-run]
-//            [--junit FILE] [--html FILE] [--desktop x11|wayland] [--sample] [--limit LIMITS]
+//            [--junit FILE] [--html FILE] [--desktop x11|wayland] [--xvfb] [--sample] [--limit LIMITS]
 //            [--close-wait MS] [--artifacts DIR [--screenshot-every S]]
 //            [--hang-after S] [--kill-hung] [--relaunch-after-crash]
-//            [--stop-after-failures N] [Qt options]
+//            [--stop-after-failures N] [--label TEXT] [Qt options]
 //   tessarin --replay JOURNAL [--replay-only N] [--speed K] [--list FILE] [options of a run's outputs]
-//   tessarin --from-journal FILE [--junit FILE] [--html FILE]
 //   tessarin --shrink FILE [--failure N] [--reproduce K] [--tries N] [--shrink-minutes M]
 //            [--shrink-replays R] [--to FILE] [--journal FILE] [--junit FILE] [--html FILE]
 //            [--list FILE] [-display D]
+//   tessarin --from-journal FILE... [--from-journal FILE...] [--junit FILE] [--html FILE] [--expect-runs N]
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,12 @@ struct CommandLine {
   std::string platform;        // Qt's -platform, when given
   std::string display;         // Qt's -display, when given
   std::string desktop;         // --desktop: the window system asked for (Linux: x11 or wayland), when given
+  bool xvfb = false;           // --xvfb: an X server of the program's own is the display (Linux)
   std::string error;           // for Error: what is wrong, in one line
-  std::string fromJournal;     // the journal the reports are made from
+  // The journals the reports are made from, in their order: each value of
+  // every --from-journal, and each argument after one that is no option.
+  std::vector<std::string> fromJournals;
+  std::uint32_t expectRuns = 0;  // --expect-runs: the runs the journals should hold; 0: not said
   RunOptions run;              // the options of a scripted run
   ShrinkOptions shrink;        // the options of a shrink
 };

@@ -5,10 +5,13 @@
 
 #include "app/command_line.h"
 
-// Makes the reports --junit and --html ask for from the journal that
-// --from-journal names; a line on stderr, headed by the program's name, for
-// each thing that went wrong. The exit status: 0 when done, 1 when the
-// journal cannot be read or holds no run (no "start" event: it is empty,
+// Makes the reports --junit and --html ask for from the journals that
+// --from-journal names, one record of all their runs, each journal read on
+// its own in the order given, with the runs --expect-runs says there should
+// be; a line on stderr, headed by the program's name, for each thing that
+// went wrong. The exit status: 0 when done, 1 when a journal cannot be
+// read, or when no journal holds a run (no "start" event: each is empty,
 // or holds other events or lines that are none), and then nothing is
-// written; 4 when a report cannot be written.
+// written; 4 when a report cannot be written. Among many journals, one of
+// no run is named on stderr and passed over.
 int ReportsFromJournal(const CommandLine& line, const std::string& programName);

@@ -8,10 +8,11 @@
 //   tessarin --help, --version   answer without a window
 //   tessarin --list L --minutes 1 --delay 0 --start --seed 7 --journal J --report R --quit-at-end
 //                                a run for a script (main/session/run_session.h)
+//   tessarin --xvfb --list L ...  a run on an X server of its own
 //   tessarin --replay J [--replay-only N] [--speed K] --journal J2 ...
 //                                a run that plays a journal's run tick for tick (main/replay/)
-//   tessarin --from-journal J --junit X --html H
-//                                the reports of a run from its journal, without a window
+//   tessarin --from-journal J1 J2 ... --junit X --html H [--expect-runs N]
+//                                the reports of runs from their journals, without a window
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -48,12 +49,20 @@ int ProgramMain(const std::vector<std::string>& arguments) {
       return kExitBadCommandLine;
     }
   }
+  // Before any thread, from this one, which lives as long as the program:
+  // an X server of its own (--xvfb), which ends last, after the guardian.
+  std::unique_ptr<desktop::OwnDisplay> ownDisplay;
+  if (const auto status = StartOwnDisplayOf(line, programPath, ownDisplay)) return *status;
   // Before any thread: the window and the desktop on one window system.
   desktop::WindowSystem system;
-  if (const auto status = UseWindowSystemOf(line, programPath, system)) return *status;
-  // Before any thread: nothing the runs launch outlives the program. A
-  // window that only shows itself launches nothing.
-  const auto guardian = line.quitWhenShown ? nullptr : desktop::StartGuardian();
+  if (const auto status = UseWindowSystemOf(line, programPath, ownDisplay.get(), system)) return *status;
+  // Before any thread: nothing the runs launch outlives the program, nor
+  // does its own X server. A window that only shows itself launches nothing.
+  const auto guardian = line.quitWhenShown && !ownDisplay
+                            ? nullptr
+                            : desktop::StartGuardian(ownDisplay ? ownDisplay->EndFromElsewhere() : nullptr);
+  RunOptions run = line.run;
+  if (ownDisplay) run.ownDisplay = ownDisplay->Name();
 
   // A window system that will not give the program its window: one line
   // and a plain exit.
@@ -75,7 +84,7 @@ int ProgramMain(const std::vector<std::string>& arguments) {
     // window is on the desktop's window system, whatever the system tells.
     if (loop->Platform() == system.kindPlatform) desk->KnowOwnKeyboard([&loop] { return loop->HasKeyboard(); });
     ClockSeededRandom random(line.run.seed);
-    RunSession session(line.run, *desk, random, programName, vcl::PostToWindowThread, [&] { loop->Quit(); });
+    RunSession session(run, *desk, random, programName, vcl::PostToWindowThread, [&] { loop->Quit(); });
     vcl::OnWindowSystemLost([&](const std::string& display) { return session.DisplayLost(display); });
     FormSeams seams{&session.Desktop(), &random, SystemClock(), std::filesystem::current_path(),
                     session.ProgramList(), &session.Hooks(), SuppliedFilesDir()};

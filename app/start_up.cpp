@@ -29,9 +29,20 @@ std::optional<int> AnswerBeforeWindow(const CommandLine& line, const std::string
   return std::nullopt;
 }
 
+std::optional<int> StartOwnDisplayOf(const CommandLine& line, const std::string& programPath,
+                                     std::unique_ptr<desktop::OwnDisplay>& own) {
+  if (!line.xvfb) return std::nullopt;
+  desktop::OwnDisplayOpening opening = desktop::StartOwnDisplay();
+  own = std::move(opening.display);
+  if (own) return std::nullopt;
+  WriteText(stderr, ProgramName(programPath.empty() ? "tessarin" : programPath) + ": " + opening.problem + "\n");
+  return kExitNoDisplay;
+}
+
 std::optional<int> UseWindowSystemOf(const CommandLine& line, const std::string& programPath,
-                                     desktop::WindowSystem& chosen) {
-  chosen = desktop::UseWindowSystem({line.desktop, line.platform, line.display});
+                                     const desktop::OwnDisplay* own, desktop::WindowSystem& chosen) {
+  chosen = own ? desktop::UseWindowSystem({"x11", line.platform, own->Name()})
+               : desktop::UseWindowSystem({line.desktop, line.platform, line.display});
   if (chosen.problem.empty()) return std::nullopt;
   WriteText(stderr, ProgramName(programPath.empty() ? "tessarin" : programPath) + ": " + chosen.problem + "\n");
   return kExitNoDisplay;

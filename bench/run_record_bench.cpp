@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "journal_lines.h"
+#include "half_hour_journal.h"
 #include "main/reports/run_record.h"
 #include "ratio_line.h"
 #include "ratio_reporter.h"
@@ -25,73 +25,15 @@ std::atomic<long long> liveBytes{0};
 
 long long LiveBytes() { return liveBytes.load(); }
 
-constexpr int kMinutes = 30;
+constexpr int kMinutes = HalfHourJournal::kMinutes;
 
-// Calls back with each line of a journal of sixteen programs for the
-// minutes given: a key and a pointer move a tick when withKeys is set,
-// lives of 20 to 60 s, each launch with its report line and its pause of a
-// second, a crash now and then.
+// Half an hour of sixteen programs, as this benchmark has always fed it.
 template <class Line>
 std::int64_t HalfAnHour(bool withKeys, Line&& line) {
-  std::int64_t lines = 0;
-  auto add = [&](std::int64_t ms, std::int64_t tick, const char* event, const JsonFields& fields) {
-    std::string text = JournalLines().Add(ms, tick, event, fields).text;
-    text.pop_back();
-    line(text);
-    ++lines;
-  };
-  std::vector<AnsiString> commands;
-  for (int slot = 1; slot <= 16; ++slot) commands.push_back("/opt/suite/program-" + std::to_string(slot));
-  add(0, 0, "start", JsonFields().Utf8("list", "L").Number("programs", 16).Texts("commands", commands));
-  std::uint32_t random = 7;
-  auto draw = [&](std::uint32_t n) {
-    random = random * 1103515245u + 12345u;
-    return (random >> 8) % n;
-  };
-  std::vector<std::int64_t> ends(17, 0), handles(17, 0);
-  std::int64_t handle = 33;
-  for (std::int64_t tick = 1; tick <= kMinutes * 60 * 5; ++tick) {
-    const std::int64_t ms = tick * 200;
-    for (int slot = 1; slot <= 16; ++slot) {
-      if (ms < ends[slot]) continue;
-      if (handles[slot] != 0) {
-        add(ms, tick, "line", JsonFields().Utf8("text", "Остановка /opt/suite/program 12:00:00"));
-        add(ms, tick, "close", JsonFields().Number("slot", slot).Number("handle", handles[slot]));
-        add(ms, tick, "kill", JsonFields().Utf8("image", "program").Numbers("pids", {handles[slot]}));
-        // As the run journals the end of a life it stopped.
-        add(ms, tick, "exit",
-            JsonFields()
-                .Number("slot", slot)
-                .Number("handle", handles[slot])
-                .Number("signal", 9)
-                .Utf8("after", "kill")
-                .Flag("crash", false)
-                .Numbers("keys", {}));
-      }
-      handles[slot] = ++handle;
-      add(ms, tick, "line", JsonFields().Utf8("text", "Запуск /opt/suite/program 12:00:00"));
-      add(ms, tick, "launch",
-          JsonFields().Number("slot", slot).Utf8("command", "x").Number("result", handle).Number("pid", handle));
-      add(ms, tick, "pause", JsonFields().Number("asked_ms", 1000).Number("lasted_ms", 1000).Flag("cut_short", false));
-      ends[slot] = ms + 20000 + draw(40000);
-      if (draw(50) == 0) {
-        add(ms, tick, "exit",
-            JsonFields()
-                .Number("slot", slot)
-                .Number("handle", handle)
-                .Number("signal", 11)
-                .Flag("crash", true)
-                .Numbers("keys", {65, 66}));
-        handles[slot] = 0;
-      }
-    }
-    if (withKeys) {
-      add(ms, tick, "key", JsonFields().Number("vk", 65).Utf8("name", "A").Number("pid", handle).Flag("last", true));
-      add(ms, tick, "pointer", JsonFields().Number("dx", 4).Number("dy", -4));
-    }
-  }
-  add(kMinutes * 60000, kMinutes * 300, "end", JsonFields());
-  return lines;
+  HalfHourJournal journal;
+  journal.withKeys = withKeys;
+  journal.keyHandles = false;
+  return journal.Write(line);
 }
 
 // The lines are made beforehand: only the reading and the record are timed.

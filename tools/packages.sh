@@ -6,6 +6,7 @@ required_packages=(
   xvfb xdotool x11-apps x11-utils xterm imagemagick xdg-utils
   fonts-liberation2 twm openbox
   nlohmann-json3-dev python3-junitparser chromium
+  python3-yaml python3-kubernetes
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev sway foot qt6-wayland
   wtype x11-xserver-utils
   plasma-wayland-protocols libsystemd-dev
@@ -17,9 +18,12 @@ required_packages=(
 desktop_packages=(mutter kwin-wayland dbus-daemon)
 
 # What `./test --fleet` adds: the engines that the fleet's recipes run on
-# (a one-node Slurm cluster, podman with runc, and the Kubernetes client
-# library that checks the Job's manifest offline).
-fleet_packages=(slurm-wlm munge podman runc python3-kubernetes mmdebstrap)
+# (a one-node Slurm cluster; podman with runc, and catatonit, of which
+# podman makes the pause image that a pod of `podman kube play` needs; and
+# mmdebstrap, which makes the containers' base). The Kubernetes client
+# library that checks the Job's manifests offline, and the YAML reader of
+# the CI files' check, are the plain suite's.
+fleet_packages=(slurm-wlm munge podman runc catatonit mmdebstrap)
 
 ensure_packages() {
   local missing=()

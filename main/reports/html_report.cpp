@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/reports/artifact_files.h"
+#include "main/reports/html_fleet.h"
 #include "main/reports/html_timeline.h"
 #include "main/reports/report_file.h"
 #include "main/reports/report_text.h"
@@ -37,6 +38,10 @@ h2 { font-size: 15px; margin: 0 0 6px; }
 .verdict { padding: 2px 11px; border-radius: 11px; font-weight: 700; font-size: 13px; }
 .verdict.bad { background: #fde1e4; color: #a3142a; }
 .verdict.good { background: #ddf2e6; color: #17663f; }
+.verdict.error { background: #3f0d14; color: #fff; }
+.error-note { margin: 10px 0 12px; padding: 8px 12px; border-left: 4px solid #a3142a; background: #fff0f2;
+  color: #7a0f1f; font-weight: 700; }
+.error-note p { margin: 2px 0; }
 .facts { display: flex; flex-wrap: wrap; gap: 4px 26px; margin: 10px 0 12px; padding: 0; }
 .facts div { min-width: 0; }
 .facts dt { color: var(--muted); font-size: 11.5px; }
@@ -64,7 +69,7 @@ svg.timeline { display: block; width: 100%; height: auto; font-size: 12px; }
 .use polyline { fill: none; stroke-width: 1.3; stroke-linejoin: round; }
 .use .rss { stroke: #f08c2e; stroke-width: 3.4; stroke-opacity: .6; } .use .handles { stroke: #0f766e; }
 .use .gdi { stroke: #6d28d9; stroke-dasharray: 3 2; }
-.pause-band { fill: url(#hatch); opacity: .55; }
+.pause-band { opacity: .55; }
 .pause-ground { fill: #fdf3d6; } .pause-hatch { stroke: #ecc863; stroke-width: 2; }
 .strip-ground { fill: #fbfbfc; } .strip-label { fill: var(--muted); font-size: 11px; }
 .pause { fill: var(--pause); } .pause.cut { fill: #b7791f; }
@@ -164,16 +169,6 @@ std::string EndedText(const std::string& by) {
   if (by == "display lost") return "потеряна связь с дисплеем";
   if (by.empty()) return "журнал обрывается";
   return by;
-}
-
-std::string CrashesText(std::int64_t count) {
-  if (count == 0) return "без сбоев";
-  const std::int64_t tens = count % 100, ones = count % 10;
-  const char* word = (tens >= 11 && tens <= 14) ? "сбоев"
-                     : ones == 1                ? "сбой"
-                     : (ones >= 2 && ones <= 4) ? "сбоя"
-                                                : "сбоев";
-  return std::to_string(count) + " " + word;
 }
 
 std::string Facts(const RunRecord& run) {
@@ -440,20 +435,31 @@ std::string Notes(const std::vector<std::string>& notes) {
   return out + "</div>\n";
 }
 
-std::string Run(const RunRecord& run, std::size_t& budget) {
-  std::string out = "<section class=\"run\">\n<div class=\"head\"><h1>Прогон <span class=\"list\">" +
-                    EscapedText(run.list) + "</span></h1><span class=\"verdict " +
-                    (run.totals.crashes + run.totals.limitsPassed + run.totals.hangs > 0 ? "bad" : "good") + "\">" +
-                    EscapedText(CrashesText(run.totals.crashes) +
-                                (run.totals.limitsPassed > 0
-                                     ? ", сверх предела: " + std::to_string(run.totals.limitsPassed)
-                                     : "") +
-                                (run.totals.hangs > 0 ? ", зависаний: " + std::to_string(run.totals.hangs) : "")) +
-                    "</span></div>\n";
+// The head of a run's section: what it ran and how it came out.
+std::string Head(const RunRecord& run, const RunVerdict& verdict) {
+  return "<div class=\"head\"><h1>Прогон <span class=\"list\">" + EscapedText(run.list) +
+         "</span></h1><span class=\"verdict " + VerdictClass(verdict.kind) + "\">" + EscapedText(verdict.text) +
+         "</span></div>\n";
+}
+
+std::string Run(const RunRecord& run, std::size_t& budget, std::size_t place, bool fleet) {
+  const RunVerdict verdict = VerdictOf(run);
+  std::string out;
+  if (fleet) {
+    // Folded away under its place, label and verdict; the fleet's table
+    // links to the section inside, which a browser unfolds on the way.
+    out += "<details class=\"run-fold\"><summary><span class=\"place\">" + std::to_string(place) +
+           "</span><span>" + EscapedText(RunLabel(run, place)) + "</span><span class=\"list\">" +
+           EscapedText(run.list) + "</span><span class=\"verdict " + VerdictClass(verdict.kind) + "\">" +
+           EscapedText(verdict.text) + "</span></summary>\n";
+  }
+  out += "<section class=\"run\"" + (fleet ? " id=\"" + RunAnchor(place) + "\"" : std::string()) + ">\n" +
+         Head(run, verdict);
+  if (Unfinished(run)) out += "<div class=\"error-note\"><p>" + EscapedText(CutOffText(run)) + "</p></div>\n";
   out += Facts(run) + Totals(run);
   // The failures' pictures have the page's budget first.
   const std::string failures = FailureDetails(run, budget);
-  out += "<figure>\n" + TimelineSvg(run) + Legend() + PictureStrip(run, budget) + "</figure>\n";
+  out += "<figure>\n" + TimelineSvg(run, fleet ? place : 0) + Legend() + PictureStrip(run, budget) + "</figure>\n";
   // What went wrong beside the programs; in print, side by side.
   out += "<div class=\"tables\">\n<div class=\"column\">\n" + CrashTable(run) + HangTable(run) + LimitTable(run) + FailedLaunchTable(run) +
          "</div>\n<div class=\"column\">\n" + ProgramTable(run) + "</div>\n</div>\n";
@@ -463,14 +469,15 @@ std::string Run(const RunRecord& run, std::size_t& budget) {
   for (const auto& line : run.reportLines) lines += line + "\n";
   out += "<details><summary>Отчет: строк " + std::to_string(run.reportLines.size()) + "</summary><pre>" +
          EscapedText(lines) + "</pre></details>\n";
-  return out + "</section>\n";
+  return out + "</section>\n" + (fleet ? "</details>\n" : "");
 }
 
 std::string Title(const JournalRecord& record) {
+  if (IsFleet(record)) return FleetTitle(record);
   if (record.runs.empty()) return "Tessarin: журнал без прогона";
   const RunRecord& run = record.runs.back();
   return "Tessarin: прогон " + run.list + (run.started.empty() ? "" : ", " + run.started) + " — " +
-         CrashesText(run.totals.crashes);
+         CrashesText(run.totals.crashes) + (Unfinished(run) ? ", журнал оборван" : "");
 }
 
 }  // namespace
@@ -479,10 +486,13 @@ std::string HtmlReport(const JournalRecord& record) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-      EscapedText(Title(record)) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main class=\"page\">\n";
+      EscapedText(Title(record)) + "</title>\n<style>" + kStyle + (IsFleet(record) ? FleetStyle() : "") +
+      "</style>\n</head>\n<body>\n<main class=\"page\">\n";
+  const bool fleet = IsFleet(record);
+  if (fleet) out += FleetPage(record);
   if (record.runs.empty()) out += "<p class=\"none\">В журнале нет ни одного прогона.</p>\n";
   std::size_t budget = kPicturesInlined;
-  for (const RunRecord& run : record.runs) out += Run(run, budget);
+  for (std::size_t i = 0; i < record.runs.size(); ++i) out += Run(record.runs[i], budget, i + 1, fleet);
   std::vector<std::string> journal;
   if (record.badLines > 0) {
     journal.push_back("Строк журнала не прочитано: " + std::to_string(record.badLines) + ".");

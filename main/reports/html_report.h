@@ -6,7 +6,10 @@
 // and the growth of the first two), the launches that failed and the
 // report's lines. Its style is inline, it has no script and
 // asks the network for nothing; it reads at 1280 pixels and prints on one
-// landscape page for a run of up to an hour.
+// landscape page for a run of up to an hour. A page of many runs (a merge
+// of their journals) starts with the fleet's page (html_fleet.h), and each
+// run's section is folded away under its label and verdict; a run whose
+// journal was cut off is an error in its section, on a page of one run too.
 #include <filesystem>
 #include <string>
 

@@ -69,7 +69,10 @@ const EndLook& LookOf(LifeEnd end) {
 
 class Drawing {
  public:
-  explicit Drawing(const RunRecord& run) : run_(run), duration_(std::max<std::int64_t>(run.durationMs, 1000)) {}
+  Drawing(const RunRecord& run, std::size_t place)
+      : run_(run),
+        duration_(std::max<std::int64_t>(run.durationMs, 1000)),
+        hatch_(place == 0 ? "hatch" : "hatch-" + std::to_string(place)) {}
 
   double X(std::int64_t ms) const {
     const double t = static_cast<double>(std::clamp<std::int64_t>(ms, 0, duration_));
@@ -98,7 +101,7 @@ class Drawing {
     std::string out = "<svg class=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(kWidth) +
                       " " + Number(bottom) + "\" role=\"img\" aria-label=\"Шкала прогона\">\n";
     out +=
-        "<defs><pattern id=\"hatch\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+        "<defs><pattern id=\"" + hatch_ + "\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
         "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" class=\"pause-ground\"/>"
         "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" class=\"pause-hatch\"/></pattern></defs>\n";
     for (std::size_t i = 0; i < run_.programs.size() + (stray ? 1 : 0); ++i) {
@@ -108,7 +111,7 @@ class Drawing {
     }
     Axis(out, rowsTop, bottom);
     for (const Pause& pause : run_.pauses) {
-      out += "<rect class=\"pause-band\"" + Span(pause.startMs, pause.startMs + pause.lengthMs, 1) + " y=\"" +
+      out += "<rect class=\"pause-band\" fill=\"url(#" + hatch_ + ")\"" + Span(pause.startMs, pause.startMs + pause.lengthMs, 1) + " y=\"" +
              Number(rowsTop) + "\" height=\"" + Number(rowsBottom - rowsTop) + "\"/>\n";
     }
     for (std::size_t i = 0; i < run_.programs.size(); ++i) Row(out, run_.programs[i], tops[i]);
@@ -302,6 +305,7 @@ class Drawing {
 
   const RunRecord& run_;
   std::int64_t duration_;
+  std::string hatch_;  // the id of the pauses' pattern, the page's one of this run
 };
 
 }  // namespace
@@ -324,4 +328,4 @@ std::string Shortened(std::string_view utf8, std::size_t characters) {
   return std::string(utf8);
 }
 
-std::string TimelineSvg(const RunRecord& run) { return Drawing(run).Svg(); }
+std::string TimelineSvg(const RunRecord& run, std::size_t place) { return Drawing(run, place).Svg(); }

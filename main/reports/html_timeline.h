@@ -15,7 +15,9 @@
 
 #include "main/reports/run_record.h"
 
-std::string TimelineSvg(const RunRecord& run);
+// The run's place among the runs of a page (1 for the first) keeps the ids
+// of its drawing apart from theirs; 0 for a page of one run.
+std::string TimelineSvg(const RunRecord& run, std::size_t place = 0);
 
 // At most this many characters of a text: its end, where a command's
 // program name is, with "…" in place of the rest.

@@ -5,6 +5,7 @@
 #include "main/reports/artifact_files.h"
 #include "main/reports/report_file.h"
 #include "main/reports/report_text.h"
+#include "platform/text/utf8_text.h"
 
 namespace {
 
@@ -26,10 +27,37 @@ std::string Timestamp(const std::string& started) {
   return started.substr(0, kForm.size());
 }
 
-std::string SlotName(int slot) {
+// The run's label as one part of a classname, which readers split on '.'
+// into packages: ASCII letters, digits, '-' and '_' stay, and every other
+// character (a dot, a blank, a letter of another script) becomes '_'.
+std::string ClassnamePart(const std::string& label) {
+  std::string out;
+  std::string_view rest = label;
+  while (!rest.empty()) {
+    const std::size_t good = utf8_text::WellFormedPrefix(rest);
+    if (good == 0) {
+      out += '_';
+      rest.remove_prefix(1);
+      continue;
+    }
+    std::string_view formed = rest.substr(0, good);
+    rest.remove_prefix(good);
+    while (!formed.empty()) {
+      const char32_t c = utf8_text::TakeCharacter(formed);
+      const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+      out += kept ? static_cast<char>(c) : '_';
+    }
+  }
+  return out;
+}
+
+// "tessarin.<label>": the run's own classname; its programs' are below it.
+std::string RunClassname(const std::string& label) { return "tessarin." + ClassnamePart(label); }
+
+std::string SlotName(const std::string& runClassname, int slot) {
   std::string digits = std::to_string(slot);
   if (digits.size() < 2) digits.insert(0, "0");
-  return "tessarin.slot" + digits;
+  return runClassname + ".slot" + digits;
 }
 
 // The results of one program: its crashes and the launches that failed.
@@ -127,48 +155,95 @@ std::string CaseFiles(const Case& c) {
   return out;
 }
 
-std::string TestCase(const RunRecord& run, const Case& c) {
-  std::string out = "    <testcase" + Attribute("name", c.command.empty() ? "(без команды)" : c.command) +
-                    Attribute("classname", SlotName(c.slot)) + Attribute("time", SecondsText(c.livedMs));
-  const std::string peaks = Peaks(c);
-  if (c.launched && c.crashes.empty() && c.failures.empty() && c.limits.empty() && c.hangs.empty() && peaks.empty()) {
-    return out + "/>\n";
+// What went wrong with a program, one entry a crash, limit passed, hang or
+// failed launch, each with its time and its signal, code or figure.
+struct Finding {
+  std::int64_t ms = 0, tick = 0;
+  bool failure = true;  // false for a failed launch
+  std::string message, type, text;
+};
+
+std::string Pid(std::int64_t pid) { return pid > 0 ? ", pid " + std::to_string(pid) : ""; }
+
+std::string Pictures(const std::vector<PictureRecord>& pictures) {
+  std::string text;
+  for (const PictureRecord& picture : pictures) {
+    text += picture.file.empty() ? "\nснимка нет: " + picture.error : "\nснимок: " + picture.file;
   }
-  out += ">\n" + peaks;
-  if (!c.launched) out += "      <skipped" + Attribute("message", "не запускалась") + "/>\n";
+  return text;
+}
+
+// A case's findings in the order of their times (at one time: crashes,
+// limits, hangs, launches).
+std::vector<Finding> FindingsOf(const RunRecord& run, const Case& c) {
+  std::vector<Finding> findings;
   for (const Crash* crash : c.crashes) {
-    std::string text = Where(crash->ms, crash->tick);
-    if (crash->pid > 0) text += ", pid " + std::to_string(crash->pid);
+    std::string text = Where(crash->ms, crash->tick) + Pid(crash->pid);
     text += "\nпоследние клавиши: " + KeysText(crash->lastKeys);
     if (!crash->core.empty()) text += "\nфайл ядра: " + crash->core;
-    for (const PictureRecord& picture : crash->pictures) {
-      text += picture.file.empty() ? "\nснимка нет: " + picture.error : "\nснимок: " + picture.file;
-    }
+    text += Pictures(crash->pictures);
     if (!crash->output.empty()) text += "\nвывод: " + crash->output;
-    out += "      <failure" + Attribute("message", CrashCauseText(*crash)) + Attribute("type", "crash") + ">" +
-           EscapedText(text) + "</failure>\n";
+    findings.push_back({crash->ms, crash->tick, true, CrashCauseText(*crash), "crash", text});
   }
   for (const LimitPass* pass : c.limits) {
-    std::string text = Where(pass->ms, pass->tick);
-    if (pass->pid > 0) text += ", pid " + std::to_string(pass->pid);
-    out += "      <failure" + Attribute("message", LimitText(*pass)) + Attribute("type", "limit") + ">" +
-           EscapedText(text) + "</failure>\n";
+    findings.push_back(
+        {pass->ms, pass->tick, true, LimitText(*pass), "limit", Where(pass->ms, pass->tick) + Pid(pass->pid)});
   }
   for (const Hang* hang : c.hangs) {
-    std::string text = Where(hang->ms, hang->tick) + ", не отвечало с " + ClockTextMs(hang->sinceMs);
-    if (hang->pid > 0) text += ", pid " + std::to_string(hang->pid);
-    for (const PictureRecord& picture : hang->pictures) {
-      text += picture.file.empty() ? "\nснимка нет: " + picture.error : "\nснимок: " + picture.file;
-    }
-    out += "      <failure" + Attribute("message", HangText(*hang, HangLengthMs(run, *hang))) +
-           Attribute("type", "hang") + ">" + EscapedText(text) + "</failure>\n";
+    const std::string text = Where(hang->ms, hang->tick) + ", не отвечало с " + ClockTextMs(hang->sinceMs) +
+                             Pid(hang->pid) + Pictures(hang->pictures);
+    findings.push_back({hang->ms, hang->tick, true, HangText(*hang, HangLengthMs(run, *hang)), "hang", text});
   }
   for (const FailedLaunch* launch : c.failures) {
-    out += "      <error" + Attribute("message", LaunchFailureText(*launch)) + Attribute("type", "launch") + ">" +
-           EscapedText(Where(launch->ms, launch->tick)) + "</error>\n";
+    findings.push_back(
+        {launch->ms, launch->tick, false, LaunchFailureText(*launch), "launch", Where(launch->ms, launch->tick)});
+  }
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+    return a.ms != b.ms ? a.ms < b.ms : a.tick < b.tick;
+  });
+  return findings;
+}
+
+// One element a case, as readers count one result a case: a failure named
+// by the first crash, limit or hang where there is one, else an error named
+// by the first failed launch; its text lists every finding in its order,
+// each headed by its signal, code or figure.
+std::string Result(const std::vector<Finding>& findings) {
+  const auto first = std::find_if(findings.begin(), findings.end(), [](const Finding& f) { return f.failure; });
+  const Finding& named = first != findings.end() ? *first : findings.front();
+  std::string text;
+  for (const Finding& f : findings) text += (text.empty() ? "" : "\n\n") + f.message + ": " + f.text;
+  const char* element = named.failure ? "failure" : "error";
+  return "      <" + std::string(element) + Attribute("message", named.message) + Attribute("type", named.type) + ">" +
+         EscapedText(text) + "</" + element + ">\n";
+}
+
+std::string TestCase(const RunRecord& run, const std::string& runClassname, const Case& c) {
+  std::string out = "    <testcase" + Attribute("name", c.command.empty() ? "(без команды)" : c.command) +
+                    Attribute("classname", SlotName(runClassname, c.slot)) + Attribute("time", SecondsText(c.livedMs));
+  const std::string peaks = Peaks(c);
+  const std::vector<Finding> findings = FindingsOf(run, c);
+  if (c.launched && findings.empty() && peaks.empty()) return out + "/>\n";
+  out += ">\n" + peaks;
+  if (!findings.empty()) {
+    out += Result(findings);
+  } else if (!c.launched) {
+    out += "      <skipped" + Attribute("message", "не запускалась") + "/>\n";
   }
   out += CaseFiles(c);
   return out + "    </testcase>\n";
+}
+
+// A run whose journal ends before its end: a case of the run's own, in
+// error, so that the suite does not pass.
+std::string CutOffCase(const RunRecord& run, const std::string& runClassname) {
+  const std::string message = "журнал оборван до конца работы: последний такт " + std::to_string(run.lastTick) +
+                              ", время " + ClockTextMs(run.durationMs);
+  const std::string text = "последнее событие журнала: такт " + std::to_string(run.lastTick) + ", " +
+                           std::to_string(run.durationMs) + " мс от начала работы; ни «end», ни «stop» после него";
+  return "    <testcase" + Attribute("name", "работа") + Attribute("classname", runClassname) +
+         Attribute("time", SecondsText(run.durationMs)) + ">\n      <error" + Attribute("message", message) +
+         Attribute("type", "cut off") + ">" + EscapedText(text) + "</error>\n    </testcase>\n";
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -181,8 +256,21 @@ struct Sums {
   std::int64_t tests = 0, failures = 0, errors = 0, skipped = 0;
 };
 
-std::string TestSuite(const RunRecord& run, const std::vector<std::string>& journalNotes, Sums& sums) {
+void Add(Sums& sums, const Sums& more) {
+  sums.tests += more.tests;
+  sums.failures += more.failures;
+  sums.errors += more.errors;
+  sums.skipped += more.skipped;
+}
+
+// A run of its label: the suite's name, the classnames of its cases, and a
+// property.
+std::string TestSuite(const RunRecord& run, std::size_t place, const std::vector<std::string>& journalNotes,
+                      Sums& sums) {
   const std::vector<Case> cases = CasesOf(run);
+  const std::string label = RunLabel(run, place);
+  const std::string runClassname = RunClassname(label);
+  const bool cutOff = Unfinished(run);
   // Each case counts once, so that no reader finds more failed cases than cases.
   Sums mine;
   for (const Case& c : cases) {
@@ -195,28 +283,47 @@ std::string TestSuite(const RunRecord& run, const std::vector<std::string>& jour
       ++mine.skipped;
     }
   }
-  sums.tests += mine.tests;
-  sums.failures += mine.failures;
-  sums.errors += mine.errors;
-  sums.skipped += mine.skipped;
+  if (cutOff) {
+    ++mine.tests;
+    ++mine.errors;
+  }
+  Add(sums, mine);
 
-  std::string out = "  <testsuite" + Attribute("name", "tessarin: " + run.list) + Count("tests", mine.tests) +
+  std::string out = "  <testsuite" + Attribute("name", "tessarin: " + label) + Count("tests", mine.tests) +
                     Count("failures", mine.failures) + Count("errors", mine.errors) + Count("skipped", mine.skipped) +
                     Attribute("time", SecondsText(run.durationMs));
   if (const std::string stamp = Timestamp(run.started); !stamp.empty()) out += Attribute("timestamp", stamp);
+  if (!run.host.empty()) out += Attribute("hostname", run.host);
   out += ">\n    <properties>\n";
   auto property = [&](std::string_view name, std::string_view value) {
     out += "      <property" + Attribute("name", name) + Attribute("value", value) + "/>\n";
   };
   for (const auto& [name, value] : run.parameters) property(name, value);
+  if (run.label.empty()) property("label", label);
   property("ended_by", run.endedBy.empty() ? "journal ends" : run.endedBy);
   out += "    </properties>\n";
-  for (const Case& c : cases) out += TestCase(run, c);
+  for (const Case& c : cases) out += TestCase(run, runClassname, c);
+  if (cutOff) out += CutOffCase(run, runClassname);
   out += "    <system-out>" + Lines(run.reportLines) + "</system-out>\n";
   std::vector<std::string> notes = run.notes;
   notes.insert(notes.end(), journalNotes.begin(), journalNotes.end());
   if (!notes.empty()) out += "    <system-err>" + Lines(notes) + "</system-err>\n";
   return out + "  </testsuite>\n";
+}
+
+// A run that --expect-runs counts and no journal holds: a suite of its own
+// with one case in error, as a shard that never started or left no journal.
+std::string MissingSuite(const JournalRecord& record, std::size_t k, Sums& sums) {
+  const std::string of = std::to_string(k) + " из " + std::to_string(record.expectedRuns);
+  const std::string message = "нет работы " + of + ": в журналах работ " + std::to_string(record.runs.size());
+  Add(sums, Sums{1, 0, 1, 0});
+  return "  <testsuite" + Attribute("name", "tessarin: нет работы " + of) + Count("tests", 1) + Count("failures", 0) +
+         Count("errors", 1) + Count("skipped", 0) + Attribute("time", SecondsText(0)) + ">\n    <testcase" +
+         Attribute("name", "работа " + of) + Attribute("classname", "tessarin.missing") + Attribute("time", SecondsText(0)) +
+         ">\n      <error" + Attribute("message", message) + Attribute("type", "missing") + ">" +
+         EscapedText("ожидалось работ: " + std::to_string(record.expectedRuns) + " (--expect-runs), в журналах: " +
+                     std::to_string(record.runs.size())) +
+         "</error>\n    </testcase>\n  </testsuite>\n";
 }
 
 }  // namespace
@@ -232,9 +339,10 @@ std::string JunitXml(const JournalRecord& record) {
   std::int64_t ms = 0;
   for (std::size_t i = 0; i < record.runs.size(); ++i) {
     const bool last = i + 1 == record.runs.size();
-    suites += TestSuite(record.runs[i], last ? journalNotes : std::vector<std::string>{}, sums);
+    suites += TestSuite(record.runs[i], i + 1, last ? journalNotes : std::vector<std::string>{}, sums);
     ms += record.runs[i].durationMs;
   }
+  for (std::size_t k = record.runs.size() + 1; k <= record.expectedRuns; ++k) suites += MissingSuite(record, k, sums);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" + Attribute("name", "tessarin") +
          Count("tests", sums.tests) + Count("failures", sums.failures) + Count("errors", sums.errors) +
          Count("skipped", sums.skipped) + Attribute("time", SecondsText(ms)) + ">\n" + suites + "</testsuites>\n";

@@ -167,6 +167,21 @@ std::string LaunchFailureText(const FailedLaunch& launch) {
   return text;
 }
 
+std::string CountText(std::int64_t count, const char* one, const char* few, const char* many) {
+  const std::int64_t tens = count % 100, ones = count % 10;
+  const char* word = (tens >= 11 && tens <= 14) ? many : ones == 1 ? one : (ones >= 2 && ones <= 4) ? few : many;
+  return std::to_string(count) + " " + word;
+}
+
+std::string CrashesText(std::int64_t count) {
+  return count == 0 ? "без сбоев" : CountText(count, "сбой", "сбоя", "сбоев");
+}
+
+std::string CutOffText(const RunRecord& run) {
+  return "журнал оборван: прогон не дошел до конца, последний такт " + std::to_string(run.lastTick) + " (" +
+         ClockTextMs(run.durationMs) + ")";
+}
+
 std::string KeysText(const std::vector<std::string>& keys) {
   if (keys.empty()) return "нет";
   std::string text;

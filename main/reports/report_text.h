@@ -37,6 +37,17 @@ std::string CrashCauseText(const Crash& crash);
 // "запуск не удался, код 2: <the system's message>".
 std::string LaunchFailureText(const FailedLaunch& launch);
 
+// A count with its noun in the form Russian gives that number: CountText(3,
+// "сбой", "сбоя", "сбоев") is "3 сбоя", as are 1 сбой, 11 сбоев, 21 сбой.
+std::string CountText(std::int64_t count, const char* one, const char* few, const char* many);
+
+// A run's crashes as its verdict names them: "без сбоев", "1 сбой", "4 сбоя".
+std::string CrashesText(std::int64_t count);
+
+// A run whose journal was cut off, as its error names it: "журнал оборван:
+// прогон не дошел до конца, последний такт 1204 (4:00.800)".
+std::string CutOffText(const RunRecord& run);
+
 // Key names one after another, or "нет" for none.
 std::string KeysText(const std::vector<std::string>& keys);
 

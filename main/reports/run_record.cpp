@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/run/key_pool.h"
+#include "main/run/run_label.h"
 #include "main/scripting/sample_columns.h"
 #include "platform/errors/windows_status.h"
 
@@ -53,10 +54,13 @@ std::string KeyNameForReport(std::int64_t virtualKey) {
   return KeyNameOf(static_cast<std::uint8_t>(virtualKey));
 }
 
-std::string ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder& builder) {
+std::string ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder& builder,
+                            const std::string& shownName) {
   JournalReader reader([&](const JournalEvent& event) { builder.Add(event); },
-                       [&](std::int64_t line, const std::string& reason) { builder.AddBadLine(line, reason); });
-  return ReadJournalFile(path, reader);
+                       [&](std::int64_t line, const std::string& reason) { builder.AddBadLine(line, reason, shownName); });
+  std::string why = ReadJournalFile(path, reader);
+  builder.JournalEnds();
+  return why;
 }
 
 std::int64_t HangLengthMs(const RunRecord& run, const Hang& hang) {
@@ -71,7 +75,7 @@ bool Unfinished(const RunRecord& run) { return run.endedBy.empty(); }
 
 std::string RunLabel(const RunRecord& run, std::size_t place) {
   if (!run.label.empty()) return run.label;
-  if (!run.host.empty() && run.seed) return run.host + "-seed" + std::to_string(*run.seed);
+  if (!run.host.empty() && run.seed) return DefaultRunLabel(run.host, *run.seed);
   return "run " + std::to_string(place);
 }
 
@@ -85,11 +89,28 @@ void RunRecordBuilder::AddLine(std::string_view line) {
   }
 }
 
-void RunRecordBuilder::AddBadLine(std::int64_t lineNumber, const std::string& why) {
+void RunRecordBuilder::AddBadLine(std::int64_t lineNumber, const std::string& why, const std::string& journal) {
   ++record_.badLines;
   if (record_.badLineSamples.size() < kBadLineSamples) {
-    record_.badLineSamples.push_back("строка " + std::to_string(lineNumber) + ": " + why);
+    record_.badLineSamples.push_back((journal.empty() ? "" : "«" + journal + "», ") + "строка " +
+                                     std::to_string(lineNumber) + ": " + why);
   }
+}
+
+void RunRecordBuilder::ForgetLives() {
+  over_ = false;
+  open_.clear();
+  stopped_.clear();
+  pids_.clear();
+  stoppedPids_.clear();
+  hungNow_.clear();
+  lastLaunched_ = 0;
+}
+
+void RunRecordBuilder::JournalEnds() {
+  run_ = nullptr;
+  ForgetLives();
+  lineNumber_ = 0;
 }
 
 void RunRecordBuilder::Add(const JournalEvent& event) {
@@ -174,13 +195,7 @@ void RunRecordBuilder::Add(const JournalEvent& event) {
 void RunRecordBuilder::Start(const JournalEvent& event) {
   record_.runs.emplace_back();
   run_ = &record_.runs.back();
-  over_ = false;
-  open_.clear();
-  stopped_.clear();
-  pids_.clear();
-  stoppedPids_.clear();
-  hungNow_.clear();
-  lastLaunched_ = 0;
+  ForgetLives();
   lastMs_ = Bounded(event.Integer("ms").value_or(0), kMaxMs);
   lastTick_ = Bounded(event.Integer("tick").value_or(0), kMaxTick);
   run_->durationMs = lastMs_;

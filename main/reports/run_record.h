@@ -197,7 +197,10 @@ struct JournalRecord {
   std::vector<RunRecord> runs;
   std::int64_t badLines = 0;
   std::vector<std::string> badLineSamples;  // the first few, each with its line's number
-  std::int64_t eventsBeforeRun = 0;         // events before the first start
+  std::int64_t eventsBeforeRun = 0;         // events in no run: before the first start, or a journal's own
+  // The runs the journals should hold, as --expect-runs says; 0 where it is
+  // not said. Each one fewer is missing, an error in the reports.
+  std::size_t expectedRuns = 0;
 };
 
 // When a life ended, for drawing and adding up: a life still open where the
@@ -223,7 +226,12 @@ class RunRecordBuilder {
   void Add(const JournalEvent& event);
   // A line of the journal's own text, parsed here.
   void AddLine(std::string_view line);
-  void AddBadLine(std::int64_t lineNumber, const std::string& why);
+  // A line that is no event; named by its journal where one is given.
+  void AddBadLine(std::int64_t lineNumber, const std::string& why, const std::string& journal = "");
+  // The end of a journal: its run, if still under way, ends there as it is,
+  // cut off; what another journal holds before its own start is in no run.
+  void JournalEnds();
+  void ExpectRuns(std::size_t count) { record_.expectedRuns = count; }
 
   // The record as far as the journal has gone.
   const JournalRecord& Record() const { return record_; }
@@ -235,6 +243,8 @@ class RunRecordBuilder {
     std::vector<std::string> keys;  // the last keys sent to it, at most kKeysKept
   };
 
+  // No life is known to be open, stopped or hung: a new run, or a journal's end.
+  void ForgetLives();
   void Start(const JournalEvent& event);
   void Launch(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
   void Exit(const JournalEvent& event, std::int64_t ms, std::int64_t tick);
@@ -275,9 +285,12 @@ class RunRecordBuilder {
   std::map<std::int64_t, std::size_t> hungNow_;  // the hangs still lasting, by handle: their index
 };
 
-// Reads a journal's file into the builder, line by line; the reason when it
-// cannot be opened or read, as ReadJournalFile gives it, else empty.
-std::string ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder& builder);
+// Reads a journal's file into the builder, line by line, and ends it there
+// (JournalEnds); the lines that are no events named by the journal's name
+// where one is given. The reason when it cannot be opened or read, as
+// ReadJournalFile gives it, else empty.
+std::string ReadJournalInto(const std::filesystem::path& path, RunRecordBuilder& builder,
+                            const std::string& shownName = "");
 
 // Names of keys for the reports: a key's name as the list writes it.
 std::string KeyNameForReport(std::int64_t virtualKey);

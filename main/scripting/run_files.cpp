@@ -69,9 +69,10 @@ std::vector<RunFile> FilesOfRun(const RunOptions& options, const std::filesystem
   return files;
 }
 
-std::vector<RunFile> FilesOfReports(const std::string& journal, const RunOptions& options,
+std::vector<RunFile> FilesOfReports(const std::vector<std::string>& journals, const RunOptions& options,
                                     const std::filesystem::path& workDir) {
-  std::vector<RunFile> files{Named("--from-journal", journal, workDir, false)};
+  std::vector<RunFile> files;
+  for (const std::string& journal : journals) files.push_back(Named("--from-journal", journal, workDir, false));
   if (!options.junit.empty()) files.push_back(Named("--junit", options.junit, workDir, true));
   if (!options.html.empty()) files.push_back(Named("--html", options.html, workDir, true));
   return files;

@@ -22,8 +22,9 @@ struct RunFile {
 // directory's lookup finds it.
 std::vector<RunFile> FilesOfRun(const RunOptions& options, const std::filesystem::path& workDir);
 
-// The files of reports made from a journal: the journal, and the reports.
-std::vector<RunFile> FilesOfReports(const std::string& journal, const RunOptions& options,
+// The files of reports made from journals: each journal, and the reports.
+// A journal named twice clashes with itself, as its runs would be counted twice.
+std::vector<RunFile> FilesOfReports(const std::vector<std::string>& journals, const RunOptions& options,
                                     const std::filesystem::path& workDir);
 
 // The files of a shrink: the failed run's journal and the list it is

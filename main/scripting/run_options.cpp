@@ -6,6 +6,7 @@
 #include "platform/errors/exceptions.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/int_text.h"
+#include "platform/text/utf8_text.h"
 
 // The start's own rule and messages: the text to integer and the longest
 // run. A negative run, which the window's progress bar refuses in its own
@@ -94,6 +95,27 @@ std::string FailureCountProblem(const std::string& text, std::uint32_t& count) {
   unsigned long value = 0;
   if (!WholeNumber(text, 7, value) || value < 1 || value > 1000000) {
     return "'" + text + "' не число сбоев от 1 до 1000000";
+  }
+  count = static_cast<std::uint32_t>(value);
+  return {};
+}
+
+std::string LabelProblem(const std::string& text) {
+  if (text.empty()) return "пустое имя работы";
+  if (utf8_text::WellFormedPrefix(text) != text.size()) return "имя работы не в UTF-8";
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "в имени работы управляющий символ";
+  }
+  if (utf8_text::CharacterCount(text) > kLongestLabel) {
+    return "имя работы длиннее " + std::to_string(kLongestLabel) + " символов";
+  }
+  return {};
+}
+
+std::string RunCountProblem(const std::string& text, std::uint32_t& count) {
+  unsigned long value = 0;
+  if (!WholeNumber(text, 7, value) || value < 1 || value > 1000000) {
+    return "'" + text + "' не число работ от 1 до 1000000";
   }
   count = static_cast<std::uint32_t>(value);
   return {};

@@ -3,6 +3,7 @@
 // checks of their values. The minutes and the delay are checked as the
 // parameters panel's controls check them, with the same messages. Texts
 // are in UTF-8.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ struct RunOptions {
   std::uint32_t stopAfterFailures = 0; // the run stops at this failure; 0: never
   std::string artifacts;               // the folder of the pictures and the programs' output; empty: none kept
   std::optional<std::uint32_t> screenshotEvery;  // seconds between pictures all through a run
+  std::string label;                   // the run's name in the journal and reports; empty: "<host>-seed<seed>"
+  std::string ownDisplay;              // the display of the program's own X server (--xvfb), once it runs
   std::string replay;                  // the journal a replay plays; empty: an ordinary run
   std::optional<int> replayOnly;       // the one slot whose lives the replay plays
   std::optional<double> speed;         // a replay's ticks and pauses come this many times faster
@@ -43,6 +46,12 @@ inline constexpr std::uint32_t kLongestHangAfterS = 3600;
 std::string HangAfterProblem(const std::string& text, std::uint32_t& seconds);
 // A whole number of failures from 1 to 1000000.
 std::string FailureCountProblem(const std::string& text, std::uint32_t& count);
+
+// A run's label: UTF-8 of 1 to kLongestLabel characters, none of them a control.
+inline constexpr std::size_t kLongestLabel = 200;
+std::string LabelProblem(const std::string& text);
+// A whole number of runs from 1 to 1000000, for --expect-runs.
+std::string RunCountProblem(const std::string& text, std::uint32_t& count);
 
 // What is wrong with a value, in one line; empty when it is good.
 std::string MinutesProblem(const std::string& text);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "main/run/key_pool.h"
+#include "main/run/run_label.h"
 #include "main/scripting/observing_desktop.h"
 #include "main/scripting/sample_columns.h"
 #include "platform/desktop/launch_failure.h"
@@ -117,6 +118,8 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   start.Utf8("started", started);
   start.Number("seed", random_.Seed()).Number("drawn_before", static_cast<std::int64_t>(drawnBeforeStart_));
   start.Utf8("list", Utf8OfPath(list));
+  start.Utf8("label", settings_.label.empty() ? DefaultRunLabel(settings_.host, random_.Seed()) : settings_.label);
+  if (!settings_.host.empty()) start.Utf8("host", settings_.host);
   if (minutesText.empty()) {
     start.Null("minutes");
   } else {
@@ -137,6 +140,7 @@ void ScriptedRun::RunBegan(const AnsiString& minutesText, const std::filesystem:
   // The window system the run works on, and what it cannot do there.
   if (const std::string kind = system_.WindowSystem(); !kind.empty()) start.Utf8("desktop", kind);
   if (const std::string limits = system_.Limits(); !limits.empty()) start.Utf8("desktop_limits", limits);
+  if (!settings_.ownDisplay.empty()) start.Utf8("display", settings_.ownDisplay).Flag("own_display", true);
   if (sampler_) start.Flag("sample", true);
   if (settings_.limits.Any()) start.Utf8("limits", LimitsText(settings_.limits));
   if (settings_.hangAfterMs > 0) {

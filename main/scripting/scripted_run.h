@@ -66,6 +66,7 @@
 #include "main/session/stop_requests.h"
 #include "platform/desktop/desktop.h"
 #include "platform/random/random_source.h"
+#include "platform/system/host_name.h"
 #include "platform/text/time_text.h"
 
 struct ScriptedRunSettings {
@@ -87,9 +88,14 @@ struct ScriptedRunSettings {
   bool relaunchAfterCrash = false;  // so does a crashed program's
   std::uint32_t stopAfterFailures = 0;  // the run stops at this failure; 0: never
   Clock wallClock = SystemClock();  // the run's start time in the journal
+  // Who the run is, in the journal's start: its label (empty: DefaultRunLabel
+  // of the host and the seed) and the host it runs on.
+  std::string label;
+  std::string host = HostName();
   std::filesystem::path artifacts;  // the folder of pictures and output, whole; empty: none kept
   AnsiString artifactsShown;        // its name in messages
   std::uint32_t screenshotEveryMs = 0;  // 0: pictures at crashes only
+  std::string ownDisplay;  // the display of the program's own X server; empty: the one it was given
   // The journal a replay plays (UTF-8), the one slot it plays and its
   // speed as given, for the start's line; empty: an ordinary run.
   std::string replay;

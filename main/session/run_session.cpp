@@ -52,6 +52,8 @@ RunSession::RunSession(const RunOptions& options, desktop::Desktop& system, cons
   settings.killHung = options_.killHung;
   settings.relaunchAfterCrash = options_.relaunchAfterCrash;
   settings.stopAfterFailures = options_.stopAfterFailures;
+  settings.label = options_.label;
+  settings.ownDisplay = options_.ownDisplay;
   settings.replay = options_.replay;
   settings.replayOnly = options_.replayOnly.value_or(0);
   settings.speed = options_.speedText;

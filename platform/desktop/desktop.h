@@ -265,12 +265,14 @@ class NoDesktop : public std::runtime_error {
 // once the program is gone, whatever bears the mark of one of its desktops
 // is ended (LinuxDesktop::ClaimedByRun tells of the mark). Made once, before
 // the program starts a thread of its own or of its window system; as the
-// object goes, the program waits a moment for that last sweep. Nothing
-// where the system has no such keeper.
+// object goes, the program waits a moment for that last sweep. Then the
+// guardian does what it was given last, in its own process: it ends the
+// program's own X server (own_display.h), once nothing of the runs needs
+// it. Nothing where the system has no such keeper.
 class Guardian {
  public:
   virtual ~Guardian() = default;
 };
-std::unique_ptr<Guardian> StartGuardian();
+std::unique_ptr<Guardian> StartGuardian(std::function<void()> last = {});
 
 }  // namespace desktop

@@ -270,15 +270,87 @@ TEST(CommandLineShrink, NamesTheJournalItsBoundsAndOutputsOrIsRefused) {
   }
 }
 
+// --xvfb: an X server of the program's own is the display of everything on
+// Linux, so no other display or kind goes with it; Windows has none and
+// says so, though the help does not offer it there.
+TEST(CommandLineXvfb, IsTakenAloneOrRefused) {
+  struct Case {
+    const char* name;
+    Arguments arguments;
+    std::string refusal;  // what a refusal names; empty when taken
+  };
+#ifdef _WIN32
+  const Case cases[] = {{"none on Windows", {"--xvfb"}, "параметр «--xvfb»: своего X-сервера на Windows нет"}};
+#else
+  const Case cases[] = {
+      {"alone", {"--xvfb"}, {}},
+      {"with x11", {"--xvfb", "--desktop", "x11"}, {}},
+      {"with a platform of the user's", {"--xvfb", "-platform", "offscreen"}, {}},
+      {"not with wayland", {"--desktop", "wayland", "--xvfb"}, "«--xvfb» не сочетается с «--desktop wayland»"},
+      {"not with another display", {"--xvfb", "-display", ":5"}, "«--xvfb» не сочетается с «-display»"},
+      {"a switch", {"--xvfb=1"}, "«--xvfb» не бывает значения"},
+      {"not with reports from a journal", {"--from-journal", "J", "--html", "H", "--xvfb"},
+       "«--xvfb» не сочетается с «--from-journal»"},
+  };
+#endif
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = ParseAfter("tessarin", c.arguments);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(line.action, Action::Run) << line.error;
+      EXPECT_TRUE(line.xvfb);
+    } else {
+      EXPECT_EQ(line.action, Action::Error);
+      EXPECT_TRUE(Contains(line.error, c.refusal)) << line.error;
+    }
+  }
+#ifdef _WIN32
+  EXPECT_FALSE(Contains(HelpText("tessarin"), "--xvfb")) << HelpText("tessarin");
+#else
+  EXPECT_TRUE(Contains(HelpText("tessarin"), "\n  --xvfb                  работать на своем X-сервере")) << HelpText("tessarin");
+#endif
+}
+
 // --from-journal names the journal; the reports it makes are the ones a
 // run would write.
 TEST(CommandLineFromJournal, NamesTheJournalAndTheReports) {
   const CommandLine line = ParseAfter("tessarin", {"--from-journal", "журнал.jsonl", "--junit", "j.xml", "--html", "r.html"});
   ASSERT_EQ(line.action, Action::FromJournal) << line.error;
-  EXPECT_EQ(line.fromJournal, "журнал.jsonl");
+  EXPECT_EQ(line.fromJournals, std::vector<std::string>{"журнал.jsonl"});
   EXPECT_EQ(line.run.junit, "j.xml");
   EXPECT_EQ(line.run.html, "r.html");
   EXPECT_EQ(ParseAfter("tessarin", {"--junit", "j.xml"}).action, Action::Run) << "the reports of a run";
+}
+
+// Many journals, by the option given again and by the arguments after it
+// that are no options; all of them, in their order, none dropped.
+TEST(CommandLineFromJournal, TakesManyJournalsInTheirOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> journals;
+    std::uint32_t expectRuns = 0;
+  };
+  const Case cases[] = {
+      {"one", {"--from-journal", "a.jsonl", "--junit", "X"}, {"a.jsonl"}},
+      {"several after one option", {"--from-journal", "a.jsonl", "b.jsonl", "c.jsonl", "--junit", "X"},
+       {"a.jsonl", "b.jsonl", "c.jsonl"}},
+      {"the option repeated", {"--from-journal", "a.jsonl", "--junit", "X", "--from-journal=b.jsonl"},
+       {"a.jsonl", "b.jsonl"}},
+      {"both", {"--html", "H", "--from-journal", "a", "b", "--from-journal", "c", "d", "--junit", "X", "--expect-runs", "9"},
+       {"a", "b", "c", "d"}, 9},
+      {"the last ones", {"--junit", "X", "--from-journal", "a", "журнал б"}, {"a", "журнал б"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = ParseAfter("tessarin", c.arguments);
+    ASSERT_EQ(line.action, Action::FromJournal) << line.error;
+    EXPECT_EQ(line.fromJournals, c.journals);
+    EXPECT_EQ(line.run.junit, "X");
+    EXPECT_EQ(line.expectRuns, c.expectRuns);
+  }
+  EXPECT_EQ(ParseAfter("tessarin", {"--list", "a", "b", "--junit", "X"}).error, "лишний аргумент «b»")
+      << "an option of one value takes no more";
 }
 
 // The help of each option starts in the same column, counted in letters.

@@ -85,6 +85,7 @@ TEST_P(RunOptionCases, ParsedOrRefusedWithStatusTwo) {
   EXPECT_EQ(got.stopAfterFailures, want.stopAfterFailures);
   EXPECT_EQ(got.artifacts, want.artifacts);
   EXPECT_EQ(got.screenshotEvery, want.screenshotEvery);
+  EXPECT_EQ(got.label, want.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,12 +175,41 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"EmptyArtifacts", {"--artifacts="}, {}, "«--artifacts»: пустое имя файла"},
         OptionCase{"FromJournalWithArtifacts", {"--from-journal", "J", "--html", "H", "--artifacts", "A"}, {},
                    "«--artifacts» не сочетается"},
+        // The run's label, for the journal and the reports.
+        OptionCase{"Label", {"--label", "узел 7.lab/shard-3"}, With([](RunOptions& o) { o.label = "узел 7.lab/shard-3"; })},
+        OptionCase{"LabelEmpty", {"--label="}, {}, "«--label»: пустое имя работы"},
+        OptionCase{"LabelWithATab", {"--label", "a\tb"}, {}, "«--label»: в имени работы управляющий символ"},
+        OptionCase{"LabelNotUtf8", {"--label", "\xff"}, {}, "«--label»: имя работы не в UTF-8"},
+        OptionCase{"LabelTooLong", {"--label", std::string(201, 'x')}, {}, "«--label»: имя работы длиннее 200"},
+        OptionCase{"LabelMissing", {"--label"}, {}, "«--label» нет значения"},
+        OptionCase{"FromJournalWithLabel", {"--from-journal", "J", "--junit", "X", "--label", "L"}, {},
+                   "«--label» не сочетается с «--from-journal»"},
+        // The runs a merge of journals should hold.
+        OptionCase{"ExpectRunsWithoutJournals", {"--expect-runs", "4"}, {}, "«--expect-runs»: только с --from-journal"},
+        OptionCase{"ExpectRunsNone", {"--from-journal", "J", "--junit", "X", "--expect-runs", "0"}, {},
+                   "«--expect-runs»: '0' не число работ от 1 до 1000000"},
+        OptionCase{"ExpectRunsTooMany", {"--from-journal", "J", "--junit", "X", "--expect-runs", "1000001"}, {},
+                   "«--expect-runs»: '1000001' не число работ"},
+        OptionCase{"ExpectRunsNegative", {"--from-journal", "J", "--junit", "X", "--expect-runs=-1"}, {},
+                   "«--expect-runs»"},
+        OptionCase{"ExpectRunsWithLetters", {"--from-journal", "J", "--junit", "X", "--expect-runs", "4x"}, {},
+                   "«--expect-runs»"},
+        OptionCase{"ExpectRunsMissing", {"--from-journal", "J", "--junit", "X", "--expect-runs"}, {},
+                   "«--expect-runs» нет значения"},
         OptionCase{"EmptyJournal", {"--journal="}, {}, "«--journal»: пустое имя файла"},
         OptionCase{"EmptyReport", {"--report", ""}, {}, "«--report»: пустое имя файла"},
         OptionCase{"EmptyList", {"--list="}, {}, "«--list»"},
         OptionCase{"EmptyJunit", {"--junit="}, {}, "«--junit»: пустое имя файла"},
         OptionCase{"EmptyHtml", {"--html", ""}, {}, "«--html»: пустое имя файла"},
         OptionCase{"EmptyFromJournal", {"--from-journal=", "--html", "H"}, {}, "«--from-journal»: пустое имя файла"},
+        OptionCase{"EmptyFromJournalAmongMany", {"--from-journal", "J1", "", "--html", "H"}, {},
+                   "«--from-journal»: пустое имя файла"},
+        OptionCase{"OneJournalTwice", {"--from-journal", "J1", "J2", "--from-journal", "./J1", "--html", "H"}, {},
+                   "параметры «--from-journal J1» и «--from-journal ./J1» называют один и тот же файл"},
+        OptionCase{"AJournalOnTheReport", {"--from-journal", "J1", "X", "--junit", "X"}, {},
+                   "«--from-journal X» и «--junit X»"},
+        OptionCase{"AJournalAfterTheOptionsEnd", {"--from-journal", "J1", "--junit", "X", "--", "J2"}, {},
+                   "лишний аргумент «J2»"},
         OptionCase{"JunitMissing", {"--from-journal", "J", "--junit"}, {}, "«--junit» нет значения"},
         // The reports from a journal are made without a run and without a window.
         OptionCase{"FromJournalWithStart", {"--from-journal", "J", "--html", "H", "--start"}, {},
@@ -212,7 +242,7 @@ TEST(RunOptionHelp, EveryOptionIsListedWithItsValue) {
   const std::string help = HelpText("tessarin");
   for (const char* option : {"--list ФАЙЛ", "--minutes N", "--delay S", "--start", "--report ФАЙЛ", "--quit-at-end",
                              "--seed N", "--journal ФАЙЛ", "--dry-run", "--junit ФАЙЛ", "--html ФАЙЛ", "--close-wait MS",
-                             "--from-journal ФАЙЛ", "--quit-when-shown", "--help", "--version"}) {
+                             "--from-journal ФАЙЛ...", "--expect-runs N", "--label ТЕКСТ", "--quit-when-shown", "--help", "--version"}) {
     EXPECT_TRUE(Contains(help, option)) << option;
   }
   EXPECT_TRUE(Contains(help, "Ctrl+Shift+Pause"));

@@ -67,8 +67,10 @@ TEST_F(ScriptedHangs, AProgramThatStopsAnsweringIsAHangInTheJournalJunitAndHtml)
   EXPECT_GT(hang["window"].toInteger(), 0);
   const std::int64_t keyMs = FirstKeyMs(journal, launch["result"].toInteger());
   ASSERT_GE(keyMs, 0) << "the key that hangs it went to it";
-  EXPECT_LE(hang["ms"].toInteger() - keyMs, 3000 + 1000 + 300)
-      << "found within --hang-after and a second of its last answer, or of its first ping where the key came first";
+  // When the key reached the window the journal cannot tell (a loaded
+  // machine delivered it 1.5 s after it was sent, and the window answered
+  // until then): the hang counts from the window's last answer.
+  EXPECT_GT(hang["ms"].toInteger(), keyMs) << "found after the key that hung it";
   EXPECT_GE(hang["ms"].toInteger() - hang["since"].toInteger(), 2000) << "not before --hang-after";
   EXPECT_LE(hang["ms"].toInteger() - hang["since"].toInteger(), 3000 + 300) << "within --hang-after and a second";
   EXPECT_TRUE(EventsNamed(journal, "answered").empty());

@@ -168,12 +168,20 @@ TEST_F(ScriptedSamples, AProgramOverItsLimitsFailsOnceForEachAndLivesOn) {
   ASSERT_FALSE(junit.contains("error")) << junit["error"];
   const auto& suite = junit["suites"][0];
   EXPECT_EQ(suite["failures"], 1) << "one failed case";
+  // One failure, of the first limit passed, whose text lists both.
+  ASSERT_EQ(suite["cases"][0]["results"].size(), 1u);
+  const auto& failure = suite["cases"][0]["results"][0];
+  EXPECT_EQ(failure["type"], "limit");
   std::set<std::string> messages;
-  for (const auto& r : suite["cases"][0]["results"]) {
-    EXPECT_EQ(r["type"], "limit");
-    messages.insert(r["message"].get<std::string>().substr(0, r["message"].get<std::string>().find(':')));
+  const std::string text = failure["text"];
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find("\n\n", at), text.size());
+    const std::string entry = text.substr(at, end - at);
+    messages.insert(entry.substr(0, entry.find(':')));
+    at = end + 2;
   }
-  EXPECT_EQ(messages, (std::set<std::string>{"превысила предел памяти", "превысила предел дескрипторов"}));
+  EXPECT_EQ(messages, (std::set<std::string>{"превысила предел памяти", "превысила предел дескрипторов"})) << text;
+  EXPECT_EQ(failure["message"].get<std::string>().rfind("превысила предел ", 0), 0u);
 
   const auto html = rc::HtmlAsRead(work / "run.html");
   ASSERT_FALSE(html.contains("error")) << html["error"];

@@ -183,6 +183,7 @@ struct FromJournalCase {
 // told in one line, as one that cannot be read, and nothing is written.
 TEST_F(ProgramStart, ReportsFromAJournalNeedNoDisplayNorQt) {
   WriteBytes(dir / "J", kJournal);
+  WriteBytes(dir / "J2", kJournal);
   WriteBytes(dir / "bad", std::string(kJournal) + "not an event\n");
   WriteBytes(dir / "empty", "");
   WriteBytes(dir / "blank", "\n \r\n\n");
@@ -211,6 +212,15 @@ TEST_F(ProgramStart, ReportsFromAJournalNeedNoDisplayNorQt) {
        "в журнале «junk» нет ни одной работы: нет события «start», строк, которые не события: 2\n", {}},
       {"a run's option", {"--from-journal", "J", "--html", "r.html", "--start"}, 2,
        "«--start» не сочетается с «--from-journal»", {}},
+      // Many journals: one that cannot be read stops the merge; one of no
+      // run is named and passed over; lines that are no events are named
+      // by their journal.
+      {"many journals", {"--from-journal", "J", "J2", "--junit", "j.xml", "--from-journal", "bad"}, 0,
+       "в журнале «bad» строк, которые не события: 1 («bad», строка 6: ", {"j.xml"}},
+      {"one journal among many not there", {"--from-journal", "J", "missing.jsonl", "J2", "--junit", "j.xml"}, 1,
+       "журнал «missing.jsonl» не прочитан: ", {}},
+      {"a journal of no run among many", {"--from-journal", "J", "empty", "--junit", "j.xml"}, 0,
+       "в журнале «empty» нет ни одной работы: он пуст\n", {"j.xml"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +243,19 @@ TEST_F(ProgramStart, ReportsFromAJournalNeedNoDisplayNorQt) {
       EXPECT_EQ(fs::exists(dir / report), wanted) << report;
     }
   }
+  // Journals of no run at all: each is named, and nothing is written.
+  fs::remove(dir / "j.xml");
+  const Outcome none = Run({"--from-journal", "empty", "blank", "--junit", "j.xml"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, Name() + ": в журнале «empty» нет ни одной работы: он пуст\n" + Name() +
+                          ": в журнале «blank» нет ни одной работы: он пуст\n");
+  EXPECT_FALSE(fs::exists(dir / "j.xml"));
+  // Two journals, two runs.
+  ASSERT_EQ(Run({"--from-journal", "J", "J2", "--junit", "j.xml"}).status, 0);
+  const std::string merged = ReadBytes(dir / "j.xml");
+  std::size_t suites = 0;
+  for (auto at = merged.find("<testsuite "); at != std::string::npos; at = merged.find("<testsuite ", at + 1)) ++suites;
+  EXPECT_EQ(suites, 2u) << merged;
   ASSERT_EQ(Run({"--from-journal", "J", "--junit", "j.xml", "--html", "r.html"}).status, 0);
   EXPECT_NE(ReadBytes(dir / "r.html").find("/opt/crasher &lt;&amp;&gt; Блокнот"), std::string::npos);
   const std::string junit = ReadBytes(dir / "j.xml");

@@ -5,7 +5,9 @@
 // compositors that can take no keys.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <atomic>
 #include <chrono>
@@ -63,6 +65,23 @@ std::string Mismatches(const std::vector<std::string>& logged, const std::vector
     ++shown;
   }
   return out;
+}
+
+// Makes the send buffer of each of this process's connections to the
+// compositor as small as the system allows; how many it found.
+int ShrinkSendBuffersToCompositor() {
+  const char* socketPath = std::getenv("WAYLAND_DISPLAY");
+  int found = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    sockaddr_un peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sun_family != AF_UNIX) continue;
+    if (!socketPath || std::string(peer.sun_path) != socketPath) continue;
+    const int smallest = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest) == 0) ++found;
+  }
+  return found;
 }
 
 // A headless sway, the virtual keyboard and pointer opened on it before
@@ -206,13 +225,20 @@ TEST(WaylandInput, LockKeptAcrossTheKeymapGivenAgain) {
   EXPECT_EQ(rig.Typed('Q'), "q");
 }
 
-// The compositor stopped for a moment while 20,000 key events go: the
-// socket fills, the desktop waits for room, and the connection stays.
+// The compositor stopped for a moment while 800 key events go: the socket
+// fills, the desktop waits for room, and the connection stays. The
+// connection's send buffer is made as small as it gets, so that few keys
+// fill it: the compositor hands every key on to the logger as fast as it
+// reads them, and a logger that the machine's load keeps off the CPU a
+// while loses its connection once the compositor's buffer to it is full,
+// whatever the desktop does (stopped for 2 s, it lost it after 1,117
+// presses of 1,500; it keeps all of 400).
 TEST(WaylandInput, SocketTheCompositorDoesNotReadForAMomentIsWaitedOut) {
   VirtualInputRig rig;
   rig.StartLogger();
   ASSERT_TRUE(rig.Logged("ready"));
-  constexpr int kPresses = 10000;
+  ASSERT_GE(ShrinkSendBuffersToCompositor(), 1) << "the desktop's connection to the compositor";
+  constexpr int kPresses = 400;
   std::atomic<bool> sent = false;
   std::atomic<bool> sentBeforeResumed = false;
   ASSERT_EQ(kill(rig.Sway().Pid(), SIGSTOP), 0);

@@ -298,6 +298,36 @@ TEST(ScriptedReplay, TheRunNeverHoldsTwoKeysSoItNeverMakesTheStopChord) {
 
 // ---- The journal and crash detection -----------------------------------------
 
+// The start names the run for reports that put many runs side by side: by
+// --label, else by its host and seed; and the host it ran on.
+TEST(ScriptedJournal, TheStartNamesTheRunByItsLabelAndItsHost) {
+  struct Case {
+    const char* name;
+    std::string label, host;
+    std::string journaled;  // the start's label
+  };
+  const Case cases[] = {
+      {"the host and the seed", "", "node07", "node07-seed0"},
+      {"the label given", "узел 7 / shard 3", "node07", "узел 7 / shard 3"},
+      {"no host known", "", "", "seed0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedRandom random;
+    ScriptedRig rig(random, false, {}, [&](ScriptedRunSettings& settings) {
+      settings.label = c.label;
+      settings.host = c.host;
+    });
+    rig.WriteList({{"one", "K", "", "one"}});
+    rig.Start("1", 0);
+    rig.Stop();
+    const QJsonObject start = rig.Events("start").at(0);
+    EXPECT_EQ(start["label"].toString().toStdString(), c.journaled);
+    EXPECT_EQ(start.contains("host"), !c.host.empty());
+    if (!c.host.empty()) EXPECT_EQ(start["host"].toString().toStdString(), c.host);
+  }
+}
+
 TEST(ScriptedJournal, EveryEventOfARunWithItsTickAndFields) {
   ScriptedRandom random;
   random.numbers = {0, 50};  // lives of 100 and 150 ticks

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,13 +128,13 @@ const json* CaseNamed(const json& suite, const std::string& name) {
   return nullptr;
 }
 
-TEST_F(ReportConsumers, JunitparserReadsOneCasePerProgramAFailurePerCrashWithItsSignalAndAnErrorPerFailedLaunch) {
+TEST_F(ReportConsumers, JunitparserReadsOneCasePerProgramOneFailureListingItsCrashesAndAnErrorPerFailedLaunch) {
   const JournalRecord record = RecordOf(HostileJournal());
   const json read = JunitAsRead(Write("junit.xml", JunitXml(record)));
   ASSERT_FALSE(read.contains("error")) << read["error"];
   ASSERT_EQ(read["suites"].size(), 1u);
   const json& suite = read["suites"][0];
-  EXPECT_EQ(suite["name"], "tessarin: списки/<L>&.sps");
+  EXPECT_EQ(suite["name"], "tessarin: run 1") << "a journal that names no label, host or seed";
   EXPECT_EQ(suite["tests"], 5);
   EXPECT_EQ(suite["failures"], 3) << "the cases with a crash";
   EXPECT_EQ(suite["errors"], 1);
@@ -145,6 +146,10 @@ TEST_F(ReportConsumers, JunitparserReadsOneCasePerProgramAFailurePerCrashWithIts
   EXPECT_NE(std::find(properties.begin(), properties.end(), json{"started", "2024-05-17T17:03:09+03:00"}),
             properties.end());
   EXPECT_NE(std::find(properties.begin(), properties.end(), json{"ended_by", "stop key"}), properties.end());
+  for (const json& property : {json{"list", "списки/<L>&.sps"}, json{"minutes", "1"}, json{"delay", "1"},
+                               json{"label", "run 1"}}) {
+    EXPECT_NE(std::find(properties.begin(), properties.end(), property), properties.end()) << property;
+  }
   EXPECT_EQ(suite["system_out"], "Старт 17:03:09\nЗапуск " + kSegv + " 17:03:09\nОстановка " + kSegv + " 17:03:21\n");
 
   ASSERT_EQ(suite["cases"].size(), 5u);
@@ -153,15 +158,14 @@ TEST_F(ReportConsumers, JunitparserReadsOneCasePerProgramAFailurePerCrashWithIts
   EXPECT_EQ(names, (std::vector<std::string>{kSegv, kCyrillicShown, kAbort, kMissing, kNever}));
 
   const json& segv = *CaseNamed(suite, kSegv);
-  EXPECT_EQ(segv["classname"], "tessarin.slot01");
-  ASSERT_EQ(segv["results"].size(), 2u);
-  for (const auto& failure : segv["results"]) {
-    EXPECT_EQ(failure["kind"], "failure");
-    EXPECT_EQ(failure["type"], "crash");
-    EXPECT_EQ(failure["message"], "сигнал 11 (SIGSEGV)");
-  }
-  EXPECT_EQ(segv["results"][0]["text"], "время 0:05.000, такт 25, pid 1033\nпоследние клавиши: Q ENTER");
-  EXPECT_EQ(segv["results"][1]["text"], "время 0:20.000, такт 100, pid 1036\nпоследние клавиши: F1");
+  EXPECT_EQ(segv["classname"], "tessarin.run_1.slot01");
+  ASSERT_EQ(segv["results"].size(), 1u) << "one failure for two crashes";
+  EXPECT_EQ(segv["results"][0]["kind"], "failure");
+  EXPECT_EQ(segv["results"][0]["type"], "crash");
+  EXPECT_EQ(segv["results"][0]["message"], "сигнал 11 (SIGSEGV)");
+  EXPECT_EQ(segv["results"][0]["text"],
+            "сигнал 11 (SIGSEGV): время 0:05.000, такт 25, pid 1033\nпоследние клавиши: Q ENTER\n\n"
+            "сигнал 11 (SIGSEGV): время 0:20.000, такт 100, pid 1036\nпоследние клавиши: F1");
   EXPECT_DOUBLE_EQ(segv["time"].get<double>(), (5000 - 201 + 20000 - 12001) / 1000.0) << "its lives added up";
 
   const json& code = *CaseNamed(suite, kCyrillicShown);
@@ -171,7 +175,7 @@ TEST_F(ReportConsumers, JunitparserReadsOneCasePerProgramAFailurePerCrashWithIts
   const json& abort = *CaseNamed(suite, kAbort);
   ASSERT_EQ(abort["results"].size(), 1u);
   EXPECT_EQ(abort["results"][0]["message"], "сигнал 6 (SIGABRT)");
-  EXPECT_EQ(abort["results"][0]["text"], "время 0:09.000, такт 45, pid 1035\nпоследние клавиши: нет");
+  EXPECT_EQ(abort["results"][0]["text"], "сигнал 6 (SIGABRT): время 0:09.000, такт 45, pid 1035\nпоследние клавиши: нет");
 
   const json& missing = *CaseNamed(suite, kMissing);
   ASSERT_EQ(missing["results"].size(), 1u);
@@ -222,7 +226,7 @@ TEST_F(ReportConsumers, HostileNamesKeepBothFilesWellFormedAndSurviveIntact) {
   for (const auto& name : names) {
     SCOPED_TRACE(name.what);
     JournalLines j;
-    j.text = StartLine(JsonFields().Utf8("list", name.text).Utf8("odd", name.text), {name.text});
+    j.text = StartLine(JsonFields().Utf8("list", name.text).Utf8("label", name.text).Utf8("odd", name.text), {name.text});
     j.Add(0, 0, "line", JsonFields().Utf8("text", name.text));
     j.Add(200, 1, "launch", Launch(1, name.text, 33, 7));
     j.Add(300, 2, "key", JsonFields().Number("vk", 'A').Utf8("name", name.text));
@@ -242,9 +246,13 @@ TEST_F(ReportConsumers, HostileNamesKeepBothFilesWellFormedAndSurviveIntact) {
     const json& suite = junit["suites"][0];
     EXPECT_EQ(suite["name"], "tessarin: " + name.shown);
     EXPECT_EQ(suite["cases"][0]["name"], name.shown);
-    EXPECT_EQ(suite["cases"][0]["results"][0]["text"],
-              "время 0:00.400, такт 2, pid 7\nпоследние клавиши: " + name.shown);
-    EXPECT_EQ(suite["cases"][0]["results"][1]["message"], "запуск не удался, код 5: " + name.shown);
+    const std::string classname = suite["cases"][0]["classname"];
+    EXPECT_EQ(classname.rfind("tessarin.", 0), 0u) << classname;
+    EXPECT_EQ(std::count(classname.begin(), classname.end(), '.'), 2) << classname << ": the label one part of it";
+    ASSERT_EQ(suite["cases"][0]["results"].size(), 1u);
+    EXPECT_EQ(suite["cases"][0]["results"][0]["text"], "сигнал 11 (SIGSEGV): время 0:00.400, такт 2, pid 7\nпоследние клавиши: " +
+                                                           name.shown + "\n\nзапуск не удался, код 5: " + name.shown +
+                                                           ": время 0:00.500, такт 3");
     EXPECT_EQ(suite["system_out"], name.shown + "\n");
 
     const json html = HtmlAsRead(Write("report.html", HtmlReport(record)));

@@ -36,6 +36,7 @@ inline nlohmann::json ScriptJson(const char* script, const fs::path& file) {
 
 inline nlohmann::json JunitAsRead(const fs::path& xml) { return ScriptJson("read_junit.py", xml); }
 inline nlohmann::json HtmlAsRead(const fs::path& html) { return ScriptJson("read_html.py", html); }
+inline nlohmann::json FleetAsRead(const fs::path& html) { return ScriptJson("read_fleet.py", html); }
 
 // Headless Chromium with a profile of its own, new and empty, that asks the
 // network for nothing; what it printed.

@@ -63,7 +63,7 @@ TEST_F(ArtifactReports, ACrashsPictureOutputAndCoreGoWithItsFailedCase) {
   EXPECT_TRUE(record.runs[0].crashes[1].pictures.at(0).file.empty());
 
   const std::string junit = JunitXml(record);
-  const auto firstCase = junit.find("classname=\"tessarin.slot01\""), secondCase = junit.find("classname=\"tessarin.slot02\"");
+  const auto firstCase = junit.find(".slot01\""), secondCase = junit.find(".slot02\"");
   ASSERT_NE(firstCase, std::string::npos);
   ASSERT_NE(secondCase, std::string::npos);
   const std::string a = junit.substr(firstCase, secondCase - firstCase), b = junit.substr(secondCase);

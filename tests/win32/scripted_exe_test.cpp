@@ -134,6 +134,14 @@ TEST_F(ScriptedExe, AWholeRunJournalsSavesItsReportKillsItsProgramAndEndsWithSta
     EXPECT_NE(journal.find(event), std::string::npos) << event << " in " << journal;
   }
   EXPECT_EQ(journal.find(R"("failed":true)"), std::string::npos) << journal;
+  // The host as Windows names it, and the label of the host and the seed.
+  const std::vector<JournalEvent> starts = Events("start");
+  ASSERT_EQ(starts.size(), 1u);
+  const std::string* host = starts[0].Text("host");
+  const std::string* label = starts[0].Text("label");
+  ASSERT_TRUE(host && label) << journal;
+  EXPECT_FALSE(host->empty());
+  EXPECT_EQ(*label, *host + "-seed" + std::to_string(starts[0].Integer("seed").value_or(-1)));
 }
 
 // A program that crashes while the system's crash debugger is on (the

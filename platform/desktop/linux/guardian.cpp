@@ -4,7 +4,8 @@
 // other end only the program holds: the program closes it as it goes, or
 // the system does when the program dies, however it dies. Then it ends
 // every process of this user that bears the mark of one of the program's
-// desktops, and ends itself.
+// desktops, does the last work it was given (the end of the program's own
+// X server), and ends itself.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,7 +28,8 @@ namespace {
 // left; a guardian that takes longer goes on alone.
 constexpr int kPatienceMs = 5000;
 
-[[noreturn]] void GuardUntilTheProgramGoes(int programEnd, const std::string& markPrefix) {
+[[noreturn]] void GuardUntilTheProgramGoes(int programEnd, const std::string& markPrefix,
+                                           const std::function<void()>& last) {
   setsid();
   // The terminal's signals are the program's to act on; the guardian ends
   // only after it.
@@ -47,6 +49,7 @@ constexpr int kPatienceMs = 5000;
   linux_impl::EndMarkedProcesses([&](std::string_view mark, std::optional<std::string_view>) {
     return mark.starts_with(markPrefix);
   });
+  if (last) last();
   _exit(0);
 }
 
@@ -73,7 +76,7 @@ class ForkedGuardian : public Guardian {
 
 }  // namespace
 
-std::unique_ptr<Guardian> StartGuardian() {
+std::unique_ptr<Guardian> StartGuardian(std::function<void()> last) {
   const std::string markPrefix = linux_impl::MarkPrefixOfThisProcess();
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return nullptr;
@@ -85,7 +88,7 @@ std::unique_ptr<Guardian> StartGuardian() {
   }
   if (child == 0) {
     close(ends[1]);
-    GuardUntilTheProgramGoes(ends[0], markPrefix);
+    GuardUntilTheProgramGoes(ends[0], markPrefix, last);
   }
   close(ends[0]);
   return std::make_unique<ForkedGuardian>(child, ends[1]);

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include "platform/desktop/own_display.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/windows_text.h"
 
@@ -225,7 +226,10 @@ std::unique_ptr<Desktop> CreateSystemDesktop() { return std::make_unique<Windows
 
 // A launched program is no child of the program's on Windows, and nothing
 // is kept past the program's end.
-std::unique_ptr<Guardian> StartGuardian() { return nullptr; }
+std::unique_ptr<Guardian> StartGuardian(std::function<void()>) { return nullptr; }
+
+// The command line refuses --xvfb on Windows; nothing is started.
+OwnDisplayOpening StartOwnDisplay() { return {nullptr, "--xvfb: X-сервера своего на Windows нет"}; }
 
 }  // namespace desktop
 
