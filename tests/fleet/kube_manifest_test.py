@@ -50,24 +50,24 @@ POD_CONDITION_FIELDS = {"type", "status"}
 CONDITION_STATUSES = {"True", "False", "Unknown"}
 
 
-def problems_of_newer_fields(spec):
+def problems_of_newer_fields(job_spec):
     """The faults of the JobSpec fields newer than the client, by hand."""
     found = []
-    containers = {c.get("name") for c in spec.get("template", {}).get("spec", {}).get("containers", [])}
-    restart = spec.get("template", {}).get("spec", {}).get("restartPolicy")
-    indexed = spec.get("completionMode") == "Indexed"
+    containers = {c.get("name") for c in job_spec.get("template", {}).get("spec", {}).get("containers", [])}
+    restart = job_spec.get("template", {}).get("spec", {}).get("restartPolicy")
+    indexed = job_spec.get("completionMode") == "Indexed"
     for name in ("backoffLimitPerIndex", "maxFailedIndexes"):
-        if name in spec:
-            value = spec[name]
+        if name in job_spec:
+            value = job_spec[name]
             if not isinstance(value, int) or isinstance(value, bool) or not 0 <= value < 2**31:
                 found.append(f"spec.{name}: {value!r} is no int32 of 0 or more")
             if not indexed:
                 found.append(f"spec.{name} needs completionMode: Indexed")
             if restart != "Never":
                 found.append(f"spec.{name} needs the pods' restartPolicy: Never")
-    if "maxFailedIndexes" in spec and "backoffLimitPerIndex" not in spec:
+    if "maxFailedIndexes" in job_spec and "backoffLimitPerIndex" not in job_spec:
         found.append("spec.maxFailedIndexes needs spec.backoffLimitPerIndex")
-    policy = spec.get("podFailurePolicy")
+    policy = job_spec.get("podFailurePolicy")
     if policy is None:
         return found
     if restart != "Never":
@@ -83,7 +83,7 @@ def problems_of_newer_fields(spec):
             found.append(f"{at}.{unknown}: no such field")
         if rule.get("action") not in ACTIONS:
             found.append(f"{at}.action: {rule.get('action')!r} is none of {sorted(ACTIONS)}")
-        if rule.get("action") == "FailIndex" and "backoffLimitPerIndex" not in spec:
+        if rule.get("action") == "FailIndex" and "backoffLimitPerIndex" not in job_spec:
             found.append(f"{at}: FailIndex needs spec.backoffLimitPerIndex")
         if ("onExitCodes" in rule) == ("onPodConditions" in rule):
             found.append(f"{at}: exactly one of onExitCodes and onPodConditions")
@@ -151,8 +151,8 @@ def check_job(document):
         return [f"the client refuses it: {e}"], by_hand
     loaded = api.sanitize_for_serialization(job)
     given = copy.deepcopy(document)
-    spec = given.get("spec", {})
-    newer = {f: spec.pop(f) for f in by_hand if f in spec}
+    job_spec = given.get("spec", {})
+    newer = {f: job_spec.pop(f) for f in by_hand if f in job_spec}
     found = differences(given, loaded)
     found += problems_of_newer_fields(dict(document.get("spec", {}), **newer))
     return found, by_hand
@@ -229,14 +229,14 @@ def main():
     # What the shards' Job promises: an index a seed, the statuses acted on
     # as the README's table says.
     job = shards_job()
-    spec = job["spec"]
-    template = spec["template"]["spec"]
+    job_spec = job["spec"]
+    template = job_spec["template"]["spec"]
     script = template["containers"][0]["command"][-1]
-    if spec.get("completionMode") != "Indexed":
+    if job_spec.get("completionMode") != "Indexed":
         failures.append("the shards' Job is not Indexed")
     if '--seed "$JOB_COMPLETION_INDEX"' not in script or "$(" in script:
         failures.append(f"the seed is not the shell's $JOB_COMPLETION_INDEX: {script}")
-    rules = spec["podFailurePolicy"]["rules"]
+    rules = job_spec["podFailurePolicy"]["rules"]
     acted = {(r["action"], tuple(r["onExitCodes"]["values"])) for r in rules if "onExitCodes" in r}
     if ("FailIndex", (3,)) not in acted or ("FailJob", (2,)) not in acted:
         failures.append(f"status 3 fails its index and 2 the Job: the rules are {acted}")
