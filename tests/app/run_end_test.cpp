@@ -347,7 +347,9 @@ TEST_P(LivesTheRunEnded, SayWhatEndedThem) {
 
   const QJsonObject& term = firstEnds[1];
   const std::string termAfter = term["after"].toString().toStdString();
-  if (c.xtermAfter) EXPECT_EQ(termAfter, c.xtermAfter);
+  if (c.xtermAfter) {
+    EXPECT_EQ(termAfter, c.xtermAfter);
+  }
   EXPECT_TRUE(termAfter == "close" ? term["code"] == 0 : termAfter == "kill" && term["signal"] == SIGKILL)
       << termAfter << ": what the record says ended it is what its status says";
   EXPECT_EQ(term["crash"], false);

@@ -82,8 +82,12 @@ class Shrinks : public ScriptedAppTest {
     for (const auto& c : candidates) {
       int same = 0;
       for (const auto& s : c["same"].toArray()) same += s.toInt();
-      if (c["verdict"] == "reproduced") EXPECT_GE(same, k);
-      if (c["verdict"] == "not reproduced") EXPECT_LT(same, k);
+      if (c["verdict"] == "reproduced") {
+        EXPECT_GE(same, k);
+      }
+      if (c["verdict"] == "not reproduced") {
+        EXPECT_LT(same, k);
+      }
     }
   }
 

@@ -23,7 +23,9 @@ inline std::vector<QJsonObject> ReadJournal(const std::filesystem::path& path,
   std::ifstream in(path, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
-    if (nonEvents == NonEvents::Fail) EXPECT_TRUE(doc.isObject()) << line;
+    if (nonEvents == NonEvents::Fail) {
+      EXPECT_TRUE(doc.isObject()) << line;
+    }
     if (doc.isObject() || nonEvents == NonEvents::Fail) events.push_back(doc.object());
   }
   return events;

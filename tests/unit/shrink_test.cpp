@@ -88,7 +88,9 @@ TEST(Ddmin, IsOneMinimalWhereAnyOfSeveralWays) {
   for (std::size_t i = 0; i < r.kept.size(); ++i) {
     std::vector<std::size_t> less = r.kept;
     less.erase(less.begin() + static_cast<std::ptrdiff_t>(i));
-    if (!less.empty()) EXPECT_EQ(test(less), DdminVerdict::Passes) << r.kept[i] << " could go";
+    if (!less.empty()) {
+      EXPECT_EQ(test(less), DdminVerdict::Passes) << r.kept[i] << " could go";
+    }
   }
 }
 
@@ -386,7 +388,9 @@ TEST(ShrinkSearch, AFlakyFailureIsReproducedOnlyByKFailingTries) {
       const std::string tries = line.substr(same, line.find(']', same) - same);
       EXPECT_GE(std::count(tries.begin(), tries.end(), '1'), 2) << line;
     }
-    if (s.result.reproduced) EXPECT_FALSE(s.result.bestKept.empty());
+    if (s.result.reproduced) {
+      EXPECT_FALSE(s.result.bestKept.empty());
+    }
   }
 }
 
