@@ -20,6 +20,7 @@ import sys
 import tempfile
 
 import yaml
+from kube_fields import BODY, pod_body  # noqa: E402
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CI = os.path.join(SOURCE_DIR, "dist", "fleet", "ci")
@@ -166,7 +167,7 @@ def check_kubernetes(runner):
         shards = yaml.safe_load(f)
     with open(os.path.join(KUBE, "merge-job.yaml")) as f:
         merge = yaml.safe_load(f)
-    container = shards["spec"]["template"]["spec"]["containers"][0]
+    container = pod_body(shards)["containers"][0]
     script = container["command"][-1]
     check(container["command"][:2] == ["sh", "-c"] and script.startswith("exec tessarin "),
           "Kubernetes: the shard is not tessarin under sh -c, the status its own")
@@ -174,12 +175,12 @@ def check_kubernetes(runner):
     results = os.path.join(runner.work, "results")
     os.makedirs(results)
     paths = [("/list/", runner.work + "/"), ("/results/", results + "/")]
-    completions = shards["spec"]["completions"]
+    completions = shards[BODY]["completions"]
     for index in ("0", "1"):
         status, out, args = runner.run(script[len("exec "):],
                                        {"$JOB_COMPLETION_INDEX": index, "$MINUTES": minutes}, paths)
         check(status == 0, f"Kubernetes: the shard's line ended with {status}: {args}\n{out}")
-    merge_container = merge["spec"]["template"]["spec"]["containers"][0]
+    merge_container = pod_body(merge)["containers"][0]
     merge_script = merge_container["command"][-1]
     shards_count = {e["name"]: e["value"] for e in merge_container["env"]}["SHARDS"]
     check(shards_count == str(completions), f"Kubernetes: the merge expects {shards_count} of {completions} runs")

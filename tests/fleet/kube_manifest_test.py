@@ -18,6 +18,7 @@ import sys
 import kubernetes
 import yaml
 from kubernetes import client
+from kube_fields import BODY, pod_body  # noqa: E402
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 MANIFESTS = os.path.join(SOURCE_DIR, "dist", "fleet", "kubernetes")
@@ -34,14 +35,16 @@ def client_knows(model, field):
     return field in getattr(client, model).attribute_map.values()
 
 
-# The fields of batch/v1 JobSpec that the client's models may be too old
+# The fields of a batch/v1 Job that the client's models may be too old
 # for: backoffLimitPerIndex and maxFailedIndexes (Kubernetes 1.28, stable
 # in 1.33) and podFailurePolicy (1.25, stable in 1.31); Debian 12's client
 # (22.6, of Kubernetes 1.22) knows none of them. Their shapes, from the
-# API's reference for JobSpec, PodFailurePolicy, PodFailurePolicyRule,
+# API's reference for a Job's fields, PodFailurePolicy, PodFailurePolicyRule,
 # PodFailurePolicyOnExitCodesRequirement and
 # PodFailurePolicyOnPodConditionsPattern:
-NEWER_JOB_SPEC_FIELDS = ("backoffLimitPerIndex", "maxFailedIndexes", "podFailurePolicy")
+# The client's model of a Job's own fields.
+JOB_BODY_MODEL = "V1JobSpec"
+NEWER_JOB_FIELDS = ("backoffLimitPerIndex", "maxFailedIndexes", "podFailurePolicy")
 RULE_FIELDS = {"action", "onExitCodes", "onPodConditions"}
 ACTIONS = {"FailJob", "FailIndex", "Ignore", "Count"}
 EXIT_CODES_FIELDS = {"containerName", "operator", "values"}
@@ -50,32 +53,32 @@ POD_CONDITION_FIELDS = {"type", "status"}
 CONDITION_STATUSES = {"True", "False", "Unknown"}
 
 
-def problems_of_newer_fields(job_spec):
-    """The faults of the JobSpec fields newer than the client, by hand."""
+def problems_of_newer_fields(job_body):
+    """The faults of the Job's fields newer than the client, by hand."""
     found = []
-    containers = {c.get("name") for c in job_spec.get("template", {}).get("spec", {}).get("containers", [])}
-    restart = job_spec.get("template", {}).get("spec", {}).get("restartPolicy")
-    indexed = job_spec.get("completionMode") == "Indexed"
+    containers = {c.get("name") for c in job_body.get("template", {}).get(BODY, {}).get("containers", [])}
+    restart = job_body.get("template", {}).get(BODY, {}).get("restartPolicy")
+    indexed = job_body.get("completionMode") == "Indexed"
     for name in ("backoffLimitPerIndex", "maxFailedIndexes"):
-        if name in job_spec:
-            value = job_spec[name]
+        if name in job_body:
+            value = job_body[name]
             if not isinstance(value, int) or isinstance(value, bool) or not 0 <= value < 2**31:
-                found.append(f"spec.{name}: {value!r} is no int32 of 0 or more")
+                found.append(f"the Job's {name}: {value!r} is no int32 of 0 or more")
             if not indexed:
-                found.append(f"spec.{name} needs completionMode: Indexed")
+                found.append(f"the Job's {name} needs completionMode: Indexed")
             if restart != "Never":
-                found.append(f"spec.{name} needs the pods' restartPolicy: Never")
-    if "maxFailedIndexes" in job_spec and "backoffLimitPerIndex" not in job_spec:
-        found.append("spec.maxFailedIndexes needs spec.backoffLimitPerIndex")
-    policy = job_spec.get("podFailurePolicy")
+                found.append(f"the Job's {name} needs the pods' restartPolicy: Never")
+    if "maxFailedIndexes" in job_body and "backoffLimitPerIndex" not in job_body:
+        found.append("the Job's maxFailedIndexes needs its backoffLimitPerIndex")
+    policy = job_body.get("podFailurePolicy")
     if policy is None:
         return found
     if restart != "Never":
-        found.append("spec.podFailurePolicy needs the pods' restartPolicy: Never")
+        found.append("the Job's podFailurePolicy needs the pods' restartPolicy: Never")
     if not isinstance(policy, dict) or set(policy) != {"rules"} or not isinstance(policy["rules"], list):
-        return found + [f"spec.podFailurePolicy: {policy!r} is not {{rules: [...]}}"]
+        return found + [f"the Job's podFailurePolicy: {policy!r} is not {{rules: [...]}}"]
     for i, rule in enumerate(policy["rules"]):
-        at = f"spec.podFailurePolicy.rules[{i}]"
+        at = f"the Job's podFailurePolicy.rules[{i}]"
         if not isinstance(rule, dict):
             found.append(f"{at}: not a rule")
             continue
@@ -83,8 +86,8 @@ def problems_of_newer_fields(job_spec):
             found.append(f"{at}.{unknown}: no such field")
         if rule.get("action") not in ACTIONS:
             found.append(f"{at}.action: {rule.get('action')!r} is none of {sorted(ACTIONS)}")
-        if rule.get("action") == "FailIndex" and "backoffLimitPerIndex" not in job_spec:
-            found.append(f"{at}: FailIndex needs spec.backoffLimitPerIndex")
+        if rule.get("action") == "FailIndex" and "backoffLimitPerIndex" not in job_body:
+            found.append(f"{at}: FailIndex needs the Job's backoffLimitPerIndex")
         if ("onExitCodes" in rule) == ("onPodConditions" in rule):
             found.append(f"{at}: exactly one of onExitCodes and onPodConditions")
         codes = rule.get("onExitCodes")
@@ -143,18 +146,18 @@ def check_job(document):
     """The faults of one manifest (a Job, or the claim of its volume); the
     names of the fields checked by hand."""
     api = client.ApiClient()
-    by_hand = [f for f in NEWER_JOB_SPEC_FIELDS
-               if not client_knows("V1JobSpec", f) and f in document.get("spec", {})]
+    by_hand = [f for f in NEWER_JOB_FIELDS
+               if not client_knows(JOB_BODY_MODEL, f) and f in document.get(BODY, {})]
     try:
         job = api.deserialize(Response(document), MODELS[document["kind"]])
     except (ValueError, TypeError) as e:  # a field it needs is missing, or of a wrong type
         return [f"the client refuses it: {e}"], by_hand
     loaded = api.sanitize_for_serialization(job)
     given = copy.deepcopy(document)
-    job_spec = given.get("spec", {})
-    newer = {f: job_spec.pop(f) for f in by_hand if f in job_spec}
+    job_body = given.get(BODY, {})
+    newer = {f: job_body.pop(f) for f in by_hand if f in job_body}
     found = differences(given, loaded)
-    found += problems_of_newer_fields(dict(document.get("spec", {}), **newer))
+    found += problems_of_newer_fields(dict(document.get(BODY, {}), **newer))
     return found, by_hand
 
 
@@ -176,7 +179,7 @@ def jobs():
 
 
 def shards_job():
-    return next(d for d in jobs().values() if d["spec"].get("completionMode") == "Indexed")
+    return next(d for d in jobs().values() if d[BODY].get("completionMode") == "Indexed")
 
 
 # Manifests with one fault each, which the check must find.
@@ -191,24 +194,24 @@ def _rename(holder, old, new):
 
 
 FAULTS = {
-    "a JobSpec field the client knows, misspelt": lambda j: _rename(j["spec"], "completionMode", "completionMod"),
-    "backoffLimitPerIndex misspelt": lambda j: _rename(j["spec"], "backoffLimitPerIndex", "backofLimitPerIndex"),
-    "podFailurePolicy misspelt": lambda j: _rename(j["spec"], "podFailurePolicy", "podFailurePolicies"),
-    "a rule's onExitCodes misspelt": lambda j: _rename(j["spec"]["podFailurePolicy"]["rules"][0],
+    "a Job field the client knows, misspelt": lambda j: _rename(j[BODY], "completionMode", "completionMod"),
+    "backoffLimitPerIndex misspelt": lambda j: _rename(j[BODY], "backoffLimitPerIndex", "backofLimitPerIndex"),
+    "podFailurePolicy misspelt": lambda j: _rename(j[BODY], "podFailurePolicy", "podFailurePolicies"),
+    "a rule's onExitCodes misspelt": lambda j: _rename(j[BODY]["podFailurePolicy"]["rules"][0],
                                                        "onExitCodes", "onExitCode"),
-    "a rule's action unknown": lambda j: j["spec"]["podFailurePolicy"]["rules"][0].update(action="Fail"),
+    "a rule's action unknown": lambda j: j[BODY]["podFailurePolicy"]["rules"][0].update(action="Fail"),
     "an exit-code rule for a container not there":
-        lambda j: j["spec"]["podFailurePolicy"]["rules"][0]["onExitCodes"].update(containerName="shard"),
+        lambda j: j[BODY]["podFailurePolicy"]["rules"][0]["onExitCodes"].update(containerName="shard"),
     "a pod condition's field misspelt":
-        lambda j: _rename(j["spec"]["podFailurePolicy"]["rules"][2]["onPodConditions"][0], "type", "typ"),
-    "the pod's restartPolicy misspelt": lambda j: _rename(j["spec"]["template"]["spec"], "restartPolicy",
+        lambda j: _rename(j[BODY]["podFailurePolicy"]["rules"][2]["onPodConditions"][0], "type", "typ"),
+    "the pod's restartPolicy misspelt": lambda j: _rename(pod_body(j), "restartPolicy",
                                                           "restartpolicy"),
-    "a container field misspelt": lambda j: _rename(j["spec"]["template"]["spec"]["containers"][0],
+    "a container field misspelt": lambda j: _rename(pod_body(j)["containers"][0],
                                                     "volumeMounts", "volumeMount"),
     "the volume's claim misspelt":
-        lambda j: _rename(j["spec"]["template"]["spec"]["volumes"][0]["persistentVolumeClaim"], "claimName", "claim"),
+        lambda j: _rename(pod_body(j)["volumes"][0]["persistentVolumeClaim"], "claimName", "claim"),
     "a volume mount's field misspelt":
-        lambda j: _rename(j["spec"]["template"]["spec"]["containers"][0]["volumeMounts"][0], "mountPath", "mountpath"),
+        lambda j: _rename(pod_body(j)["containers"][0]["volumeMounts"][0], "mountPath", "mountpath"),
 }
 
 
@@ -229,14 +232,14 @@ def main():
     # What the shards' Job promises: an index a seed, the statuses acted on
     # as the README's table says.
     job = shards_job()
-    job_spec = job["spec"]
-    template = job_spec["template"]["spec"]
+    job_body = job[BODY]
+    template = job_body["template"][BODY]
     script = template["containers"][0]["command"][-1]
-    if job_spec.get("completionMode") != "Indexed":
+    if job_body.get("completionMode") != "Indexed":
         failures.append("the shards' Job is not Indexed")
     if '--seed "$JOB_COMPLETION_INDEX"' not in script or "$(" in script:
         failures.append(f"the seed is not the shell's $JOB_COMPLETION_INDEX: {script}")
-    rules = job_spec["podFailurePolicy"]["rules"]
+    rules = job_body["podFailurePolicy"]["rules"]
     acted = {(r["action"], tuple(r["onExitCodes"]["values"])) for r in rules if "onExitCodes" in r}
     if ("FailIndex", (3,)) not in acted or ("FailJob", (2,)) not in acted:
         failures.append(f"status 3 fails its index and 2 the Job: the rules are {acted}")

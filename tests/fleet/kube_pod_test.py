@@ -20,6 +20,7 @@ import yaml
 sys.path.insert(0, os.path.dirname(__file__))
 import podman_rig  # noqa: E402
 from container_shards_test import journal_events, write_list  # noqa: E402
+from kube_fields import BODY  # noqa: E402
 
 JOB = os.path.join(podman_rig.SOURCE_DIR, "dist", "fleet", "kubernetes", "shards-job.yaml")
 INDEX = 2
@@ -28,15 +29,15 @@ INDEX = 2
 def pod_of(job, name, image, given, results):
     """The Pod the Job's controller makes for one index, with hostPath
     volumes for the claim and the list's config map."""
-    template = copy.deepcopy(job["spec"]["template"])
+    template = copy.deepcopy(job[BODY]["template"])
     pod = {"apiVersion": "v1", "kind": "Pod",
-           "metadata": dict(template.get("metadata", {}), name=name), "spec": template["spec"]}
-    container = pod["spec"]["containers"][0]
+           "metadata": dict(template.get("metadata", {}), name=name), BODY: template[BODY]}
+    container = pod[BODY]["containers"][0]
     container["image"] = image
     env = [e for e in container.get("env", []) if e["name"] != "MINUTES"]
     container["env"] = env + [{"name": "JOB_COMPLETION_INDEX", "value": str(INDEX)},
                               {"name": "MINUTES", "value": "0"}]
-    for volume in pod["spec"]["volumes"]:
+    for volume in pod[BODY]["volumes"]:
         folder = {"results": results, "list": given}[volume["name"]]
         for kind in ("persistentVolumeClaim", "configMap"):
             volume.pop(kind, None)
@@ -70,7 +71,7 @@ def main():
 
         # The pod's container is "<pod>-<container>"; kube play returns once
         # it is started.
-        container = f"{name}-{pod['spec']['containers'][0]['name']}"
+        container = f"{name}-{pod[BODY]['containers'][0]['name']}"
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline:
             state = podman.run("ps", "--all", "--filter", "name=" + container, "--format", "{{.Names}} {{.Status}}")

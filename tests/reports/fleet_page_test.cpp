@@ -32,7 +32,7 @@ struct CrashAt {
 // as told and is launched again 200 ms after each crash, and "xlogo", which
 // lives all through; with failed launches of "missing" as many as told.
 // A run cut off has no end: its last event is a key at endMs.
-struct RunSpec {
+struct RunFacts {
   std::string label;
   std::int64_t seed = 0;
   std::vector<CrashAt> crashes;
@@ -42,15 +42,15 @@ struct RunSpec {
   std::string list = "fleet.sps";
 };
 
-std::string RunJournal(const RunSpec& spec) {
+std::string RunJournal(const RunFacts& run) {
   JournalLines j;
   j.Add(0, 0, "start",
         JsonFields()
             .Utf8("started", "2027-01-03T03:00:00+00:00")
-            .Number("seed", spec.seed)
-            .Utf8("list", spec.list)
+            .Number("seed", run.seed)
+            .Utf8("list", run.list)
             .Utf8("minutes", "1")
-            .Utf8("label", spec.label)
+            .Utf8("label", run.label)
             .Utf8("host", "node")
             .Texts("commands", {"crasher", "xlogo", "missing"}));
   std::int64_t handle = 33;
@@ -62,11 +62,11 @@ std::string RunJournal(const RunSpec& spec) {
   launch(200, 1, "crasher");
   launch(400, 2, "xlogo");
   std::int64_t crasher = 34;
-  for (int i = 0; i < spec.failedLaunches; ++i) {
+  for (int i = 0; i < run.failedLaunches; ++i) {
     j.Add(600 + i * 200, 3 + i, "launch",
           JsonFields().Number("slot", 3).Utf8("command", "missing").Number("result", 2).Flag("failed", true));
   }
-  for (const CrashAt& crash : spec.crashes) {
+  for (const CrashAt& crash : run.crashes) {
     j.Add(crash.ms, crash.ms / 200, "exit",
           JsonFields()
               .Number("slot", 1)
@@ -78,17 +78,17 @@ std::string RunJournal(const RunSpec& spec) {
     launch(crash.ms + 200, 1, "crasher");
     crasher = handle;
   }
-  if (spec.cutOff) {
-    j.Add(spec.endMs, spec.endMs / 200, "key", JsonFields().Number("vk", 'A').Number("pid", crasher));
+  if (run.cutOff) {
+    j.Add(run.endMs, run.endMs / 200, "key", JsonFields().Number("vk", 'A').Number("pid", crasher));
   } else {
-    j.Add(spec.endMs, spec.endMs / 200, "end");
+    j.Add(run.endMs, run.endMs / 200, "end");
   }
   return j.text;
 }
 
-JournalRecord FleetOf(const std::vector<RunSpec>& runs, std::size_t expected = 0) {
+JournalRecord FleetOf(const std::vector<RunFacts>& runs, std::size_t expected = 0) {
   std::string journals;
-  for (const RunSpec& run : runs) journals += RunJournal(run);
+  for (const RunFacts& run : runs) journals += RunJournal(run);
   JournalRecord record = RecordOf(journals);
   record.expectedRuns = expected;
   return record;
@@ -115,7 +115,7 @@ using Cells = std::vector<std::string>;
 TEST_F(FleetPage, ShowsEachRunItsErrorsItsBucketsAndTheRatesOfAMerge) {
   struct Case {
     const char* name;
-    std::vector<RunSpec> runs;
+    std::vector<RunFacts> runs;
     std::size_t expected;
     std::string title;
     std::vector<Cells> rows;                       // by place
