@@ -146,7 +146,12 @@ std::size_t FailedLife::Keys() const {
   return keys;
 }
 
-FailedLife FailedLifeOfText(std::string_view bytes, const std::string& shown, std::optional<std::size_t> failureNumber) {
+namespace {
+
+// The events of a journal and the first line that is none, as the feed
+// gives the reader its text.
+template <class Feed>
+Read ReadEvents(Feed feed) {
   Read read;
   JournalReader reader(
       [&read, &reader](const JournalEvent& e) {
@@ -156,23 +161,24 @@ FailedLife FailedLifeOfText(std::string_view bytes, const std::string& shown, st
       [&read](std::int64_t line, const std::string& why) {
         if (!read.badLine) read.badLine = {line, why};
       });
-  reader.Feed(bytes);
-  reader.Finish();
+  feed(reader);
+  return read;
+}
+
+}  // namespace
+
+FailedLife FailedLifeOfText(std::string_view bytes, const std::string& shown, std::optional<std::size_t> failureNumber) {
+  const Read read = ReadEvents([&](JournalReader& reader) {
+    reader.Feed(bytes);
+    reader.Finish();
+  });
   return LifeOf(read, shown, failureNumber);
 }
 
 FailedLife ReadFailedLife(const std::filesystem::path& path, const std::string& shown,
                           std::optional<std::size_t> failureNumber) {
-  Read read;
-  JournalReader reader(
-      [&read, &reader](const JournalEvent& e) {
-        read.events.push_back(e);
-        read.lineOf.push_back(reader.Lines());
-      },
-      [&read](std::int64_t line, const std::string& why) {
-        if (!read.badLine) read.badLine = {line, why};
-      });
-  const std::string problem = ReadJournalFile(path, reader);
+  std::string problem;
+  const Read read = ReadEvents([&](JournalReader& reader) { problem = ReadJournalFile(path, reader); });
   if (!problem.empty()) throw ShrinkRefused("журнал «" + shown + "»: " + problem);
   return LifeOf(read, shown, failureNumber);
 }
